@@ -1,0 +1,50 @@
+# make run    - build and play (a window; without a display, a headless demo with screenshots)
+# make test   - build and run every test, plus the sanitizer build of the platform tests
+# make bench  - build and run the benchmarks (figures only, never a failure)
+JOBS  ?= $(shell nproc)
+BUILD ?= build
+ASAN  ?= build-asan
+ARGS  ?=
+
+.PHONY: all deps configure build run test test-fast asan bench check-content fuzz clean
+
+all: build
+
+deps:
+	@scripts/install-deps
+
+$(BUILD)/CMakeCache.txt: | deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+configure: deps $(BUILD)/CMakeCache.txt
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/pancake $(ARGS)
+
+check-content: build
+	$(BUILD)/pancake --check-content
+
+$(ASAN)/CMakeCache.txt: | deps
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DPANCAKE_SANITIZE=ON -DPANCAKE_PLATFORM_ONLY=ON
+
+asan: deps $(ASAN)/CMakeCache.txt
+	cmake --build $(ASAN) -j $(JOBS) --target platform_tests store_writer
+	ctest --test-dir $(ASAN) -j $(JOBS) --output-on-failure
+
+test-fast: build
+	ctest --test-dir $(BUILD) -j $(JOBS) --output-on-failure
+
+test: test-fast asan
+
+bench: build
+	@for b in $(BUILD)/bench/*; do echo "== $$b"; $$b || true; done
+
+fuzz: build
+	@scripts/install-deps fuzz
+	scripts/fuzz $(FUZZ_SECONDS)
+
+clean:
+	rm -rf $(BUILD) $(ASAN)

@@ -1,0 +1,37 @@
+#pragma once
+// The command line of `pancake`.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct Screenshot {
+  int frame = 0;
+  std::string file;
+};
+
+struct Options {
+  std::string dataDir;   // empty: the default data folder
+  std::string contentDir;  // empty: the content folder next to the sources or the binary
+  std::string configFile;
+  std::optional<unsigned long long> seed;
+  std::string language;
+  bool headless = false;
+  std::optional<int> frames;
+  std::optional<int> autoplay;
+  std::string inputFile;
+  std::vector<Screenshot> screenshots;
+  std::vector<std::string> sets;  // OBJECT/PATH:Component.field=JSON
+  bool checkContent = false;
+  bool help = false;
+};
+
+// Parses argv; on a usage error returns false with a message.
+bool ParseCommandLine(int argc, const char* const* argv, Options& out, std::string& error);
+const char* Usage();
+
+// $XDG_DATA_HOME/pancake-painter, or ~/.local/share/pancake-painter.
+std::string DefaultDataDir();
+
+}  // namespace app

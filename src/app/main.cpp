@@ -1,0 +1,18 @@
+#include <iostream>
+
+#include "App.h"
+#include "CommandLine.h"
+
+int main(int argc, char** argv) {
+  app::Options options;
+  std::string error;
+  if (!app::ParseCommandLine(argc, argv, options, error)) {
+    std::cerr << "pancake: " << error << "\n" << app::Usage();
+    return 2;
+  }
+  if (options.help) {
+    std::cout << app::Usage();
+    return 0;
+  }
+  return app::Run(options);
+}

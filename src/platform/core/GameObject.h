@@ -1,0 +1,132 @@
+#pragma once
+// A node of the scene: name, tag, layer, active flag, transform, components,
+// and the children it owns, in order.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Component.h"
+#include "MethodArg.h"
+#include "Object.h"
+#include "Transform.h"
+
+namespace eng {
+
+class Scene;
+struct TypeInfo;
+
+class GameObject final : public Object {
+ public:
+  explicit GameObject(std::string name = "GameObject");
+  ~GameObject() override;
+
+  std::string name;
+  std::string tag = "Untagged";
+  int layer = 0;
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Scene* scene() const { return scene_; }
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const { return activeInHierarchy_; }
+  void SetActive(bool active);
+  bool CompareTag(std::string_view t) const { return tag == t; }
+
+  GameObject* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+  void SetParent(GameObject* parent, bool worldPositionStays = true);
+  GameObject* FindChild(std::string_view path) const;  // "A/B/C" below this object
+
+  // Components, in order.
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  Component* AddComponent(const TypeInfo& type);
+  template <class T>
+  T* AddComponent() {
+    return static_cast<T*>(AddComponentInstance(std::make_unique<T>()));
+  }
+  Component* AddComponentInstance(std::unique_ptr<Component> c);
+
+  template <class T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (!c->IsDestroyed())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (!c->IsDestroyed())
+        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    return out;
+  }
+  // This object and its descendants, depth first; inactive ones are skipped
+  // unless asked for.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    T* found = nullptr;
+    VisitHierarchy(includeInactive, [&](const GameObject& g) {
+      found = g.GetComponent<T>();
+      return found == nullptr;
+    });
+    return found;
+  }
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    VisitHierarchy(includeInactive, [&](const GameObject& g) {
+      for (T* t : g.GetComponents<T>()) out.push_back(t);
+      return true;
+    });
+    return out;
+  }
+  // This object, then its parents upwards.
+  template <class T>
+  T* GetComponentInParent() const {
+    for (const GameObject* g = this; g; g = g->parent_)
+      if (T* t = g->GetComponent<T>()) return t;
+    return nullptr;
+  }
+
+  // Calls the registered method `method` on every component of this object
+  // that has it (animation events, interface bindings). Returns the number of calls.
+  int SendMessage(std::string_view method, const MethodArg& arg = {});
+
+ private:
+  friend class Scene;
+  friend class Transform;
+  friend class Component;
+
+  // Visits this object then its descendants in hierarchy order; the visitor
+  // returns false to stop.
+  template <class F>
+  bool VisitHierarchy(bool includeInactive, F&& f) const {
+    if (!includeInactive && !activeInHierarchy_) return true;
+    if (IsDestroyed()) return true;
+    if (!f(*this)) return false;
+    for (auto& c : children_)
+      if (!c->VisitHierarchy(includeInactive, f)) return false;
+    return true;
+  }
+  void SetSceneRecursive(Scene* s);
+  void UpdateActiveInHierarchy();
+
+  Transform transform_;
+  Scene* scene_ = nullptr;  // null while a hierarchy is being assembled
+  GameObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool dontDestroyOnLoad_ = false;
+};
+
+template <class T>
+T* Component::GetComponent() const {
+  return gameObject_->GetComponent<T>();
+}
+
+}  // namespace eng

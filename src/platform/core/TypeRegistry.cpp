@@ -1,0 +1,72 @@
+#include "TypeRegistry.h"
+
+namespace eng {
+
+TypeRegistry& TypeRegistry::Get() {
+  static TypeRegistry r;
+  return r;
+}
+
+TypeInfo& TypeRegistry::Add(TypeInfo info) {
+  auto it = byName_.find(info.name);
+  if (it != byName_.end()) {
+    // Registering again replaces the entry in place, so pointers stay valid.
+    byType_.erase(it->second->type);
+    *it->second = std::move(info);
+    byType_[it->second->type] = it->second.get();
+    return *it->second;
+  }
+  auto p = std::make_unique<TypeInfo>(std::move(info));
+  TypeInfo& ref = *p;
+  byType_[ref.type] = &ref;
+  byName_.emplace(ref.name, std::move(p));
+  return ref;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index t) const {
+  auto it = byType_.find(t);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+const FieldType* TypeRegistry::FindRecord(std::string_view name) const {
+  auto it = records_.find(name);
+  return it == records_.end() ? nullptr : it->second;
+}
+
+const FieldType* TypeRegistry::FindEnum(std::string_view name) const {
+  auto it = enums_.find(name);
+  return it == enums_.end() ? nullptr : it->second;
+}
+
+std::vector<const TypeInfo*> TypeRegistry::All() const {
+  std::vector<const TypeInfo*> out;
+  for (auto& [n, t] : byName_) out.push_back(t.get());
+  return out;
+}
+
+const FieldInfo* TypeInfo::FindField(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (auto& f : t->fields)
+      if (f.name == n) return &f;
+  return nullptr;
+}
+
+const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    for (auto& m : t->methods)
+      if (m.name == n) return &m;
+  return nullptr;
+}
+
+bool TypeInfo::IsA(const TypeInfo* other) const {
+  for (const TypeInfo* t = this; t; t = t->base)
+    if (t == other) return true;
+  return false;
+}
+
+}  // namespace eng
