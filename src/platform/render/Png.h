@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+#include "Texture.h"
+
+namespace eng {
+
+// PNG files through stb. Textures hold rows bottom-up; files hold them top-down.
+bool LoadPng(const std::string& path, Texture& out, std::string& error);
+bool WritePng(const std::string& path, const Texture& texture, std::string& error);
+
+}  // namespace eng
