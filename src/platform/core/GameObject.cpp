@@ -87,6 +87,18 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (scene_ && was != activeInHierarchy_) scene_->OnActiveChanged(this, was);
 }
 
+GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
+  if (!child) return nullptr;
+  if (scene_) return scene_->Add(std::move(child), this);
+  GameObject* g = child.get();
+  g->parent_ = this;
+  children_.push_back(std::move(child));
+  g->transform_.dirty_ = false;  // force MarkDirty to walk the subtree
+  g->transform_.MarkDirty();
+  g->UpdateActiveInHierarchy();
+  return g;
+}
+
 GameObject* GameObject::FindChild(std::string_view path) const {
   const GameObject* g = this;
   while (!path.empty() && g) {

@@ -38,6 +38,10 @@ class GameObject final : public Object {
   const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
   void SetParent(GameObject* parent, bool worldPositionStays = true);
   GameObject* FindChild(std::string_view path) const;  // "A/B/C" below this object
+  // Takes ownership of `child` as the last child, keeping its local placement.
+  // For assembling detached hierarchies (templates); in a scene it also runs
+  // the child's creation and enabling.
+  GameObject* AddChild(std::unique_ptr<GameObject> child);
 
   // Components, in order.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
