@@ -37,6 +37,22 @@ vec3 Flat(const vec3& v) { return vec3(v.x, 0, v.z); }
 
 float Cross2(const vec2& a, const vec2& b) { return a.x * b.y - a.y * b.x; }
 
+// Proper crossings between edges that do not share a corner.
+bool CrossesItself(const std::vector<vec2>& poly) {
+  const size_t n = poly.size();
+  for (size_t i = 0; i < n; ++i) {
+    const vec2 a = poly[i], b = poly[(i + 1) % n];
+    for (size_t j = i + 2; j < n; ++j) {
+      if ((j + 1) % n == i) continue;
+      const vec2 c = poly[j], d = poly[(j + 1) % n];
+      const float d1 = Cross2(b - a, c - a), d2 = Cross2(b - a, d - a);
+      const float d3 = Cross2(d - c, a - c), d4 = Cross2(d - c, b - c);
+      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+    }
+  }
+  return false;
+}
+
 bool InTriangle(const vec2& p, const vec2& a, const vec2& b, const vec2& c) {
   return Cross2(b - a, p - a) >= 0 && Cross2(c - b, p - b) >= 0 && Cross2(a - c, p - c) >= 0;
 }
@@ -132,11 +148,12 @@ std::shared_ptr<Mesh> MakeFillShape(const std::vector<vec3>& v, float base, floa
     N.push_back(kUp);
     U.push_back(q);
   }
-  // Ear clipping; a self-crossing outline falls back to a fan from its centre.
+  // Ear clipping; a self-crossing outline (or one clipping cannot finish) is
+  // filled as a fan from its centre instead.
   std::vector<int> idx(n);
   for (int i = 0; i < n; ++i) idx[i] = i;
-  int guard = 0;
-  while (idx.size() > 3) {
+  bool ok = !CrossesItself(poly);
+  while (ok && idx.size() > 3) {
     const int m = static_cast<int>(idx.size());
     bool clipped = false;
     for (int i = 0; i < m && !clipped; ++i) {
@@ -155,22 +172,22 @@ std::shared_ptr<Mesh> MakeFillShape(const std::vector<vec3>& v, float base, floa
       idx.erase(idx.begin() + i);
       clipped = true;
     }
-    if (!clipped || ++guard > 4 * n) {
-      if (triangulated) *triangulated = false;
-      T.clear();
-      vec2 c(0);
-      for (const vec2& q : poly) c += q;
-      c /= static_cast<float>(n);
-      const uint32_t ci = static_cast<uint32_t>(P.size());
-      P.push_back(vec3(c.x, top, c.y));
-      N.push_back(kUp);
-      U.push_back(c);
-      for (int i = 0; i < n; ++i) T.insert(T.end(), {ci, static_cast<uint32_t>(i), static_cast<uint32_t>((i + 1) % n)});
-      idx.clear();
-      break;
-    }
+    ok = clipped;
   }
-  if (idx.size() == 3) T.insert(T.end(), {static_cast<uint32_t>(idx[0]), static_cast<uint32_t>(idx[1]), static_cast<uint32_t>(idx[2])});
+  if (ok) {
+    T.insert(T.end(), {static_cast<uint32_t>(idx[0]), static_cast<uint32_t>(idx[1]), static_cast<uint32_t>(idx[2])});
+  } else {
+    if (triangulated) *triangulated = false;
+    T.clear();
+    vec2 c(0);
+    for (const vec2& q : poly) c += q;
+    c /= static_cast<float>(n);
+    const uint32_t ci = static_cast<uint32_t>(P.size());
+    P.push_back(vec3(c.x, top, c.y));
+    N.push_back(kUp);
+    U.push_back(c);
+    for (int i = 0; i < n; ++i) T.insert(T.end(), {ci, static_cast<uint32_t>(i), static_cast<uint32_t>((i + 1) % n)});
+  }
   // The slab's rim.
   for (int i = 0; i < n; ++i) {
     const vec2 a = poly[i], b = poly[(i + 1) % n];

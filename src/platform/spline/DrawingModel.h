@@ -19,11 +19,11 @@ namespace eng {
 struct ModelOptions {
   float baseRadius = 2.8f;      // the plain pancake under the drawing
   float baseThickness = 0.08f;  // below y = 0
-  float layerStep = 0.004f;     // each part lies this much above the one before
+  float layerStep = 0.002f;     // each part lies this much above the one before
   float ribbonWidth = 0.14f;    // outline batter
-  float ribbonHeight = 0.035f;
+  float ribbonHeight = 0.04f;
   float openFillWidth = 0.3f;   // a fill line that is not closed is a wide ribbon
-  float fillThickness = 0.012f;
+  float fillThickness = 0.008f;
   std::shared_ptr<Material> baseMaterial;  // null: a plain batter colour
 };
 
