@@ -18,7 +18,8 @@ eng::DrawingTemplateHooks DrawingGameHooks() {
     c->splineMat = line.material;
     c->upperMainColor = line.color;
     // The shaded side of the batter ridge.
-    c->lowerShadowColor = eng::Color(line.color.r * 0.7f, line.color.g * 0.7f, line.color.b * 0.7f, line.color.a);
+    c->lowerShadowColor =
+        eng::Color(line.color.r * 0.7f, line.color.g * 0.7f, line.color.b * 0.7f, line.color.a);
   };
   return h;
 }

@@ -77,8 +77,10 @@ struct Walker {
 
   static std::string Describe(const pugi::xml_node& n, int index) {
     std::string d = n.name();
-    if (auto id = n.attribute("id")) d += " '" + std::string(id.value()) + "'";
-    else if (index >= 0) d += " #" + std::to_string(index + 1);
+    if (auto id = n.attribute("id"))
+      d += " '" + std::string(id.value()) + "'";
+    else if (index >= 0)
+      d += " #" + std::to_string(index + 1);
     return d;
   }
 
@@ -136,7 +138,8 @@ struct Walker {
         line.points = s.points;
       } else {
         const vec2 from = line.points.back(), to = s.points.front();
-        line.points.insert(line.points.end(), {from + (to - from) / 3.0f, from + (to - from) * (2.0f / 3.0f), to});
+        line.points.insert(line.points.end(),
+                           {from + (to - from) / 3.0f, from + (to - from) * (2.0f / 3.0f), to});
         line.points.insert(line.points.end(), s.points.begin() + 1, s.points.end());
       }
     }
@@ -156,7 +159,8 @@ struct Walker {
       if (!none) break;
     }
     if (none) {
-      Error(element, fillLine ? "a fill line needs a fill or stroke colour" : "an outline needs a stroke colour");
+      Error(element,
+            fillLine ? "a fill line needs a fill or stroke colour" : "an outline needs a stroke colour");
       return;
     }
     lines.push_back(std::move(line));
@@ -276,7 +280,8 @@ bool Parse(std::string_view text, const std::string& file, const std::string& na
     line.fillGroup = r.fillGroup;
     line.closed = r.closed;
     line.color = r.color;
-    for (const vec2& p : r.points) line.bezierPoints.push_back(vec3((p.x - centre.x) * scale, 0, (p.y - centre.y) * scale));
+    for (const vec2& p : r.points)
+      line.bezierPoints.push_back(vec3((p.x - centre.x) * scale, 0, (p.y - centre.y) * scale));
     const std::vector<vec3> v = SampleBezier(line.bezierPoints, 0.05f);
     for (size_t i = 1; i < v.size(); ++i) line.length += glm::length(v[i] - v[i - 1]);
 
@@ -374,7 +379,8 @@ bool ImportDrawing(const std::string& path, const DrawingImportOptions& options,
     errors.push_back(path + ": cannot read the file");
     return false;
   }
-  return Parse(text, path, std::filesystem::path(path).stem().string(), options, MakeResolver(options), out, errors);
+  return Parse(text, path, std::filesystem::path(path).stem().string(), options, MakeResolver(options), out,
+               errors);
 }
 
 std::vector<Drawing> ImportDrawings(const std::string& dir, const DrawingImportOptions& options,

@@ -47,7 +47,8 @@ bool CrossesItself(const std::vector<vec2>& poly) {
       const vec2 c = poly[j], d = poly[(j + 1) % n];
       const float d1 = Cross2(b - a, c - a), d2 = Cross2(b - a, d - a);
       const float d3 = Cross2(d - c, a - c), d4 = Cross2(d - c, b - c);
-      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0))) return true;
+      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        return true;
     }
   }
   return false;
@@ -121,7 +122,8 @@ std::shared_ptr<Mesh> MakeBatterRibbon(const std::vector<vec3>& v, bool closed, 
   return mesh;
 }
 
-std::shared_ptr<Mesh> MakeFillShape(const std::vector<vec3>& v, float base, float thickness, bool* triangulated) {
+std::shared_ptr<Mesh> MakeFillShape(const std::vector<vec3>& v, float base, float thickness,
+                                    bool* triangulated) {
   auto mesh = std::make_shared<Mesh>();
   mesh->name = "Batter Fill";
   mesh->submeshes.resize(1);
@@ -175,7 +177,8 @@ std::shared_ptr<Mesh> MakeFillShape(const std::vector<vec3>& v, float base, floa
     ok = clipped;
   }
   if (ok) {
-    T.insert(T.end(), {static_cast<uint32_t>(idx[0]), static_cast<uint32_t>(idx[1]), static_cast<uint32_t>(idx[2])});
+    T.insert(T.end(),
+             {static_cast<uint32_t>(idx[0]), static_cast<uint32_t>(idx[1]), static_cast<uint32_t>(idx[2])});
   } else {
     if (triangulated) *triangulated = false;
     T.clear();
@@ -186,7 +189,8 @@ std::shared_ptr<Mesh> MakeFillShape(const std::vector<vec3>& v, float base, floa
     P.push_back(vec3(c.x, top, c.y));
     N.push_back(kUp);
     U.push_back(c);
-    for (int i = 0; i < n; ++i) T.insert(T.end(), {ci, static_cast<uint32_t>(i), static_cast<uint32_t>((i + 1) % n)});
+    for (int i = 0; i < n; ++i)
+      T.insert(T.end(), {ci, static_cast<uint32_t>(i), static_cast<uint32_t>((i + 1) % n)});
   }
   // The slab's rim.
   for (int i = 0; i < n; ++i) {
@@ -195,7 +199,8 @@ std::shared_ptr<Mesh> MakeFillShape(const std::vector<vec3>& v, float base, floa
     if (glm::length(d) < 1e-9f) continue;
     const vec3 out = glm::normalize(vec3(d.y, 0, -d.x));
     const uint32_t f = static_cast<uint32_t>(P.size());
-    for (const vec3& p : {vec3(a.x, top, a.y), vec3(b.x, top, b.y), vec3(a.x, base, a.y), vec3(b.x, base, b.y)}) {
+    for (const vec3& p :
+         {vec3(a.x, top, a.y), vec3(b.x, top, b.y), vec3(a.x, base, a.y), vec3(b.x, base, b.y)}) {
       P.push_back(p);
       N.push_back(out);
       U.push_back(vec2(p.x, p.z));
@@ -254,7 +259,8 @@ std::vector<ModelPart> BuildModelParts(const Drawing& d, const ModelOptions& o) 
     if (l.isFill() && l.closed) {
       bool ok = true;
       mesh = MakeFillShape(SampleBezier(l.bezierPoints, 0.06f), base, o.fillThickness, &ok);
-      if (!ok) Log::Warning(d.file + ": path '" + l.id + "': the fill outline crosses itself; filled as a fan");
+      if (!ok)
+        Log::Warning(d.file + ": path '" + l.id + "': the fill outline crosses itself; filled as a fan");
     } else {
       const float w = l.isFill() ? o.openFillWidth : o.ribbonWidth;
       mesh = MakeBatterRibbon(SampleBezier(l.bezierPoints, 0.04f), l.closed, w, o.ribbonHeight, base);
@@ -323,12 +329,13 @@ class ModelTemplate final : public Template {
 
 }  // namespace
 
-std::shared_ptr<Template> MakeSplineTemplate(std::shared_ptr<const Drawing> drawing, DrawingTemplateHooks hooks) {
+std::shared_ptr<Template> MakeSplineTemplate(std::shared_ptr<const Drawing> drawing,
+                                             DrawingTemplateHooks hooks) {
   return std::make_shared<SplineTemplate>(std::move(drawing), std::move(hooks));
 }
 
-std::shared_ptr<Template> MakeModelTemplate(std::shared_ptr<const Drawing> drawing, const ModelOptions& options,
-                                            DrawingTemplateHooks hooks) {
+std::shared_ptr<Template> MakeModelTemplate(std::shared_ptr<const Drawing> drawing,
+                                            const ModelOptions& options, DrawingTemplateHooks hooks) {
   return std::make_shared<ModelTemplate>(std::move(drawing), options, std::move(hooks));
 }
 

@@ -22,7 +22,7 @@ struct ModelOptions {
   float layerStep = 0.002f;     // each part lies this much above the one before
   float ribbonWidth = 0.14f;    // outline batter
   float ribbonHeight = 0.04f;
-  float openFillWidth = 0.3f;   // a fill line that is not closed is a wide ribbon
+  float openFillWidth = 0.3f;  // a fill line that is not closed is a wide ribbon
   float fillThickness = 0.008f;
   std::shared_ptr<Material> baseMaterial;  // null: a plain batter colour
 };
@@ -37,8 +37,8 @@ struct ModelPart {
 };
 
 // Outline batter: a rounded ribbon on y = base, open ends capped.
-std::shared_ptr<Mesh> MakeBatterRibbon(const std::vector<vec3>& vertices, bool closed, float width, float height,
-                                       float base);
+std::shared_ptr<Mesh> MakeBatterRibbon(const std::vector<vec3>& vertices, bool closed, float width,
+                                       float height, float base);
 // A closed line's area as a flat slab from y = base to base + thickness.
 // `triangulated` is false when the outline crosses itself and a fan stood in.
 std::shared_ptr<Mesh> MakeFillShape(const std::vector<vec3>& vertices, float base, float thickness,
@@ -61,9 +61,11 @@ struct DrawingTemplateHooks {
 // "<Name>_Spline": a root, one child per outline line and one child per
 // "Fill" group holding its fill lines; each line object is named after its
 // id and carries a SplinePath.
-std::shared_ptr<Template> MakeSplineTemplate(std::shared_ptr<const Drawing> drawing, DrawingTemplateHooks hooks = {});
+std::shared_ptr<Template> MakeSplineTemplate(std::shared_ptr<const Drawing> drawing,
+                                             DrawingTemplateHooks hooks = {});
 // "<Name>": the finished pancake, parts as children with MeshFilter and MeshRenderer.
-std::shared_ptr<Template> MakeModelTemplate(std::shared_ptr<const Drawing> drawing, const ModelOptions& options = {},
+std::shared_ptr<Template> MakeModelTemplate(std::shared_ptr<const Drawing> drawing,
+                                            const ModelOptions& options = {},
                                             DrawingTemplateHooks hooks = {});
 
 }  // namespace eng

@@ -57,8 +57,10 @@ std::shared_ptr<Mesh> MakeRoadMesh(const std::vector<vec3>& v, bool closed, floa
   // A quad of strip s between vertex rows i and i+1, facing its normal.
   auto quad = [&](std::vector<uint32_t>& out, size_t i, int s, bool flip) {
     const uint32_t a = static_cast<uint32_t>(i * 8 + s * 2), b = a + 1, c = a + 8, d = a + 9;
-    if (!flip) out.insert(out.end(), {a, c, b, b, c, d});
-    else out.insert(out.end(), {a, b, c, b, d, c});
+    if (!flip)
+      out.insert(out.end(), {a, c, b, b, c, d});
+    else
+      out.insert(out.end(), {a, b, c, b, d, c});
   };
   for (size_t i = 0; i + 1 < n; ++i) {
     quad(mesh->submeshes[0], i, 0, false);

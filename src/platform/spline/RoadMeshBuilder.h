@@ -45,6 +45,7 @@ class RoadMeshBuilder : public Component {
 
 // The ribbon itself, in the path's local space: top face in submesh 0,
 // bottom and sides in submesh 1. Closed paths close the ribbon.
-std::shared_ptr<Mesh> MakeRoadMesh(const std::vector<vec3>& vertices, bool closed, float width, float thickness);
+std::shared_ptr<Mesh> MakeRoadMesh(const std::vector<vec3>& vertices, bool closed, float width,
+                                   float thickness);
 
 }  // namespace eng

@@ -65,7 +65,10 @@ std::vector<vec3> SampleBezier(const std::vector<vec3>& points, float spacing) {
   return out;
 }
 
-void SplinePath::Awake() { InitializeEditorData(); }
+// Copies made by a template already hold their vertex path.
+void SplinePath::Awake() {
+  if (!local_) InitializeEditorData();
+}
 
 void SplinePath::TriggerPathUpdate() {
   InitializeEditorData();

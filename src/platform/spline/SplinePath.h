@@ -49,7 +49,7 @@ class SplinePath : public Component {
   // World-space cumulative length at each vertex: first 0, last length().
   const std::vector<float>& cumulativeLengths() const;
   int vertexCount() const;
-  vec3 GetVertex(int i) const;                    // world space
+  vec3 GetVertex(int i) const;                     // world space
   const std::vector<vec3>& localVertices() const;  // local space
 
   vec3 GetPointAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;

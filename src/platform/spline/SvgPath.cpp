@@ -123,7 +123,9 @@ void Arc(std::vector<vec2>& pts, float rx, float ry, float rotDeg, bool large, b
   const int n = std::max(1, static_cast<int>(std::ceil(std::abs(delta) / (kPi / 2) - 1e-4f)));
   const float step = delta / n;
   const float k = 4.0f / 3.0f * std::tan(step / 4);
-  auto map = [&](float x, float y) { return vec2(c.x + rx * cp * x - ry * sp * y, c.y + rx * sp * x + ry * cp * y); };
+  auto map = [&](float x, float y) {
+    return vec2(c.x + rx * cp * x - ry * sp * y, c.y + rx * sp * x + ry * cp * y);
+  };
   for (int s = 0; s < n; ++s) {
     const float a = theta1 + step * s, b = a + step;
     const float ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b);
@@ -251,7 +253,8 @@ bool ParseSvgPathData(std::string_view d, std::vector<SvgSubpath>& out, std::str
         if (!num(p.x) || !num(p.y)) return false;
         ensureSub();
         p += base;
-        sub->points.insert(sub->points.end(), {cur + (q - cur) * (2.0f / 3.0f), p + (q - p) * (2.0f / 3.0f), p});
+        sub->points.insert(sub->points.end(),
+                           {cur + (q - cur) * (2.0f / 3.0f), p + (q - p) * (2.0f / 3.0f), p});
         lastQuad = q;
         cur = p;
         break;
@@ -310,8 +313,10 @@ bool ParseSvgTransform(std::string_view s, Affine2& out, std::string& error) {
       }
       float v;
       if (sc.i >= s.size() || !sc.Number(v, error)) {
-        if (sc.i >= s.size()) error = "unterminated transform '" + std::string(s) + "'";
-        else error += " in transform '" + std::string(s) + "'";
+        if (sc.i >= s.size())
+          error = "unterminated transform '" + std::string(s) + "'";
+        else
+          error += " in transform '" + std::string(s) + "'";
         return false;
       }
       args.push_back(v);
@@ -396,10 +401,13 @@ bool ParseSvgColor(std::string_view s, Color& out, bool& isNone, std::string& er
       return true;
     }
   } else {
-    static const std::pair<const char*, Color> kNames[] = {
-        {"black", Color(0, 0, 0)}, {"white", Color(1, 1, 1)},  {"red", Color(1, 0, 0)},
-        {"lime", Color(0, 1, 0)},  {"blue", Color(0, 0, 1)},   {"yellow", Color(1, 1, 0)},
-        {"orange", Color(1, 165 / 255.0f, 0)}};
+    static const std::pair<const char*, Color> kNames[] = {{"black", Color(0, 0, 0)},
+                                                           {"white", Color(1, 1, 1)},
+                                                           {"red", Color(1, 0, 0)},
+                                                           {"lime", Color(0, 1, 0)},
+                                                           {"blue", Color(0, 0, 1)},
+                                                           {"yellow", Color(1, 1, 0)},
+                                                           {"orange", Color(1, 165 / 255.0f, 0)}};
     for (auto& [n, c] : kNames)
       if (s == n) {
         out = c;

@@ -15,7 +15,7 @@ struct Affine2 {
   vec2 Apply(const vec2& p) const { return {a * p.x + c * p.y + e, b * p.x + d * p.y + f}; }
   // (this * o)(p) = this(o(p)).
   Affine2 operator*(const Affine2& o) const {
-    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d,
+    return {a * o.a + c * o.b, b * o.a + d * o.b,     a * o.c + c * o.d,
             b * o.c + d * o.d, a * o.e + c * o.f + e, b * o.e + d * o.f + f};
   }
 };

@@ -82,7 +82,8 @@ TEST_F(ContentDrawings, ModelsTriangulateAndShowTheirColours) {
       for (size_t i = 0; i < px.size(); i += 4) {
         const float r = px[i] / 255.0f, g = px[i + 1] / 255.0f, b = px[i + 2] / 255.0f;
         // Shading scales a colour by 0.6 to 1: compare hue by ratios.
-        const float s = std::max({r, g, b}) / std::max({l.material->color.r, l.material->color.g, l.material->color.b, 0.01f});
+        const float s = std::max({r, g, b}) /
+                        std::max({l.material->color.r, l.material->color.g, l.material->color.b, 0.01f});
         if (std::abs(r - l.material->color.r * s) < 0.03f && std::abs(g - l.material->color.g * s) < 0.03f &&
             std::abs(b - l.material->color.b * s) < 0.03f && s > 0.55f && s < 1.05f)
           ++seen;
@@ -91,14 +92,16 @@ TEST_F(ContentDrawings, ModelsTriangulateAndShowTheirColours) {
     }
     if (dir) {
       std::string err;
-      EXPECT_TRUE(eng::WritePng(std::string(dir) + "/" + d.name + ".png", spline_test::RasterizeModel(parts, 400), err))
+      EXPECT_TRUE(eng::WritePng(std::string(dir) + "/" + d.name + ".png",
+                                spline_test::RasterizeModel(parts, 400), err))
           << err;
       pictures.push_back(t);
     }
   }
   if (dir) {
     std::string err;
-    EXPECT_TRUE(eng::WritePng(std::string(dir) + "/all.png", spline_test::ContactSheet(pictures, 6), err)) << err;
+    EXPECT_TRUE(eng::WritePng(std::string(dir) + "/all.png", spline_test::ContactSheet(pictures, 6), err))
+        << err;
   }
 }
 

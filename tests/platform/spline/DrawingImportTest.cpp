@@ -86,14 +86,16 @@ TEST_F(DrawingImport, TheViewBoxIsFittedToThePanWithSvgDownAsPlusZ) {
 
   // Drawings that poke out of the view box's circle shrink into the pan, as does a larger radius ask.
   options.radius = 5.0f;
-  ASSERT_TRUE(Parse(R"svg(<svg viewBox="0 0 100 100"><path d="M 0 0 L 100 100" stroke="#5A3A22"/></svg>)svg", d));
+  ASSERT_TRUE(
+      Parse(R"svg(<svg viewBox="0 0 100 100"><path d="M 0 0 L 100 100" stroke="#5A3A22"/></svg>)svg", d));
   EXPECT_NEAR(glm::length(d.lines[0].bezierPoints.front()), 5.0f, 1e-4f);
   EXPECT_NEAR(glm::length(d.lines[0].bezierPoints.back()), 5.0f, 1e-4f);
 }
 
 TEST_F(DrawingImport, ColoursOffThePaletteTakeTheNearestWithAWarning) {
   eng::Drawing d;
-  ASSERT_TRUE(Parse(R"svg(<svg viewBox="0 0 10 10"><path id="P" d="M 0 0 L 10 10" stroke="rgb(240,60,80)"/></svg>)svg", d));
+  ASSERT_TRUE(Parse(
+      R"svg(<svg viewBox="0 0 10 10"><path id="P" d="M 0 0 L 10 10" stroke="rgb(240,60,80)"/></svg>)svg", d));
   EXPECT_EQ(d.lines[0].materialName, "Strawberry");
   ASSERT_EQ(warnings.size(), 1u);
   EXPECT_NE(warnings[0].find("test.svg: path 'P': colour #F03C50 is not in the palette; using Strawberry"),
@@ -107,7 +109,8 @@ TEST_F(DrawingImport, MaterialsComeFromTheLookup) {
   eng::Drawing d;
   ASSERT_TRUE(Parse(R"svg(<svg viewBox="0 0 10 10"><path d="M 0 0 L 10 10" stroke="#5A3A22"/></svg>)svg", d));
   EXPECT_EQ(d.lines[0].material, cocoa);
-  EXPECT_FALSE(Parse(R"svg(<svg viewBox="0 0 10 10"><path id="Red" d="M 0 0 L 9 9" stroke="#E8434F"/></svg>)svg", d));
+  EXPECT_FALSE(
+      Parse(R"svg(<svg viewBox="0 0 10 10"><path id="Red" d="M 0 0 L 9 9" stroke="#E8434F"/></svg>)svg", d));
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0], "test.svg: path 'Red': no material named 'Strawberry' for the palette");
 }
@@ -124,7 +127,8 @@ TEST_F(DrawingImport, MalformedFilesNameTheFileAndTheElement) {
       {R"svg(<svg viewBox="0 0 9 9"><g id="Only"/></svg>)svg", "test.svg: svg: no path element"},
       {R"svg(<svg viewBox="0 0 9 9"><path d="M 0 0 L 9 9" stroke="#5A3A22"/><path d="M 0 0 L 9 9" stroke="hsl(1,2,3)"/></svg>)svg",
        "test.svg: path #2: unknown colour format 'hsl(1,2,3)'"},
-      {R"svg(<svg viewBox="0 0 9 9"><path id="A" stroke="#5A3A22"/></svg>)svg", "test.svg: path 'A': no path data"},
+      {R"svg(<svg viewBox="0 0 9 9"><path id="A" stroke="#5A3A22"/></svg>)svg",
+       "test.svg: path 'A': no path data"},
       {R"svg(<svg viewBox="0 0 9 9"><path id="A" d="M 0 0 L 9 9"/></svg>)svg",
        "test.svg: path 'A': an outline needs a stroke colour"},
       {R"svg(<svg viewBox="0 0 9 9"><g id="Fill"><path id="A" d="M 0 0 L 9 9 Z" fill="none"/></g></svg>)svg",
@@ -152,8 +156,10 @@ TEST_F(DrawingImport, ADirectoryImportsEveryGoodFileAndReportsTheRest) {
   const auto dir = std::filesystem::temp_directory_path() / ("drawings_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   std::ofstream(dir / "B.svg") << kApple;
-  std::ofstream(dir / "A.svg") << R"svg(<svg viewBox="0 0 9 9"><path d="M 0 0 L 9 9" stroke="#E8434F"/></svg>)svg";
-  std::ofstream(dir / "Broken.svg") << R"svg(<svg viewBox="0 0 9 9"><path id="X" d="Q" stroke="#000"/></svg>)svg";
+  std::ofstream(dir / "A.svg")
+      << R"svg(<svg viewBox="0 0 9 9"><path d="M 0 0 L 9 9" stroke="#E8434F"/></svg>)svg";
+  std::ofstream(dir / "Broken.svg")
+      << R"svg(<svg viewBox="0 0 9 9"><path id="X" d="Q" stroke="#000"/></svg>)svg";
   std::ofstream(dir / "notes.txt") << "not a drawing";
   const auto drawings = eng::ImportDrawings(dir.string(), options, errors);
   ASSERT_EQ(drawings.size(), 2u);
@@ -167,7 +173,8 @@ TEST_F(DrawingImport, ADirectoryImportsEveryGoodFileAndReportsTheRest) {
 }
 
 TEST_F(DrawingImport, PaletteFile) {
-  const auto file = std::filesystem::temp_directory_path() / ("palette_" + std::to_string(::getpid()) + ".json");
+  const auto file =
+      std::filesystem::temp_directory_path() / ("palette_" + std::to_string(::getpid()) + ".json");
   std::ofstream(file) << R"([{"name": "Cocoa", "color": "#5A3A22"}, {"name": "Lemon", "color": "#F7D83B"}])";
   std::vector<eng::PaletteEntry> p;
   ASSERT_TRUE(eng::LoadPalette(file.string(), p, errors));
@@ -177,7 +184,8 @@ TEST_F(DrawingImport, PaletteFile) {
   std::ofstream(file) << R"([{"name": "Cocoa", "color": "brownish"}])";
   EXPECT_FALSE(eng::LoadPalette(file.string(), p, errors));
   ASSERT_FALSE(errors.empty());
-  EXPECT_NE(errors.back().find("[0].color: unknown colour format 'brownish'"), std::string::npos) << errors.back();
+  EXPECT_NE(errors.back().find("[0].color: unknown colour format 'brownish'"), std::string::npos)
+      << errors.back();
   std::filesystem::remove(file);
 }
 
@@ -195,7 +203,8 @@ float TopArea(const eng::Mesh& m) {
   float a = 0;
   for (const auto& sm : m.submeshes)
     for (size_t t = 0; t + 2 < sm.size(); t += 3) {
-      const vec3 n = glm::cross(m.positions[sm[t + 1]] - m.positions[sm[t]], m.positions[sm[t + 2]] - m.positions[sm[t]]);
+      const vec3 n = glm::cross(m.positions[sm[t + 1]] - m.positions[sm[t]],
+                                m.positions[sm[t + 2]] - m.positions[sm[t]]);
       if (n.y > 0) a += n.y / 2;
     }
   return a;

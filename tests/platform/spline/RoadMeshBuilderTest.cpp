@@ -14,7 +14,8 @@ struct RoadMeshBuilderTest : ::testing::Test {
   eng::Engine engine;
   eng::GameObject* line = nullptr;
   eng::SplinePath* path = nullptr;
-  std::shared_ptr<eng::Material> road = std::make_shared<eng::Material>(), under = std::make_shared<eng::Material>();
+  std::shared_ptr<eng::Material> road = std::make_shared<eng::Material>(),
+                                 under = std::make_shared<eng::Material>();
   void SetUp() override {
     eng::RegisterSplineTypes();
     line = engine.scene().CreateGameObject("Line");
@@ -58,7 +59,8 @@ TEST_F(RoadMeshBuilderTest, BuildsARibbonOnAMeshHolderChild) {
   // The road faces up, whichever way the path turns.
   for (size_t t = 0; t + 2 < m.submeshes[0].size(); t += 3) {
     const auto& s = m.submeshes[0];
-    const vec3 n = glm::cross(m.positions[s[t + 1]] - m.positions[s[t]], m.positions[s[t + 2]] - m.positions[s[t]]);
+    const vec3 n =
+        glm::cross(m.positions[s[t + 1]] - m.positions[s[t]], m.positions[s[t + 2]] - m.positions[s[t]]);
     EXPECT_GT(n.y, 0) << "triangle " << t / 3;
   }
 }
@@ -81,8 +83,18 @@ TEST_F(RoadMeshBuilderTest, FollowsPathUpdatesAndOutlivesItsBuilder) {
 }
 
 TEST_F(RoadMeshBuilderTest, ClosedPathsCloseTheRibbonAndTheBuilderFindsItsOwnPath) {
-  path->SetBezierPoints({{1, 0, 0}, {1, 0, 0.55f}, {0.55f, 0, 1}, {0, 0, 1}, {-0.55f, 0, 1}, {-1, 0, 0.55f},
-                         {-1, 0, 0}, {-1, 0, -0.55f}, {-0.55f, 0, -1}, {0, 0, -1}, {0.55f, 0, -1}, {1, 0, -0.55f},
+  path->SetBezierPoints({{1, 0, 0},
+                         {1, 0, 0.55f},
+                         {0.55f, 0, 1},
+                         {0, 0, 1},
+                         {-0.55f, 0, 1},
+                         {-1, 0, 0.55f},
+                         {-1, 0, 0},
+                         {-1, 0, -0.55f},
+                         {-0.55f, 0, -1},
+                         {0, 0, -1},
+                         {0.55f, 0, -1},
+                         {1, 0, -0.55f},
                          {1, 0, 0}},
                         true);
   auto* b = line->AddComponent<eng::RoadMeshBuilder>();  // no path given: the one on its object

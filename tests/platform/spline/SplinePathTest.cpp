@@ -22,7 +22,7 @@ std::vector<vec3> Line(vec3 a, vec3 b) { return {a, a + (b - a) / 3.0f, a + (b -
 // A circle in XZ from (r, 0, 0), four quarter arcs, closed.
 std::vector<vec3> Circle(float r) {
   const float k = 0.5522847f * r;
-  return {{r, 0, 0},  {r, 0, k},   {k, 0, r},  {0, 0, r},  {-k, 0, r}, {-r, 0, k}, {-r, 0, 0},
+  return {{r, 0, 0},   {r, 0, k},   {k, 0, r},  {0, 0, r},  {-k, 0, r}, {-r, 0, k}, {-r, 0, 0},
           {-r, 0, -k}, {-k, 0, -r}, {0, 0, -r}, {k, 0, -r}, {r, 0, -k}, {r, 0, 0}};
 }
 
@@ -45,12 +45,14 @@ TEST_F(SplinePathTest, LengthsOfLinesAndCirclesMatchTheExactValues) {
     float exact;
   } cases[] = {
       {"line", Line({0, 0, 0}, {3, 0, 4}), false, 5.0f},
-      {"two lines", [] {
+      {"two lines",
+       [] {
          auto a = Line({0, 0, 0}, {2, 0, 0});
          auto b = Line({2, 0, 0}, {2, 0, 3});
          a.insert(a.end(), b.begin() + 1, b.end());
          return a;
-       }(), false, 5.0f},
+       }(),
+       false, 5.0f},
       {"circle r=2.5", Circle(2.5f), true, 2 * kPi * 2.5f},
       {"circle r=0.3", Circle(0.3f), true, 2 * kPi * 0.3f},
   };
@@ -148,8 +150,8 @@ TEST_F(SplinePathTest, ClosestDistanceOnLinesCirclesAndNearSelfPassingPaths) {
   // A hairpin: out along z = 0, round, back along z = 0.3.
   std::vector<vec3> hp = Line({0, 0, 0}, {10, 0, 0});
   const float k = 0.5522847f * 0.15f;
-  const std::vector<vec3> turn = {{10 + k, 0, 0}, {10.15f, 0, 0.15f - k}, {10.15f, 0, 0.15f},
-                                  {10.15f, 0, 0.15f + k}, {10 + k, 0, 0.3f}, {10, 0, 0.3f}};
+  const std::vector<vec3> turn = {{10 + k, 0, 0},         {10.15f, 0, 0.15f - k}, {10.15f, 0, 0.15f},
+                                  {10.15f, 0, 0.15f + k}, {10 + k, 0, 0.3f},      {10, 0, 0.3f}};
   hp.insert(hp.end(), turn.begin(), turn.end());
   auto back = Line({10, 0, 0.3f}, {0, 0, 0.3f});
   hp.insert(hp.end(), back.begin() + 1, back.end());

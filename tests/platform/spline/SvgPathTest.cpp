@@ -8,7 +8,8 @@ using eng::vec2;
 
 // Point t of cubic segment `seg` of a subpath.
 vec2 At(const eng::SvgSubpath& s, size_t seg, float t) {
-  const vec2 &a = s.points[3 * seg], &b = s.points[3 * seg + 1], &c = s.points[3 * seg + 2], &d = s.points[3 * seg + 3];
+  const vec2 &a = s.points[3 * seg], &b = s.points[3 * seg + 1], &c = s.points[3 * seg + 2],
+             &d = s.points[3 * seg + 3];
   const float u = 1 - t;
   return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d;
 }
@@ -81,7 +82,7 @@ TEST(SvgPathData, ArcsBecomeCubicsOnTheRightCircle) {
   } cases[] = {
       {"M 0 0 A 10 10 0 0 1 20 0", {10, 0}, 10, {10, -10}},
       {"M 0 0 A 10 10 0 0 0 20 0", {10, 0}, 10, {10, 10}},
-      {"M 0 0 a 5 5 0 0 0 20 0", {10, 0}, 10, {10, 10}},  // radius too small: scaled up
+      {"M 0 0 a 5 5 0 0 0 20 0", {10, 0}, 10, {10, 10}},      // radius too small: scaled up
       {"M 0 0 A 10 10 0 1 0 10 10", {0, 10}, 10, {-10, 10}},  // large arc: three quarters
       {"M 0 0 A 10 10 0 0 1 10 10", {0, 10}, 10, {7.0710678f, 2.9289322f}},
   };
