@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "core/Engine.h"
@@ -75,6 +76,26 @@ TEST_F(DrawingTemplates, EveryDrawingBuildsBothTemplates) {
     }
     EXPECT_EQ(names.size(), renderers.size()) << "part names must be unique";
   }
+}
+
+TEST_F(DrawingTemplates, OneCallLoadsThemAllWithTheContentsMaterials) {
+  std::map<std::string, std::shared_ptr<eng::Material>> registry;
+  auto lookup = [&](const std::string& name) {
+    auto& m = registry[name];
+    if (!m) m = std::make_shared<eng::Material>();
+    return m;
+  };
+  const auto sets = eng::LoadDrawingTemplates(kContent.string(), lookup, DrawingGameHooks(), errors);
+  ASSERT_TRUE(errors.empty()) << errors[0];
+  ASSERT_EQ(sets.size(), drawings.size());
+  eng::GameObject* apple = nullptr;
+  for (const auto& s : sets)
+    if (s.model->name() == "Apple") apple = eng::Instantiate(*s.model);
+  ASSERT_NE(apple, nullptr);
+  EXPECT_EQ(apple->FindChild("Exclude")->GetComponent<eng::MeshRenderer>()->sharedMaterial(),
+            registry["Batter"]);
+  EXPECT_EQ(apple->FindChild("AppleFill")->GetComponent<eng::MeshRenderer>()->sharedMaterial(),
+            registry["Strawberry"]);
 }
 
 TEST_F(DrawingTemplates, CopiesHaveTheirOwnPaths) {

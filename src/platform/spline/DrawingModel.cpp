@@ -339,4 +339,25 @@ std::shared_ptr<Template> MakeModelTemplate(std::shared_ptr<const Drawing> drawi
   return std::make_shared<ModelTemplate>(std::move(drawing), options, std::move(hooks));
 }
 
+std::vector<DrawingTemplateSet> LoadDrawingTemplates(const std::string& contentDir,
+                                                     const MaterialLookup& materials,
+                                                     const DrawingTemplateHooks& hooks,
+                                                     std::vector<std::string>& errors, float radius) {
+  DrawingImportOptions o;
+  o.radius = radius;
+  o.materials = materials;
+  if (!LoadPalette(contentDir + "/palette.json", o.palette, errors)) return {};
+  ModelOptions m;
+  if (materials) m.baseMaterial = materials("Batter");
+  std::vector<DrawingTemplateSet> out;
+  for (Drawing& d : ImportDrawings(contentDir + "/drawings", o, errors)) {
+    DrawingTemplateSet s;
+    s.drawing = std::make_shared<const Drawing>(std::move(d));
+    s.spline = MakeSplineTemplate(s.drawing, hooks);
+    s.model = MakeModelTemplate(s.drawing, m, hooks);
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
 }  // namespace eng

@@ -68,4 +68,20 @@ std::shared_ptr<Template> MakeModelTemplate(std::shared_ptr<const Drawing> drawi
                                             const ModelOptions& options = {},
                                             DrawingTemplateHooks hooks = {});
 
+// Both templates of one drawing.
+struct DrawingTemplateSet {
+  std::shared_ptr<const Drawing> drawing;
+  std::shared_ptr<Template> spline;  // "<Name>_Spline"
+  std::shared_ptr<Template> model;   // "<Name>"
+};
+
+// Everything at once, for the content loader: reads `contentDir`/palette.json,
+// imports `contentDir`/drawings/*.svg with materials from `materials` (null:
+// made here), and makes both templates of each drawing. The base disc takes
+// the material named "Batter" when the lookup has one.
+std::vector<DrawingTemplateSet> LoadDrawingTemplates(const std::string& contentDir,
+                                                     const MaterialLookup& materials,
+                                                     const DrawingTemplateHooks& hooks,
+                                                     std::vector<std::string>& errors, float radius = 2.5f);
+
 }  // namespace eng
