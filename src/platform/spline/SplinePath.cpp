@@ -134,6 +134,8 @@ void SplinePath::EnsureWorld() const {
     const float l = glm::length(d);
     tangents_[i] = l > 1e-9f ? d / l : vec3(0, 0, 1);
   }
+  rotations_.resize(n);
+  for (size_t i = 0; i < n; ++i) rotations_[i] = LookRotation(tangents_[i], normal_);
 
   chunks_.clear();
   const int segs = static_cast<int>(n) - 1;
@@ -236,8 +238,12 @@ vec3 SplinePath::GetDirectionAtDistance(float distance, EndOfPathInstruction end
 }
 
 quat SplinePath::GetRotationAtDistance(float distance, EndOfPathInstruction end) const {
-  const vec3 f = GetDirectionAtDistance(distance, end);
-  return LookRotation(f, normal_);
+  EnsureWorld();
+  if (world_.size() < 2) return rotations_[0];
+  int i;
+  float t;
+  Locate(MapDistance(distance, length_, end), i, t);
+  return Nlerp(rotations_[i], rotations_[i + 1], t);
 }
 
 vec3 SplinePath::GetNormal() const {

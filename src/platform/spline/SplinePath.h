@@ -86,6 +86,7 @@ class SplinePath : public Component {
   mutable bool worldValid_ = false;
   mutable std::vector<vec3> world_;
   mutable std::vector<vec3> tangents_;  // world, per vertex
+  mutable std::vector<quat> rotations_;  // world, per vertex
   mutable std::vector<float> cumulative_;
   mutable std::vector<Chunk> chunks_;
   mutable vec3 normal_{0, 1, 0};
