@@ -90,13 +90,13 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
 GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
   if (!child) return nullptr;
   if (scene_) return scene_->Add(std::move(child), this);
-  GameObject* c = child.get();
-  c->parent_ = this;
+  GameObject* g = child.get();
+  g->parent_ = this;
   children_.push_back(std::move(child));
-  c->transform_.dirty_ = false;
-  c->transform_.MarkDirty();
-  c->UpdateActiveInHierarchy();
-  return c;
+  g->transform_.dirty_ = false;  // force MarkDirty to walk the subtree
+  g->transform_.MarkDirty();
+  g->UpdateActiveInHierarchy();
+  return g;
 }
 
 GameObject* GameObject::FindChild(std::string_view path) const {

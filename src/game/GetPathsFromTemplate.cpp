@@ -1,0 +1,31 @@
+#include "game/GetPathsFromTemplate.h"
+
+#include "phases/ColorPickerSPlines.h"
+
+void GetPathsFromTemplate::Register(eng::TypeRegistry& r) {
+  r.Component<GetPathsFromTemplate>("GetPathsFromTemplate")
+      .field("splinePaths", &GetPathsFromTemplate::splinePaths);
+}
+
+eng::DrawingTemplateHooks DrawingGameHooks() {
+  eng::DrawingTemplateHooks h;
+  h.splineRoot = [](eng::GameObject& root, const std::vector<eng::SplinePath*>& paths) {
+    auto* g = root.AddComponent<GetPathsFromTemplate>();
+    for (eng::SplinePath* p : paths) g->splinePaths.emplace_back(p);
+  };
+  h.splineLine = [](eng::GameObject& obj, eng::SplinePath&, const eng::DrawingLine& line) {
+    auto* c = obj.AddComponent<ColorPickerSPlines>();
+    c->splineMat = line.material;
+    c->upperMainColor = line.color;
+    // The shaded side of the batter ridge.
+    c->lowerShadowColor =
+        eng::Color(line.color.r * 0.7f, line.color.g * 0.7f, line.color.b * 0.7f, line.color.a);
+  };
+  return h;
+}
+
+void RegisterDrawingGameTypes() {
+  eng::TypeRegistry& r = eng::TypeRegistry::Get();
+  GetPathsFromTemplate::Register(r);
+  ColorPickerSPlines::Register(r);
+}

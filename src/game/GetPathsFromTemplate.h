@@ -1,0 +1,25 @@
+#pragma once
+// On the root of every drawing template: the drawing's lines in painting order.
+#include <memory>
+#include <vector>
+
+#include "core/Component.h"
+#include "core/TypeRegistry.h"
+#include "spline/DrawingModel.h"
+#include "spline/SplinePath.h"
+
+class GetPathsFromTemplate : public eng::Component {
+ public:
+  std::vector<eng::Ref<eng::SplinePath>> splinePaths;
+
+  const std::vector<eng::Ref<eng::SplinePath>>& GetPaths() const { return splinePaths; }
+
+  static void Register(eng::TypeRegistry& r);
+};
+
+// Puts GetPathsFromTemplate on drawing roots and ColorPickerSPlines (with the
+// line's material as splineMat) on every path object of a drawing template.
+eng::DrawingTemplateHooks DrawingGameHooks();
+
+// Registers GetPathsFromTemplate and ColorPickerSPlines.
+void RegisterDrawingGameTypes();

@@ -1,0 +1,409 @@
+#include "Drawing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <pugixml.hpp>
+#include <set>
+#include <sstream>
+
+#include "SplinePath.h"
+#include "SvgPath.h"
+#include "core/Log.h"
+
+namespace eng {
+
+namespace {
+
+using Resolver = std::function<std::shared_ptr<Material>(const PaletteEntry&)>;
+
+std::string Hex(const Color& c) {
+  char buf[8];
+  auto b = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255)); };
+  std::snprintf(buf, sizeof buf, "#%02X%02X%02X", b(c.r), b(c.g), b(c.b));
+  return buf;
+}
+
+// Style properties override presentation attributes.
+std::string Property(const pugi::xml_node& n, const char* name) {
+  std::string value;
+  if (auto a = n.attribute(name)) value = a.value();
+  const std::string style = n.attribute("style").value();
+  std::istringstream ss(style);
+  std::string decl;
+  while (std::getline(ss, decl, ';')) {
+    const size_t colon = decl.find(':');
+    if (colon == std::string::npos) continue;
+    auto trim = [](std::string s) {
+      s.erase(0, s.find_first_not_of(" \t\n\r"));
+      s.erase(s.find_last_not_of(" \t\n\r") + 1);
+      return s;
+    };
+    if (trim(decl.substr(0, colon)) == name) value = trim(decl.substr(colon + 1));
+  }
+  return value;
+}
+
+struct Context {
+  Affine2 transform;
+  std::string stroke, fill;  // inherited, as written
+  std::string fillGroup;
+};
+
+struct RawLine {
+  std::string id;
+  std::string element;  // for messages
+  std::string fillGroup;
+  bool closed = false;
+  std::vector<vec2> points;  // SVG user space, transformed
+  Color color;
+};
+
+struct Walker {
+  const std::string& file;
+  std::vector<std::string>& errors;
+  std::vector<RawLine> lines;
+  bool ok = true;
+  int pathCount = 0;
+
+  void Error(const std::string& element, const std::string& what) {
+    errors.push_back(file + ": " + element + ": " + what);
+    ok = false;
+  }
+
+  static std::string Describe(const pugi::xml_node& n, int index) {
+    std::string d = n.name();
+    if (auto id = n.attribute("id"))
+      d += " '" + std::string(id.value()) + "'";
+    else if (index >= 0)
+      d += " #" + std::to_string(index + 1);
+    return d;
+  }
+
+  void Walk(const pugi::xml_node& node, Context ctx) {
+    for (pugi::xml_node n : node.children()) {
+      if (n.type() != pugi::node_element) continue;
+      const std::string tag = n.name();
+      if (tag == "defs" || tag == "title" || tag == "desc" || tag == "metadata" || tag == "style") continue;
+      Context c = ctx;
+      const bool isPath = tag == "path";
+      const std::string element = Describe(n, isPath ? pathCount : -1);
+      if (auto t = n.attribute("transform")) {
+        Affine2 m;
+        std::string err;
+        if (!ParseSvgTransform(t.value(), m, err)) {
+          Error(element, err);
+          continue;
+        }
+        c.transform = c.transform * m;
+      }
+      if (std::string s = Property(n, "stroke"); !s.empty()) c.stroke = s;
+      if (std::string f = Property(n, "fill"); !f.empty()) c.fill = f;
+      if (tag == "g" || tag == "svg" || tag == "a") {
+        const std::string id = n.attribute("id").value();
+        if (id.find("Fill") != std::string::npos) c.fillGroup = id;
+        Walk(n, c);
+      } else if (isPath) {
+        ++pathCount;
+        Path(n, c, element);
+      } else {
+        Log::Warning(file + ": " + element + ": only path elements make lines; ignored");
+      }
+    }
+  }
+
+  void Path(const pugi::xml_node& n, const Context& c, const std::string& element) {
+    RawLine line;
+    line.id = n.attribute("id").value();
+    line.element = element;
+    line.fillGroup = c.fillGroup;
+    const std::string d = n.attribute("d").value();
+    if (d.find_first_not_of(" \t\r\n") == std::string::npos) {
+      Error(element, "no path data (attribute d)");
+      return;
+    }
+    std::vector<SvgSubpath> subs;
+    std::string err;
+    if (!ParseSvgPathData(d, subs, err)) {
+      Error(element, err);
+      return;
+    }
+    // One line is one stroke: later subpaths join the first with a straight run.
+    for (const SvgSubpath& s : subs) {
+      if (line.points.empty()) {
+        line.points = s.points;
+      } else {
+        const vec2 from = line.points.back(), to = s.points.front();
+        line.points.insert(line.points.end(),
+                           {from + (to - from) / 3.0f, from + (to - from) * (2.0f / 3.0f), to});
+        line.points.insert(line.points.end(), s.points.begin() + 1, s.points.end());
+      }
+    }
+    line.closed = subs.size() == 1 && subs[0].closed;
+    for (vec2& p : line.points) p = c.transform.Apply(p);
+
+    const bool fillLine = !c.fillGroup.empty();
+    const std::string& first = fillLine ? c.fill : c.stroke;
+    const std::string& second = fillLine ? c.stroke : c.fill;
+    bool none = true;
+    for (const std::string* s : {&first, &second}) {
+      if (s->empty()) continue;
+      if (!ParseSvgColor(*s, line.color, none, err)) {
+        Error(element, err);
+        return;
+      }
+      if (!none) break;
+    }
+    if (none) {
+      Error(element,
+            fillLine ? "a fill line needs a fill or stroke colour" : "an outline needs a stroke colour");
+      return;
+    }
+    lines.push_back(std::move(line));
+  }
+};
+
+bool ViewBox(const pugi::xml_node& svg, float& x, float& y, float& w, float& h, std::string& err) {
+  if (auto vb = svg.attribute("viewBox")) {
+    std::istringstream ss(std::string(vb.value()));
+    std::string tok;
+    std::vector<float> v;
+    while (ss >> tok) {
+      std::stringstream parts(tok);
+      std::string p;
+      while (std::getline(parts, p, ',')) {
+        if (p.empty()) continue;
+        char* end = nullptr;
+        const float f = std::strtof(p.c_str(), &end);
+        if (end != p.c_str() + p.size()) {
+          err = "bad number '" + p + "' in viewBox";
+          return false;
+        }
+        v.push_back(f);
+      }
+    }
+    if (v.size() != 4 || v[2] <= 0 || v[3] <= 0) {
+      err = "viewBox needs four numbers with a positive width and height";
+      return false;
+    }
+    x = v[0], y = v[1], w = v[2], h = v[3];
+    return true;
+  }
+  auto length = [](const pugi::xml_attribute& a) { return a ? std::strtof(a.value(), nullptr) : 0.0f; };
+  w = length(svg.attribute("width"));
+  h = length(svg.attribute("height"));
+  x = y = 0;
+  return true;  // w or h 0: fit to the content
+}
+
+bool Parse(std::string_view text, const std::string& file, const std::string& name,
+           const DrawingImportOptions& opt, const Resolver& resolve, Drawing& out,
+           std::vector<std::string>& errors) {
+  pugi::xml_document doc;
+  const pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size());
+  if (!res) {
+    errors.push_back(file + ": XML error at offset " + std::to_string(res.offset) + ": " + res.description());
+    return false;
+  }
+  const pugi::xml_node svg = doc.child("svg");
+  if (!svg) {
+    errors.push_back(file + ": the root element is not svg");
+    return false;
+  }
+  if (opt.palette.empty()) {
+    errors.push_back(file + ": no palette to take the line colours from");
+    return false;
+  }
+  Walker w{file, errors, {}, true, 0};
+  w.Walk(svg, Context{});
+  if (!w.ok) return false;
+  if (w.lines.empty()) {
+    errors.push_back(file + ": svg: no path element");
+    return false;
+  }
+
+  float vx, vy, vw, vh;
+  std::string err;
+  if (!ViewBox(svg, vx, vy, vw, vh, err)) {
+    errors.push_back(file + ": svg: " + err);
+    return false;
+  }
+  // Curve samples, for the extent of the drawing.
+  std::vector<vec2> samples;
+  for (const RawLine& l : w.lines)
+    for (size_t s = 0; s + 3 < l.points.size(); s += 3)
+      for (int k = 0; k <= 16; ++k) {
+        const float t = k / 16.0f, u = 1 - t;
+        samples.push_back(u * u * u * l.points[s] + 3 * u * u * t * l.points[s + 1] +
+                          3 * u * t * t * l.points[s + 2] + t * t * t * l.points[s + 3]);
+      }
+  vec2 centre;
+  float scale;
+  if (vw > 0 && vh > 0) {
+    centre = vec2(vx + vw / 2, vy + vh / 2);
+    scale = opt.radius / (std::max(vw, vh) / 2);
+  } else {
+    vec2 mn(std::numeric_limits<float>::max()), mx(-std::numeric_limits<float>::max());
+    for (const vec2& p : samples) mn = glm::min(mn, p), mx = glm::max(mx, p);
+    centre = (mn + mx) * 0.5f;
+    scale = 1;
+  }
+  // Whatever pokes out of the view box's circle shrinks the drawing into the pan.
+  float far = 0;
+  for (const vec2& p : samples) far = std::max(far, glm::length(p - centre) * scale);
+  if (far > opt.radius || (vw <= 0 || vh <= 0)) scale *= far > 0 ? opt.radius / far : 1.0f;
+
+  out = Drawing{};
+  out.name = name;
+  out.file = file;
+  std::set<std::string> ids;
+  for (const RawLine& l : w.lines) ids.insert(l.id);
+  std::set<std::string> used;
+  int index = 0;
+  for (const RawLine& r : w.lines) {
+    ++index;
+    DrawingLine line;
+    line.id = r.id;
+    if (line.id.empty()) {
+      line.id = "Line" + std::to_string(index);
+      while (ids.count(line.id)) line.id += "_";
+    }
+    if (used.count(line.id) || line.id == "Exclude") {
+      errors.push_back(file + ": " + r.element + ": the id '" + line.id + "' is already taken");
+      return false;
+    }
+    used.insert(line.id);
+    line.fillGroup = r.fillGroup;
+    line.closed = r.closed;
+    line.color = r.color;
+    for (const vec2& p : r.points)
+      line.bezierPoints.push_back(vec3((p.x - centre.x) * scale, 0, (p.y - centre.y) * scale));
+    const std::vector<vec3> v = SampleBezier(line.bezierPoints, 0.05f);
+    for (size_t i = 1; i < v.size(); ++i) line.length += glm::length(v[i] - v[i - 1]);
+
+    // The palette entry of exactly this colour, else the nearest one.
+    const PaletteEntry* best = nullptr;
+    float bestD = std::numeric_limits<float>::max();
+    for (const PaletteEntry& e : opt.palette) {
+      const float d = glm::length(vec3(e.color.r - r.color.r, e.color.g - r.color.g, e.color.b - r.color.b));
+      if (d < bestD) bestD = d, best = &e;
+    }
+    if (bestD > 0.5f / 255.0f)
+      Log::Warning(file + ": " + r.element + ": colour " + Hex(r.color) + " is not in the palette; using " +
+                   best->name + " (" + Hex(best->color) + ")");
+    line.materialName = best->name;
+    line.material = resolve(*best);
+    if (!line.material) {
+      errors.push_back(file + ": " + r.element + ": no material named '" + best->name + "' for the palette");
+      return false;
+    }
+    out.lines.push_back(std::move(line));
+  }
+  return true;
+}
+
+Resolver MakeResolver(const DrawingImportOptions& opt) {
+  if (opt.materials) {
+    MaterialLookup lookup = opt.materials;
+    return [lookup](const PaletteEntry& e) { return lookup(e.name); };
+  }
+  auto made = std::make_shared<std::map<std::string, std::shared_ptr<Material>>>();
+  return [made](const PaletteEntry& e) {
+    auto& m = (*made)[e.name];
+    if (!m) {
+      m = std::make_shared<Material>();
+      m->name = e.name;
+      m->color = e.color;
+    }
+    return m;
+  };
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+}  // namespace
+
+bool LoadPalette(const std::string& path, std::vector<PaletteEntry>& out, std::vector<std::string>& errors) {
+  std::string text;
+  if (!ReadFile(path, text)) {
+    errors.push_back(path + ": cannot read the palette");
+    return false;
+  }
+  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_array()) {
+    errors.push_back(path + ": the palette must be a JSON array of {\"name\", \"color\"}");
+    return false;
+  }
+  out.clear();
+  for (size_t i = 0; i < j.size(); ++i) {
+    const std::string where = path + ": [" + std::to_string(i) + "]";
+    const auto& e = j[i];
+    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || !e.contains("color") ||
+        !e["color"].is_string()) {
+      errors.push_back(where + ": needs a string name and a string color");
+      return false;
+    }
+    PaletteEntry p;
+    p.name = e["name"].get<std::string>();
+    bool none;
+    std::string err;
+    if (!ParseSvgColor(e["color"].get<std::string>(), p.color, none, err) || none) {
+      errors.push_back(where + ".color: " + (none ? "a palette colour cannot be none" : err));
+      return false;
+    }
+    out.push_back(std::move(p));
+  }
+  return true;
+}
+
+bool ParseDrawing(std::string_view svgText, const std::string& file, const std::string& name,
+                  const DrawingImportOptions& options, Drawing& out, std::vector<std::string>& errors) {
+  return Parse(svgText, file, name, options, MakeResolver(options), out, errors);
+}
+
+bool ImportDrawing(const std::string& path, const DrawingImportOptions& options, Drawing& out,
+                   std::vector<std::string>& errors) {
+  std::string text;
+  if (!ReadFile(path, text)) {
+    errors.push_back(path + ": cannot read the file");
+    return false;
+  }
+  return Parse(text, path, std::filesystem::path(path).stem().string(), options, MakeResolver(options), out,
+               errors);
+}
+
+std::vector<Drawing> ImportDrawings(const std::string& dir, const DrawingImportOptions& options,
+                                    std::vector<std::string>& errors) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec))
+    if (e.is_regular_file() && e.path().extension() == ".svg") files.push_back(e.path().string());
+  if (ec) errors.push_back(dir + ": cannot list the drawings: " + ec.message());
+  std::sort(files.begin(), files.end());
+  const Resolver resolve = MakeResolver(options);
+  std::vector<Drawing> out;
+  for (const std::string& f : files) {
+    std::string text;
+    if (!ReadFile(f, text)) {
+      errors.push_back(f + ": cannot read the file");
+      continue;
+    }
+    Drawing d;
+    if (Parse(text, f, std::filesystem::path(f).stem().string(), options, resolve, d, errors))
+      out.push_back(std::move(d));
+  }
+  return out;
+}
+
+}  // namespace eng

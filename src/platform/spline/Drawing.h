@@ -1,0 +1,70 @@
+#pragma once
+// Drawings from SVG files. Each path element is one line, in document order;
+// a path inside a group whose id contains "Fill" is a fill line. A line's
+// colour (stroke for outlines, fill for fill lines) picks its palette material.
+//
+// Pan space: the drawing lies in the XZ plane (Y up), centred on the origin
+// and fitted into a circle of `radius`. SVG x maps to +X and SVG y (which
+// grows downwards) to +Z, so a camera above the pan whose screen-up is -Z
+// (a camera standing on the +Z side, looking down at the pan) sees the
+// drawing as it appears in the SVG file.
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Math.h"
+#include "render/Material.h"
+
+namespace eng {
+
+struct PaletteEntry {
+  std::string name;
+  Color color;
+};
+
+// Palette name -> material (the content's asset registry).
+using MaterialLookup = std::function<std::shared_ptr<Material>(const std::string& name)>;
+
+struct DrawingLine {
+  std::string id;         // the path element's id, unique within the drawing
+  std::string fillGroup;  // id of the enclosing "Fill" group; empty for outline lines
+  bool closed = false;
+  std::vector<vec3> bezierPoints;  // pan space: a0 c c a1 ... (3n+1 points)
+  float length = 0;                // length of the sampled line
+  Color color;                     // as written in the file
+  std::string materialName;        // the palette entry it uses
+  std::shared_ptr<Material> material;
+
+  bool isFill() const { return !fillGroup.empty(); }
+};
+
+struct Drawing {
+  std::string name;  // the file name without ".svg"
+  std::string file;
+  std::vector<DrawingLine> lines;
+};
+
+struct DrawingImportOptions {
+  float radius = 2.5f;
+  std::vector<PaletteEntry> palette;
+  // Null: the import makes one material per palette entry itself (shared by
+  // every drawing of one ImportDrawings call).
+  MaterialLookup materials;
+};
+
+// Reads content/palette.json: [{"name": "Cocoa", "color": "#5A3A22"}, ...].
+bool LoadPalette(const std::string& path, std::vector<PaletteEntry>& out, std::vector<std::string>& errors);
+
+// Parses one SVG document. `file` names it in messages; `name` is the drawing's name.
+bool ParseDrawing(std::string_view svgText, const std::string& file, const std::string& name,
+                  const DrawingImportOptions& options, Drawing& out, std::vector<std::string>& errors);
+bool ImportDrawing(const std::string& path, const DrawingImportOptions& options, Drawing& out,
+                   std::vector<std::string>& errors);
+// Every *.svg of `dir`, sorted by name. Files with errors are left out and
+// their errors appended.
+std::vector<Drawing> ImportDrawings(const std::string& dir, const DrawingImportOptions& options,
+                                    std::vector<std::string>& errors);
+
+}  // namespace eng

@@ -1,0 +1,363 @@
+#include "DrawingModel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Log.h"
+#include "render/MeshRenderer.h"
+
+namespace eng {
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+const vec3 kUp(0, 1, 0);
+
+// Every triangle of `mesh` made to face the mean normal of its corners.
+void FixWinding(Mesh& mesh) {
+  auto& P = mesh.positions;
+  auto& N = mesh.normals;
+  for (auto& sm : mesh.submeshes)
+    for (size_t t = 0; t + 2 < sm.size(); t += 3) {
+      const vec3 fn = glm::cross(P[sm[t + 1]] - P[sm[t]], P[sm[t + 2]] - P[sm[t]]);
+      if (glm::dot(fn, N[sm[t]] + N[sm[t + 1]] + N[sm[t + 2]]) < 0) std::swap(sm[t + 1], sm[t + 2]);
+    }
+}
+
+// A grid of rows x cols vertices (row-major from `first`) as quads.
+void Grid(std::vector<uint32_t>& out, uint32_t first, int rows, int cols) {
+  for (int r = 0; r + 1 < rows; ++r)
+    for (int c = 0; c + 1 < cols; ++c) {
+      const uint32_t a = first + r * cols + c, b = a + 1, d = a + cols, e = d + 1;
+      out.insert(out.end(), {a, d, b, b, d, e});
+    }
+}
+
+vec3 Flat(const vec3& v) { return vec3(v.x, 0, v.z); }
+
+float Cross2(const vec2& a, const vec2& b) { return a.x * b.y - a.y * b.x; }
+
+// Proper crossings between edges that do not share a corner.
+bool CrossesItself(const std::vector<vec2>& poly) {
+  const size_t n = poly.size();
+  for (size_t i = 0; i < n; ++i) {
+    const vec2 a = poly[i], b = poly[(i + 1) % n];
+    for (size_t j = i + 2; j < n; ++j) {
+      if ((j + 1) % n == i) continue;
+      const vec2 c = poly[j], d = poly[(j + 1) % n];
+      const float d1 = Cross2(b - a, c - a), d2 = Cross2(b - a, d - a);
+      const float d3 = Cross2(d - c, a - c), d4 = Cross2(d - c, b - c);
+      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
+        return true;
+    }
+  }
+  return false;
+}
+
+bool InTriangle(const vec2& p, const vec2& a, const vec2& b, const vec2& c) {
+  return Cross2(b - a, p - a) >= 0 && Cross2(c - b, p - b) >= 0 && Cross2(a - c, p - c) >= 0;
+}
+
+std::shared_ptr<Material> PlainBatter() {
+  static std::shared_ptr<Material> m = [] {
+    auto mat = std::make_shared<Material>();
+    mat->name = "Batter";
+    mat->color = Color(0xF2 / 255.0f, 0xC4 / 255.0f, 0x6D / 255.0f);
+    return mat;
+  }();
+  return m;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> MakeBatterRibbon(const std::vector<vec3>& v, bool closed, float width, float height,
+                                       float base) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "Batter Ribbon";
+  mesh->submeshes.resize(1);
+  const int n = static_cast<int>(v.size());
+  if (n < 2) return mesh;
+  const float a = width / 2, b = height;
+  constexpr int K = 6;  // profile steps across the ribbon
+  auto& P = mesh->positions;
+  auto& N = mesh->normals;
+  std::vector<vec3> fwd(n), side(n);
+  for (int i = 0; i < n; ++i) {
+    const vec3 p = Flat(i > 0 ? v[i - 1] : (closed && n > 2 ? v[n - 2] : v[0]));
+    const vec3 q = Flat(i + 1 < n ? v[i + 1] : (closed && n > 2 ? v[1] : v[n - 1]));
+    vec3 f = q - p;
+    f = glm::length(f) > 1e-9f ? glm::normalize(f) : (i > 0 ? fwd[i - 1] : vec3(0, 0, 1));
+    fwd[i] = f;
+    side[i] = vec3(-f.z, 0, f.x);
+  }
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k <= K; ++k) {
+      const float s = -1 + 2.0f * k / K, up = std::sqrt(std::max(0.0f, 1 - s * s));
+      P.push_back(vec3(v[i].x, base, v[i].z) + side[i] * (s * a) + kUp * (b * up));
+      N.push_back(glm::normalize(side[i] * (s / a) + kUp * (up / b + 1e-3f)));
+    }
+  Grid(mesh->submeshes[0], 0, n, K + 1);
+  if (!closed) {
+    // Round caps: the half profile swept half a turn around each end.
+    constexpr int J = 8, H = K / 2;
+    for (int end = 0; end < 2; ++end) {
+      const int i = end == 0 ? 0 : n - 1;
+      const vec3 out = end == 0 ? -fwd[i] : fwd[i];
+      const vec3 c(v[i].x, base, v[i].z);
+      const uint32_t first = static_cast<uint32_t>(P.size());
+      for (int j = 0; j <= J; ++j) {
+        const float th = kPi * j / J;
+        const vec3 dir = side[i] * std::cos(th) + out * std::sin(th);
+        for (int k = 0; k <= H; ++k) {
+          const float s = 1.0f - static_cast<float>(k) / H, up = std::sqrt(std::max(0.0f, 1 - s * s));
+          P.push_back(c + dir * (s * a) + kUp * (b * up));
+          N.push_back(glm::normalize(dir * (s / a) + kUp * (up / b + 1e-3f)));
+        }
+      }
+      Grid(mesh->submeshes[0], first, J + 1, H + 1);
+    }
+  }
+  FixWinding(*mesh);
+  mesh->MarkChanged();
+  return mesh;
+}
+
+std::shared_ptr<Mesh> MakeFillShape(const std::vector<vec3>& v, float base, float thickness,
+                                    bool* triangulated) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "Batter Fill";
+  mesh->submeshes.resize(1);
+  if (triangulated) *triangulated = true;
+  std::vector<vec2> poly;
+  for (const vec3& p : v) {
+    const vec2 q(p.x, p.z);
+    if (poly.empty() || glm::length(q - poly.back()) > 1e-4f) poly.push_back(q);
+  }
+  while (poly.size() > 1 && glm::length(poly.front() - poly.back()) <= 1e-4f) poly.pop_back();
+  const int n = static_cast<int>(poly.size());
+  if (n < 3) return mesh;
+  float area = 0;
+  for (int i = 0; i < n; ++i) area += Cross2(poly[i], poly[(i + 1) % n]);
+  if (area < 0) std::reverse(poly.begin(), poly.end());
+
+  auto& P = mesh->positions;
+  auto& N = mesh->normals;
+  auto& U = mesh->uvs;
+  auto& T = mesh->submeshes[0];
+  const float top = base + thickness;
+  for (const vec2& q : poly) {
+    P.push_back(vec3(q.x, top, q.y));
+    N.push_back(kUp);
+    U.push_back(q);
+  }
+  // Ear clipping; a self-crossing outline (or one clipping cannot finish) is
+  // filled as a fan from its centre instead.
+  std::vector<int> idx(n);
+  for (int i = 0; i < n; ++i) idx[i] = i;
+  bool ok = !CrossesItself(poly);
+  while (ok && idx.size() > 3) {
+    const int m = static_cast<int>(idx.size());
+    bool clipped = false;
+    for (int i = 0; i < m && !clipped; ++i) {
+      const int ia = idx[(i + m - 1) % m], ib = idx[i], ic = idx[(i + 1) % m];
+      const vec2 &pa = poly[ia], &pb = poly[ib], &pc = poly[ic];
+      if (Cross2(pb - pa, pc - pb) <= 1e-9f) continue;
+      bool inside = false;
+      for (int j = 0; j < m && !inside; ++j) {
+        const int ij = idx[j];
+        if (ij == ia || ij == ib || ij == ic) continue;
+        if (poly[ij] == pa || poly[ij] == pb || poly[ij] == pc) continue;
+        inside = InTriangle(poly[ij], pa, pb, pc);
+      }
+      if (inside) continue;
+      T.insert(T.end(), {static_cast<uint32_t>(ia), static_cast<uint32_t>(ib), static_cast<uint32_t>(ic)});
+      idx.erase(idx.begin() + i);
+      clipped = true;
+    }
+    ok = clipped;
+  }
+  if (ok) {
+    T.insert(T.end(),
+             {static_cast<uint32_t>(idx[0]), static_cast<uint32_t>(idx[1]), static_cast<uint32_t>(idx[2])});
+  } else {
+    if (triangulated) *triangulated = false;
+    T.clear();
+    vec2 c(0);
+    for (const vec2& q : poly) c += q;
+    c /= static_cast<float>(n);
+    const uint32_t ci = static_cast<uint32_t>(P.size());
+    P.push_back(vec3(c.x, top, c.y));
+    N.push_back(kUp);
+    U.push_back(c);
+    for (int i = 0; i < n; ++i)
+      T.insert(T.end(), {ci, static_cast<uint32_t>(i), static_cast<uint32_t>((i + 1) % n)});
+  }
+  // The slab's rim.
+  for (int i = 0; i < n; ++i) {
+    const vec2 a = poly[i], b = poly[(i + 1) % n];
+    const vec2 d = b - a;
+    if (glm::length(d) < 1e-9f) continue;
+    const vec3 out = glm::normalize(vec3(d.y, 0, -d.x));
+    const uint32_t f = static_cast<uint32_t>(P.size());
+    for (const vec3& p :
+         {vec3(a.x, top, a.y), vec3(b.x, top, b.y), vec3(a.x, base, a.y), vec3(b.x, base, b.y)}) {
+      P.push_back(p);
+      N.push_back(out);
+      U.push_back(vec2(p.x, p.z));
+    }
+    T.insert(T.end(), {f, f + 2, f + 1, f + 1, f + 2, f + 3});
+  }
+  FixWinding(*mesh);
+  mesh->MarkChanged();
+  return mesh;
+}
+
+std::shared_ptr<Mesh> MakePancakeDisc(float radius, float thickness) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "Pancake";
+  mesh->submeshes.resize(1);
+  constexpr int S = 72;
+  auto& P = mesh->positions;
+  auto& N = mesh->normals;
+  auto& T = mesh->submeshes[0];
+  for (int face = 0; face < 2; ++face) {
+    const float y = face == 0 ? 0.0f : -thickness;
+    const vec3 n = face == 0 ? kUp : -kUp;
+    const uint32_t c = static_cast<uint32_t>(P.size());
+    P.push_back(vec3(0, y, 0));
+    N.push_back(n);
+    for (int i = 0; i < S; ++i) {
+      const float a = 2 * kPi * i / S;
+      P.push_back(vec3(std::cos(a) * radius, y, std::sin(a) * radius));
+      N.push_back(n);
+    }
+    for (int i = 0; i < S; ++i) T.insert(T.end(), {c, c + 1 + i, c + 1 + (i + 1) % S});
+  }
+  const uint32_t f = static_cast<uint32_t>(P.size());
+  for (int i = 0; i <= S; ++i) {
+    const float a = 2 * kPi * i / S;
+    const vec3 o(std::cos(a), 0, std::sin(a));
+    P.push_back(o * radius);
+    N.push_back(o);
+    P.push_back(o * radius - kUp * thickness);
+    N.push_back(o);
+  }
+  Grid(T, f, S + 1, 2);
+  FixWinding(*mesh);
+  mesh->MarkChanged();
+  return mesh;
+}
+
+std::vector<ModelPart> BuildModelParts(const Drawing& d, const ModelOptions& o) {
+  std::vector<ModelPart> parts;
+  parts.push_back({kBasePartName, MakePancakeDisc(o.baseRadius, o.baseThickness),
+                   o.baseMaterial ? o.baseMaterial : PlainBatter()});
+  for (size_t k = 0; k < d.lines.size(); ++k) {
+    const DrawingLine& l = d.lines[k];
+    const float base = o.layerStep * static_cast<float>(k + 1);
+    std::shared_ptr<Mesh> mesh;
+    if (l.isFill() && l.closed) {
+      bool ok = true;
+      mesh = MakeFillShape(SampleBezier(l.bezierPoints, 0.06f), base, o.fillThickness, &ok);
+      if (!ok)
+        Log::Warning(d.file + ": path '" + l.id + "': the fill outline crosses itself; filled as a fan");
+    } else {
+      const float w = l.isFill() ? o.openFillWidth : o.ribbonWidth;
+      mesh = MakeBatterRibbon(SampleBezier(l.bezierPoints, 0.04f), l.closed, w, o.ribbonHeight, base);
+    }
+    mesh->name = d.name + "/" + l.id;
+    parts.push_back({l.id, std::move(mesh), l.material});
+  }
+  return parts;
+}
+
+namespace {
+
+class SplineTemplate final : public Template {
+ public:
+  SplineTemplate(std::shared_ptr<const Drawing> d, DrawingTemplateHooks h)
+      : drawing_(std::move(d)), hooks_(std::move(h)), name_(drawing_->name + "_Spline") {}
+  const std::string& name() const override { return name_; }
+  std::unique_ptr<GameObject> Build() const override {
+    auto root = std::make_unique<GameObject>(name_);
+    std::vector<SplinePath*> paths;
+    for (const DrawingLine& l : drawing_->lines) {
+      GameObject* parent = root.get();
+      if (l.isFill()) {
+        parent = nullptr;
+        for (auto& c : root->children())
+          if (c->name == l.fillGroup) parent = c.get();
+        if (!parent) parent = root->AddChild(std::make_unique<GameObject>(l.fillGroup));
+      }
+      GameObject* g = parent->AddChild(std::make_unique<GameObject>(l.id));
+      auto* p = g->AddComponent<SplinePath>();
+      p->SetBezierPoints(l.bezierPoints, l.closed);
+      paths.push_back(p);
+      if (hooks_.splineLine) hooks_.splineLine(*g, *p, l);
+    }
+    if (hooks_.splineRoot) hooks_.splineRoot(*root, paths);
+    return root;
+  }
+
+ private:
+  std::shared_ptr<const Drawing> drawing_;
+  DrawingTemplateHooks hooks_;
+  std::string name_;
+};
+
+class ModelTemplate final : public Template {
+ public:
+  ModelTemplate(std::shared_ptr<const Drawing> d, const ModelOptions& o, DrawingTemplateHooks h)
+      : name_(d->name), parts_(BuildModelParts(*d, o)), hooks_(std::move(h)) {}
+  const std::string& name() const override { return name_; }
+  std::unique_ptr<GameObject> Build() const override {
+    auto root = std::make_unique<GameObject>(name_);
+    for (const ModelPart& part : parts_) {
+      GameObject* g = root->AddChild(std::make_unique<GameObject>(part.name));
+      g->AddComponent<MeshFilter>()->mesh = part.mesh;
+      g->AddComponent<MeshRenderer>()->sharedMaterials = {part.material};
+    }
+    if (hooks_.modelRoot) hooks_.modelRoot(*root);
+    return root;
+  }
+
+ private:
+  std::string name_;
+  std::vector<ModelPart> parts_;
+  DrawingTemplateHooks hooks_;
+};
+
+}  // namespace
+
+std::shared_ptr<Template> MakeSplineTemplate(std::shared_ptr<const Drawing> drawing,
+                                             DrawingTemplateHooks hooks) {
+  return std::make_shared<SplineTemplate>(std::move(drawing), std::move(hooks));
+}
+
+std::shared_ptr<Template> MakeModelTemplate(std::shared_ptr<const Drawing> drawing,
+                                            const ModelOptions& options, DrawingTemplateHooks hooks) {
+  return std::make_shared<ModelTemplate>(std::move(drawing), options, std::move(hooks));
+}
+
+std::vector<DrawingTemplateSet> LoadDrawingTemplates(const std::string& contentDir,
+                                                     const MaterialLookup& materials,
+                                                     const DrawingTemplateHooks& hooks,
+                                                     std::vector<std::string>& errors, float radius) {
+  DrawingImportOptions o;
+  o.radius = radius;
+  o.materials = materials;
+  if (!LoadPalette(contentDir + "/palette.json", o.palette, errors)) return {};
+  ModelOptions m;
+  if (materials) m.baseMaterial = materials("Batter");
+  std::vector<DrawingTemplateSet> out;
+  for (Drawing& d : ImportDrawings(contentDir + "/drawings", o, errors)) {
+    DrawingTemplateSet s;
+    s.drawing = std::make_shared<const Drawing>(std::move(d));
+    s.spline = MakeSplineTemplate(s.drawing, hooks);
+    s.model = MakeModelTemplate(s.drawing, m, hooks);
+    out.push_back(std::move(s));
+  }
+  return out;
+}
+
+}  // namespace eng

@@ -1,0 +1,87 @@
+#pragma once
+// What a drawing becomes in the game: the drawing template "<Name>_Spline"
+// (one path object per line) and the finished pancake "<Name>" (a base disc
+// and one mesh part per line, in painting order, each in its line's material).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Drawing.h"
+#include "SplinePath.h"
+#include "core/GameObject.h"
+#include "core/Template.h"
+#include "render/Material.h"
+#include "render/Mesh.h"
+
+namespace eng {
+
+struct ModelOptions {
+  float baseRadius = 2.8f;      // the plain pancake under the drawing
+  float baseThickness = 0.08f;  // below y = 0
+  float layerStep = 0.002f;     // each part lies this much above the one before
+  float ribbonWidth = 0.14f;    // outline batter
+  float ribbonHeight = 0.04f;
+  float openFillWidth = 0.3f;  // a fill line that is not closed is a wide ribbon
+  float fillThickness = 0.008f;
+  std::shared_ptr<Material> baseMaterial;  // null: a plain batter colour
+};
+
+// The base disc's object name; colour sync leaves parts of this name alone.
+inline constexpr const char* kBasePartName = "Exclude";
+
+struct ModelPart {
+  std::string name;
+  std::shared_ptr<Mesh> mesh;
+  std::shared_ptr<Material> material;
+};
+
+// Outline batter: a rounded ribbon on y = base, open ends capped.
+std::shared_ptr<Mesh> MakeBatterRibbon(const std::vector<vec3>& vertices, bool closed, float width,
+                                       float height, float base);
+// A closed line's area as a flat slab from y = base to base + thickness.
+// `triangulated` is false when the outline crosses itself and a fan stood in.
+std::shared_ptr<Mesh> MakeFillShape(const std::vector<vec3>& vertices, float base, float thickness,
+                                    bool* triangulated = nullptr);
+std::shared_ptr<Mesh> MakePancakeDisc(float radius, float thickness);
+
+// The base disc first, then one part per line in painting order.
+std::vector<ModelPart> BuildModelParts(const Drawing& d, const ModelOptions& options);
+
+// The game's components go on the built objects through these.
+struct DrawingTemplateHooks {
+  // The drawing template's root, given its paths in painting order.
+  std::function<void(GameObject& root, const std::vector<SplinePath*>& paths)> splineRoot;
+  // Each line's path object.
+  std::function<void(GameObject& lineObject, SplinePath& path, const DrawingLine& line)> splineLine;
+  // The finished model's root.
+  std::function<void(GameObject& root)> modelRoot;
+};
+
+// "<Name>_Spline": a root, one child per outline line and one child per
+// "Fill" group holding its fill lines; each line object is named after its
+// id and carries a SplinePath.
+std::shared_ptr<Template> MakeSplineTemplate(std::shared_ptr<const Drawing> drawing,
+                                             DrawingTemplateHooks hooks = {});
+// "<Name>": the finished pancake, parts as children with MeshFilter and MeshRenderer.
+std::shared_ptr<Template> MakeModelTemplate(std::shared_ptr<const Drawing> drawing,
+                                            const ModelOptions& options = {},
+                                            DrawingTemplateHooks hooks = {});
+
+// Both templates of one drawing.
+struct DrawingTemplateSet {
+  std::shared_ptr<const Drawing> drawing;
+  std::shared_ptr<Template> spline;  // "<Name>_Spline"
+  std::shared_ptr<Template> model;   // "<Name>"
+};
+
+// Everything at once, for the content loader: reads `contentDir`/palette.json,
+// imports `contentDir`/drawings/*.svg with materials from `materials` (null:
+// made here), and makes both templates of each drawing. The base disc takes
+// the material named "Batter" when the lookup has one.
+std::vector<DrawingTemplateSet> LoadDrawingTemplates(const std::string& contentDir,
+                                                     const MaterialLookup& materials,
+                                                     const DrawingTemplateHooks& hooks,
+                                                     std::vector<std::string>& errors, float radius = 2.5f);
+
+}  // namespace eng

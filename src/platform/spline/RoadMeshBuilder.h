@@ -1,0 +1,51 @@
+#pragma once
+// Lays a flat ribbon of a given width and thickness along a SplinePath. The
+// mesh goes on a child object of the path's object (the mesh holder), with
+// two material slots: the road (top) and the underside (bottom and sides).
+#include <memory>
+
+#include "SplinePath.h"
+#include "core/Component.h"
+#include "core/TypeRegistry.h"
+#include "render/Material.h"
+#include "render/Mesh.h"
+
+namespace eng {
+
+class RoadMeshBuilder : public Component {
+ public:
+  Ref<SplinePath> path;  // null: the path on this object
+  float roadWidth = 0.4f;
+  float thickness = 0.15f;
+  std::shared_ptr<Material> roadMaterial;
+  std::shared_ptr<Material> undersideMaterial;
+  // Rebuild the mesh whenever the path announces an update.
+  bool rebuildOnPathUpdate = true;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // Takes the path's current shape (rebuilds its vertex path) and builds the mesh.
+  void Rebuild();
+  // Builds the mesh from the path as it stands, creating the holder if needed.
+  void BuildMeshNow();
+  GameObject* meshHolder() const { return holder_.get(); }
+  const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
+
+  static void Register(TypeRegistry& r);
+
+ private:
+  void OnPathUpdated();
+  SplinePath* Path() const;
+
+  Ref<GameObject> holder_;
+  Ref<SplinePath> subscribed_;
+  std::shared_ptr<Mesh> mesh_;
+};
+
+// The ribbon itself, in the path's local space: top face in submesh 0,
+// bottom and sides in submesh 1. Closed paths close the ribbon.
+std::shared_ptr<Mesh> MakeRoadMesh(const std::vector<vec3>& vertices, bool closed, float width,
+                                   float thickness);
+
+}  // namespace eng

@@ -1,0 +1,15 @@
+#include "SplineTypes.h"
+
+#include "RoadMeshBuilder.h"
+#include "SplinePath.h"
+
+namespace eng {
+
+void RegisterSplineTypes() {
+  TypeRegistry& r = TypeRegistry::Get();
+  r.Enum<EndOfPathInstruction>("EndOfPathInstruction", {{"Loop", 0}, {"Reverse", 1}, {"Stop", 2}});
+  SplinePath::Register(r);
+  RoadMeshBuilder::Register(r);
+}
+
+}  // namespace eng

@@ -1,0 +1,293 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "render/MeshRenderer.h"
+#include "spline/Drawing.h"
+#include "spline/DrawingModel.h"
+
+namespace {
+
+using eng::vec3;
+
+struct DrawingImport : ::testing::Test {
+  eng::DrawingImportOptions options;
+  std::vector<std::string> errors, warnings;
+  int sink = 0;
+  void SetUp() override {
+    options.palette = {{"Cocoa", eng::Color(0x5A / 255.0f, 0x3A / 255.0f, 0x22 / 255.0f)},
+                       {"Strawberry", eng::Color(0xE8 / 255.0f, 0x43 / 255.0f, 0x4F / 255.0f)},
+                       {"Mint", eng::Color(0x5D / 255.0f, 0xBB / 255.0f, 0x63 / 255.0f)}};
+    sink = eng::Log::AddSink([this](eng::LogLevel l, std::string_view t) {
+      if (l == eng::LogLevel::Warning) warnings.emplace_back(t);
+    });
+  }
+  void TearDown() override { eng::Log::RemoveSink(sink); }
+  bool Parse(const std::string& svg, eng::Drawing& d) {
+    return eng::ParseDrawing(svg, "test.svg", "Test", options, d, errors);
+  }
+};
+
+const char* kApple = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">
+  <g id="Outline" transform="translate(50 50)">
+    <path id="Body" d="M -40 0 A 40 40 0 1 0 40 0 A 40 40 0 1 0 -40 0 Z" style="fill:none;stroke:#5A3A22"/>
+    <path d="M 0 -40 L 0 -48" stroke="#5a3a22"/>
+  </g>
+  <g id="Fills" stroke="#5A3A22">
+    <path id="BodyFill" d="M 20 50 L 80 50 L 80 80 L 20 80 Z" fill="#E8434F"/>
+    <g id="Leaf">
+      <path id="LeafFill" d="m 50 10 l 10 -5 l 5 10 z" fill="#5DBB63"/>
+    </g>
+  </g>
+</svg>)svg";
+
+TEST_F(DrawingImport, LinesComeInDocumentOrderWithTheirGroupsAndMaterials) {
+  eng::Drawing d;
+  ASSERT_TRUE(Parse(kApple, d)) << errors[0];
+  ASSERT_EQ(d.lines.size(), 4u);
+  EXPECT_EQ(d.name, "Test");
+  EXPECT_EQ(d.lines[0].id, "Body");
+  EXPECT_EQ(d.lines[1].id, "Line2");  // no id: numbered
+  EXPECT_EQ(d.lines[2].id, "BodyFill");
+  EXPECT_EQ(d.lines[3].id, "LeafFill");
+  EXPECT_FALSE(d.lines[0].isFill());
+  EXPECT_FALSE(d.lines[1].isFill());
+  EXPECT_EQ(d.lines[2].fillGroup, "Fills");
+  EXPECT_EQ(d.lines[3].fillGroup, "Fills");  // the nearest group whose id holds "Fill"
+  EXPECT_TRUE(d.lines[0].closed);
+  EXPECT_FALSE(d.lines[1].closed);
+  EXPECT_TRUE(d.lines[3].closed);
+  // Outlines take the stroke, fill lines the fill; equal colours share one material.
+  EXPECT_EQ(d.lines[0].materialName, "Cocoa");
+  EXPECT_EQ(d.lines[1].materialName, "Cocoa");
+  EXPECT_EQ(d.lines[0].material, d.lines[1].material);
+  EXPECT_EQ(d.lines[2].materialName, "Strawberry");
+  EXPECT_EQ(d.lines[3].materialName, "Mint");
+  EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(DrawingImport, TheViewBoxIsFittedToThePanWithSvgDownAsPlusZ) {
+  eng::Drawing d;
+  ASSERT_TRUE(Parse(kApple, d));
+  // The circle of radius 40 around the view box centre: radius 2.0 on a 2.5 pan.
+  const auto& body = d.lines[0].bezierPoints;
+  EXPECT_NEAR(body.front().x, -2.0f, 1e-4f);
+  EXPECT_NEAR(body.front().z, 0.0f, 1e-4f);
+  EXPECT_NEAR(d.lines[0].length, 2 * 3.14159265f * 2.0f, 0.02f);
+  for (const vec3& p : body) EXPECT_EQ(p.y, 0.0f);
+  // The stem goes up in the file (towards smaller y), so towards -Z.
+  EXPECT_NEAR(d.lines[1].bezierPoints.front().z, -2.0f, 1e-4f);
+  EXPECT_NEAR(d.lines[1].bezierPoints.back().z, -2.4f, 1e-4f);
+  EXPECT_NEAR(d.lines[2].bezierPoints.front().x, -1.5f, 1e-4f);
+  EXPECT_NEAR(d.lines[2].bezierPoints.front().z, 0.0f, 1e-4f);
+
+  // Drawings that poke out of the view box's circle shrink into the pan, as does a larger radius ask.
+  options.radius = 5.0f;
+  ASSERT_TRUE(
+      Parse(R"svg(<svg viewBox="0 0 100 100"><path d="M 0 0 L 100 100" stroke="#5A3A22"/></svg>)svg", d));
+  EXPECT_NEAR(glm::length(d.lines[0].bezierPoints.front()), 5.0f, 1e-4f);
+  EXPECT_NEAR(glm::length(d.lines[0].bezierPoints.back()), 5.0f, 1e-4f);
+}
+
+TEST_F(DrawingImport, ColoursOffThePaletteTakeTheNearestWithAWarning) {
+  eng::Drawing d;
+  ASSERT_TRUE(Parse(
+      R"svg(<svg viewBox="0 0 10 10"><path id="P" d="M 0 0 L 10 10" stroke="rgb(240,60,80)"/></svg>)svg", d));
+  EXPECT_EQ(d.lines[0].materialName, "Strawberry");
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("test.svg: path 'P': colour #F03C50 is not in the palette; using Strawberry"),
+            std::string::npos)
+      << warnings[0];
+}
+
+TEST_F(DrawingImport, MaterialsComeFromTheLookup) {
+  auto cocoa = std::make_shared<eng::Material>();
+  options.materials = [&](const std::string& name) { return name == "Cocoa" ? cocoa : nullptr; };
+  eng::Drawing d;
+  ASSERT_TRUE(Parse(R"svg(<svg viewBox="0 0 10 10"><path d="M 0 0 L 10 10" stroke="#5A3A22"/></svg>)svg", d));
+  EXPECT_EQ(d.lines[0].material, cocoa);
+  EXPECT_FALSE(
+      Parse(R"svg(<svg viewBox="0 0 10 10"><path id="Red" d="M 0 0 L 9 9" stroke="#E8434F"/></svg>)svg", d));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "test.svg: path 'Red': no material named 'Strawberry' for the palette");
+}
+
+TEST_F(DrawingImport, MalformedFilesNameTheFileAndTheElement) {
+  struct Case {
+    const char* svg;
+    const char* message;
+  } cases[] = {
+      {R"svg(<svg viewBox="0 0 9 9"><path id="A" d="M 0 0 L 1 -x" stroke="#5A3A22"/></svg>)svg",
+       "test.svg: path 'A': bad number at offset 10"},
+      {R"svg(<svg viewBox="0 0 9 9"><path id="A" d="M 0 0 K 1 1" stroke="#5A3A22"/></svg>)svg",
+       "test.svg: path 'A': unknown command 'K' at offset 6"},
+      {R"svg(<svg viewBox="0 0 9 9"><g id="Only"/></svg>)svg", "test.svg: svg: no path element"},
+      {R"svg(<svg viewBox="0 0 9 9"><path d="M 0 0 L 9 9" stroke="#5A3A22"/><path d="M 0 0 L 9 9" stroke="hsl(1,2,3)"/></svg>)svg",
+       "test.svg: path #2: unknown colour format 'hsl(1,2,3)'"},
+      {R"svg(<svg viewBox="0 0 9 9"><path id="A" stroke="#5A3A22"/></svg>)svg",
+       "test.svg: path 'A': no path data"},
+      {R"svg(<svg viewBox="0 0 9 9"><path id="A" d="M 0 0 L 9 9"/></svg>)svg",
+       "test.svg: path 'A': an outline needs a stroke colour"},
+      {R"svg(<svg viewBox="0 0 9 9"><g id="Fill"><path id="A" d="M 0 0 L 9 9 Z" fill="none"/></g></svg>)svg",
+       "test.svg: path 'A': a fill line needs a fill or stroke colour"},
+      {R"svg(<svg viewBox="0 0 9 9"><g id="G" transform="wobble(2)"><path d="M 0 0 L 9 9" stroke="#000"/></g></svg>)svg",
+       "test.svg: g 'G': unknown transform 'wobble'"},
+      {R"svg(<svg viewBox="0 0 nine 9"><path d="M 0 0 L 9 9" stroke="#000"/></svg>)svg",
+       "test.svg: svg: bad number 'nine' in viewBox"},
+      {R"svg(<svg viewBox="0 0 9 9"><path id="A" d="M 0 0 L 9 9" stroke="#000"/><path id="A" d="M 0 0 L 1 1" stroke="#000"/></svg>)svg",
+       "test.svg: path 'A': the id 'A' is already taken"},
+      {R"svg(<svg viewBox="0 0 9 9"><path d="M 0 0 L 9 9"</svg>)svg", "test.svg: XML error at offset"},
+      {R"svg(<html/>)svg", "test.svg: the root element is not svg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.svg);
+    errors.clear();
+    eng::Drawing d;
+    EXPECT_FALSE(Parse(c.svg, d));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors[0].rfind(c.message, 0), 0u) << errors[0];
+  }
+}
+
+TEST_F(DrawingImport, ADirectoryImportsEveryGoodFileAndReportsTheRest) {
+  const auto dir = std::filesystem::temp_directory_path() / ("drawings_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "B.svg") << kApple;
+  std::ofstream(dir / "A.svg")
+      << R"svg(<svg viewBox="0 0 9 9"><path d="M 0 0 L 9 9" stroke="#E8434F"/></svg>)svg";
+  std::ofstream(dir / "Broken.svg")
+      << R"svg(<svg viewBox="0 0 9 9"><path id="X" d="Q" stroke="#000"/></svg>)svg";
+  std::ofstream(dir / "notes.txt") << "not a drawing";
+  const auto drawings = eng::ImportDrawings(dir.string(), options, errors);
+  ASSERT_EQ(drawings.size(), 2u);
+  EXPECT_EQ(drawings[0].name, "A");
+  EXPECT_EQ(drawings[1].name, "B");
+  // One material per colour across the whole import.
+  EXPECT_EQ(drawings[0].lines[0].material, drawings[1].lines[2].material);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Broken.svg: path 'X': "), std::string::npos) << errors[0];
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(DrawingImport, PaletteFile) {
+  const auto file =
+      std::filesystem::temp_directory_path() / ("palette_" + std::to_string(::getpid()) + ".json");
+  std::ofstream(file) << R"([{"name": "Cocoa", "color": "#5A3A22"}, {"name": "Lemon", "color": "#F7D83B"}])";
+  std::vector<eng::PaletteEntry> p;
+  ASSERT_TRUE(eng::LoadPalette(file.string(), p, errors));
+  ASSERT_EQ(p.size(), 2u);
+  EXPECT_EQ(p[1].name, "Lemon");
+  EXPECT_NEAR(p[1].color.g, 0xD8 / 255.0f, 1e-4f);
+  std::ofstream(file) << R"([{"name": "Cocoa", "color": "brownish"}])";
+  EXPECT_FALSE(eng::LoadPalette(file.string(), p, errors));
+  ASSERT_FALSE(errors.empty());
+  EXPECT_NE(errors.back().find("[0].color: unknown colour format 'brownish'"), std::string::npos)
+      << errors.back();
+  std::filesystem::remove(file);
+}
+
+// ---- the finished model and the templates ----
+
+struct DrawingModel : DrawingImport {
+  eng::Drawing drawing;
+  void SetUp() override {
+    DrawingImport::SetUp();
+    ASSERT_TRUE(Parse(kApple, drawing));
+  }
+};
+
+float TopArea(const eng::Mesh& m) {
+  float a = 0;
+  for (const auto& sm : m.submeshes)
+    for (size_t t = 0; t + 2 < sm.size(); t += 3) {
+      const vec3 n = glm::cross(m.positions[sm[t + 1]] - m.positions[sm[t]],
+                                m.positions[sm[t + 2]] - m.positions[sm[t]]);
+      if (n.y > 0) a += n.y / 2;
+    }
+  return a;
+}
+
+float MaxY(const eng::Mesh& m) { return m.boundsMax().y; }
+
+TEST_F(DrawingModel, PartsFollowTheLinesInPaintingOrder) {
+  const auto parts = eng::BuildModelParts(drawing, {});
+  ASSERT_EQ(parts.size(), 5u);
+  EXPECT_EQ(parts[0].name, "Exclude");  // the base pancake
+  for (size_t i = 0; i < drawing.lines.size(); ++i) {
+    EXPECT_EQ(parts[i + 1].name, drawing.lines[i].id);
+    EXPECT_EQ(parts[i + 1].material, drawing.lines[i].material);
+    EXPECT_GT(parts[i + 1].mesh->triangleCount(), 0u);
+  }
+  // Each fill lies above the ones before.
+  EXPECT_GT(MaxY(*parts[4].mesh), MaxY(*parts[3].mesh));
+  EXPECT_GT(parts[3].mesh->boundsMin().y, parts[0].mesh->boundsMax().y - 1e-6f);
+}
+
+TEST_F(DrawingModel, FillShapesCoverTheirAreaAndRibbonsTheirWidth) {
+  const auto parts = eng::BuildModelParts(drawing, {});
+  // BodyFill: 60 x 30 file units at 0.05 a unit.
+  EXPECT_NEAR(TopArea(*parts[3].mesh), 3.0f * 1.5f, 0.01f);
+  // A concave shape: an L of three unit squares.
+  const std::vector<vec3> ell = {{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}, {1, 0, 2}, {0, 0, 2}, {0, 0, 0}};
+  bool ok = false;
+  const auto m = eng::MakeFillShape(ell, 0.1f, 0.01f, &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_NEAR(TopArea(*m), 3.0f, 1e-4f);
+  // Clockwise outlines work too.
+  EXPECT_NEAR(TopArea(*eng::MakeFillShape({ell.rbegin(), ell.rend()}, 0.1f, 0.01f)), 3.0f, 1e-4f);
+  // A figure eight crosses itself: still a shape, but flagged.
+  const std::vector<vec3> eight = {{0, 0, 0}, {2, 0, 2}, {2, 0, 0}, {0, 0, 2}};
+  eng::MakeFillShape(eight, 0, 0.01f, &ok);
+  EXPECT_FALSE(ok);
+
+  const auto ribbon = eng::MakeBatterRibbon({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, false, 0.2f, 0.05f, 0.01f);
+  EXPECT_NEAR(ribbon->boundsMin().z, -0.1f, 1e-4f);
+  EXPECT_NEAR(ribbon->boundsMax().z, 0.1f, 1e-4f);
+  EXPECT_NEAR(ribbon->boundsMax().y, 0.06f, 1e-4f);
+  EXPECT_NEAR(ribbon->boundsMin().x, -0.1f, 1e-3f);  // the round cap
+}
+
+TEST_F(DrawingModel, TemplatesBuildTheNamedHierarchies) {
+  auto shared = std::make_shared<const eng::Drawing>(drawing);
+  auto spline = eng::MakeSplineTemplate(shared);
+  auto model = eng::MakeModelTemplate(shared);
+  EXPECT_EQ(spline->name(), "Test_Spline");
+  EXPECT_EQ(model->name(), "Test");
+
+  auto s = spline->Build();
+  ASSERT_EQ(s->children().size(), 3u);  // Body, Line2, and the Fills group
+  EXPECT_EQ(s->children()[0]->name, "Body");
+  EXPECT_EQ(s->children()[1]->name, "Line2");
+  EXPECT_EQ(s->children()[2]->name, "Fills");
+  eng::GameObject* fill = s->FindChild("Fills/LeafFill");
+  ASSERT_NE(fill, nullptr);
+  EXPECT_NE(fill->parent()->name.find("Fill"), std::string::npos);
+  auto* path = s->FindChild("Body")->GetComponent<eng::SplinePath>();
+  ASSERT_NE(path, nullptr);
+  EXPECT_NEAR(path->length(), drawing.lines[0].length, 1e-3f);
+
+  auto m = model->Build();
+  ASSERT_EQ(m->children().size(), 5u);
+  for (size_t i = 0; i < m->children().size(); ++i) {
+    const auto& c = m->children()[i];
+    ASSERT_NE(c->GetComponent<eng::MeshFilter>(), nullptr);
+    auto* r = c->GetComponent<eng::MeshRenderer>();
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->sharedMaterials.size(), 1u);
+    if (i > 0) {
+      EXPECT_EQ(r->sharedMaterial(), drawing.lines[i - 1].material);
+    }
+  }
+
+  // In a scene the copy follows its placement.
+  eng::Engine engine;
+  eng::GameObject* g = eng::Instantiate(*spline, vec3(30, 0, 0), eng::Identity());
+  EXPECT_EQ(g->name, "Test_Spline(Clone)");
+  auto* p = g->FindChild("Body")->GetComponent<eng::SplinePath>();
+  EXPECT_NEAR(p->GetPointAtDistance(0).x, 28.0f, 1e-3f);
+}
+
+}  // namespace
