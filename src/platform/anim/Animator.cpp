@@ -54,8 +54,8 @@ void Animator::OnDisable() { std::erase(List(), this); }
 const std::vector<Animator*>& Animator::Enabled() { return List(); }
 
 void Animator::EnsureRun() {
-  if (ready_) return;
-  ready_ = true;
+  // Code may fill the controller after the animator was added.
+  if (run_.size() == controller.layers.size() && values_.size() == controller.parameters.size()) return;
   run_.assign(controller.layers.size(), {});
   values_.clear();
   for (const AnimatorParameter& p : controller.parameters)
@@ -87,7 +87,9 @@ void Animator::SetBool(const std::string& n, bool v) {
 }
 bool Animator::GetBool(const std::string& n) const {
   const int i = FindParam(n, AnimParamType::Bool, false);
-  return i >= 0 && static_cast<size_t>(i) < values_.size() && values_[static_cast<size_t>(i)];
+  if (i < 0) return false;
+  const auto k = static_cast<size_t>(i);
+  return values_.size() == controller.parameters.size() ? values_[k] : controller.parameters[k].defaultBool;
 }
 
 int Animator::FindState(int layer, std::string_view n) const {

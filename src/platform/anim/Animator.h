@@ -160,7 +160,6 @@ class Animator : public Component {
   std::vector<LayerRun> run_;
   std::vector<bool> values_;  // per parameter: bool value or trigger set
   mutable std::vector<std::string> warned_;
-  bool ready_ = false;
 };
 
 // Registers the animator, its records and enums.
