@@ -10,7 +10,10 @@ namespace eng {
 
 class DrawList {
  public:
-  explicit DrawList(std::vector<DrawBatch2D>& out) : out_(out) {}
+  explicit DrawList(std::vector<DrawBatch2D>& out) : out_(out), first_(out.size()) {}
+  // Reuses the batches of `pool` (their vertex memory stays); `*used` counts
+  // the batches filled so far.
+  DrawList(std::vector<DrawBatch2D>& pool, size_t* used) : out_(pool), used_(used) {}
 
   void Triangle(const std::shared_ptr<Texture>& tex, const vec4& clip, const Vertex2D& a, const Vertex2D& b,
                 const Vertex2D& c);
@@ -21,7 +24,8 @@ class DrawList {
  private:
   std::vector<Vertex2D>& Batch(const std::shared_ptr<Texture>& tex, const vec4& clip);
   std::vector<DrawBatch2D>& out_;
-  size_t first_ = out_.size();  // batches before this are someone else's
+  size_t first_ = 0;         // batches before this are someone else's
+  size_t* used_ = nullptr;
 };
 
 }  // namespace eng

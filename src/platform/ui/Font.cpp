@@ -4,7 +4,6 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 
 #include "core/Log.h"
@@ -13,7 +12,8 @@ namespace eng {
 
 namespace {
 constexpr int kAtlasWidth = 1024;
-constexpr int kAtlasMaxHeight = 4096;
+// A fixed size: quads emitted earlier in a frame keep valid coordinates.
+constexpr int kAtlasHeight = 2048;
 constexpr int kPad = 1;
 
 bool InitTtf() {
@@ -59,8 +59,9 @@ std::vector<uint32_t> DecodeUtf8(std::string_view s) {
 }
 
 Font::Font(std::string name, std::vector<std::string> files) : name_(std::move(name)), files_(std::move(files)) {
-  atlas_ = std::make_shared<Texture>(kAtlasWidth, 256);
+  atlas_ = std::make_shared<Texture>(kAtlasWidth, kAtlasHeight);
   atlas_->name = "font atlas " + name_;
+  AddWhite();
   if (!InitTtf()) return;
   for (const std::string& f : files_) {
     TTF_Font* probe = TTF_OpenFont(f.c_str(), 16);
@@ -99,8 +100,8 @@ std::vector<std::string> Font::DefaultFiles() {
   return out;
 }
 
-std::shared_ptr<Font> Font::Default() {
-  static std::shared_ptr<Font> f = [] {
+const std::shared_ptr<Font>& Font::Default() {
+  static const std::shared_ptr<Font> f = [] {
     auto files = DefaultFiles();
     if (files.size() < 2)
       Log::Warning("font: the default chain is incomplete (fonts-dejavu-core, fonts-wqy-microhei)");
@@ -149,9 +150,27 @@ Font::Metrics Font::GetMetrics(int px) {
 
 void Font::ClearAtlas() {
   glyphs_.clear();
-  atlas_->Resize(kAtlasWidth, 256);
+  atlas_->Resize(kAtlasWidth, kAtlasHeight);
   shelfX_ = shelfY_ = shelfH_ = 0;
   ++generation_;
+  AddWhite();
+}
+
+// Always at the atlas's lower-left corner, so its place never changes.
+void Font::AddWhite() {
+  int x = 0, y = 0;
+  Pack(4, 4, x, y);
+  auto& px = atlas_->pixels();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      const size_t o = (static_cast<size_t>(r) * static_cast<size_t>(atlas_->width()) + static_cast<size_t>(c)) * 4;
+      px[o] = px[o + 1] = px[o + 2] = px[o + 3] = 255;
+    }
+  atlas_->MarkChanged();
+}
+
+vec2 Font::whiteUv() const {
+  return {2.0f / static_cast<float>(atlas_->width()), 2.0f / static_cast<float>(std::max(atlas_->height(), 1))};
 }
 
 bool Font::Pack(int w, int h, int& x, int& y) {
@@ -161,14 +180,7 @@ bool Font::Pack(int w, int h, int& x, int& y) {
     shelfX_ = 0;
     shelfH_ = 0;
   }
-  while (shelfY_ + h + kPad > atlas_->height()) {
-    const int newH = atlas_->height() * 2;
-    if (newH > kAtlasMaxHeight) return false;
-    // Rows are bottom-up and shelves grow upwards, so the old rows keep their place.
-    std::vector<uint8_t> old = atlas_->pixels();
-    atlas_->Resize(kAtlasWidth, newH);
-    std::memcpy(atlas_->pixels().data(), old.data(), old.size());
-  }
+  if (shelfY_ + h + kPad > atlas_->height()) return false;
   x = shelfX_;
   y = shelfY_;
   shelfX_ += w + kPad;

@@ -3,7 +3,8 @@
 // from the first file of the chain that has it, so Latin, Cyrillic and
 // Turkish come from DejaVu Sans and Chinese and Korean from WenQuanYi Micro
 // Hei. Glyphs are rendered once per pixel size into one atlas texture (white,
-// coverage in alpha) that texts draw from.
+// coverage in alpha, 1024 x 2048) that texts draw from; a full atlas starts
+// over.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -37,7 +38,7 @@ class Font {
 
   // The game's chain (DejaVu Sans, then WenQuanYi Micro Hei), found under
   // /usr/share/fonts; shared by every text without a font of its own.
-  static std::shared_ptr<Font> Default();
+  static const std::shared_ptr<Font>& Default();
   // The files of the default chain that exist on this machine.
   static std::vector<std::string> DefaultFiles();
 
@@ -50,6 +51,9 @@ class Font {
   // Whether some file of the chain has the character.
   bool Covers(uint32_t codepoint);
   const std::shared_ptr<Texture>& atlas() const { return atlas_; }
+  // A white spot of the atlas: plain-colour quads draw from it, so they
+  // share a batch with the texts around them.
+  vec2 whiteUv() const;
   // Bumped when the atlas is cleared; laid-out texts must lay out again.
   uint64_t generation() const { return generation_; }
   size_t glyphCount() const { return glyphs_.size(); }
@@ -63,6 +67,7 @@ class Font {
   int FaceFor(uint32_t cp, int pixelSize);
   bool Pack(int w, int h, int& x, int& y);
   void ClearAtlas();
+  void AddWhite();
 
   std::string name_;
   std::vector<std::string> files_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Font.h"
 #include "Selectable.h"
 #include "core/TypeRegistry.h"
 
@@ -22,6 +23,11 @@ namespace {
 struct Mapping {
   Rect rect;
   vec2 uv0, uv1;  // texture coordinates at the rect's lower-left and upper-right
+  // No texture of its own: every corner reads the atlas's white spot.
+  static Mapping Plain(const Rect& r) {
+    const vec2 w = Font::Default()->whiteUv();
+    return {r, w, w};
+  }
   vec2 Uv(vec2 local) const {
     const vec2 f = (local - rect.min()) / glm::max(rect.size(), vec2(1e-6f));
     return uv0 + (uv1 - uv0) * f;
@@ -91,19 +97,21 @@ void Image::fillAmount(float v) { fill_ = std::clamp(std::isnan(v) ? 0.0f : v, 0
 void Image::Emit(GraphicContext& ctx) {
   const Color c = DrawColor();
   if (c.a <= 0) return;
-  Mapping m{ctx.rect, {0, 0}, {1, 1}};
-  std::shared_ptr<Texture> tex;
+  Mapping m = Mapping::Plain(ctx.rect);
+  const std::shared_ptr<Texture>* tex = &Font::Default()->atlas();
   if (sprite && sprite->texture) {
-    tex = sprite->texture;
-    const float tw = static_cast<float>(std::max(tex->width(), 1));
-    const float th = static_cast<float>(std::max(tex->height(), 1));
+    tex = &sprite->texture;
+    m = {ctx.rect, {0, 0}, {1, 1}};
+    const Texture* t = tex->get();
+    const float tw = static_cast<float>(std::max(t->width(), 1));
+    const float th = static_cast<float>(std::max(t->height(), 1));
     if (sprite->w > 0 && sprite->h > 0) {
       m.uv0 = {sprite->x / tw, sprite->y / th};
       m.uv1 = {(sprite->x + sprite->w) / tw, (sprite->y + sprite->h) / th};
     }
   }
   if (type != ImageType::Filled) {
-    EmitRect(ctx, tex, m, ctx.rect, c);
+    EmitRect(ctx, *tex, m, ctx.rect, c);
     return;
   }
   const float f = fillAmount();
@@ -113,18 +121,18 @@ void Image::Emit(GraphicContext& ctx) {
     case FillMethod::Horizontal:
       part.w *= f;
       if (fillOrigin == 1) part.x = ctx.rect.x + ctx.rect.w - part.w;
-      EmitRect(ctx, tex, m, part, c);
+      EmitRect(ctx, *tex, m, part, c);
       break;
     case FillMethod::Vertical:
       part.h *= f;
       if (fillOrigin == 1) part.y = ctx.rect.y + ctx.rect.h - part.h;
-      EmitRect(ctx, tex, m, part, c);
+      EmitRect(ctx, *tex, m, part, c);
       break;
     case FillMethod::Radial360:
       if (f >= 1)
-        EmitRect(ctx, tex, m, part, c);
+        EmitRect(ctx, *tex, m, part, c);
       else
-        EmitRadial(ctx, tex, m, f, fillOrigin, fillClockwise, c);
+        EmitRadial(ctx, *tex, m, f, fillOrigin, fillClockwise, c);
       break;
   }
 }
@@ -145,6 +153,10 @@ void Image::Register(TypeRegistry& r) {
 void RawImage::Emit(GraphicContext& ctx) {
   const Color c = DrawColor();
   if (c.a <= 0) return;
+  if (!texture) {
+    EmitRect(ctx, Font::Default()->atlas(), Mapping::Plain(ctx.rect), ctx.rect, c);
+    return;
+  }
   const Mapping m{ctx.rect, {uvRect.x, uvRect.y}, {uvRect.x + uvRect.z, uvRect.y + uvRect.w}};
   EmitRect(ctx, texture, m, ctx.rect, c);
 }

@@ -51,6 +51,13 @@ void Send(GameObject* g, F&& f) {
     if (Component* c = ref.get(); c && c->isActiveAndEnabled()) f(*dynamic_cast<H*>(c));
 }
 
+// Registered types answer by their type entry (a pointer walk); others by a cast.
+template <class T>
+T* As(Component* c, const TypeInfo* info) {
+  if (const TypeInfo* t = info ? c->type() : nullptr) return t->IsA(info) ? static_cast<T*>(c) : nullptr;
+  return dynamic_cast<T*>(c);
+}
+
 bool IsNested(const Canvas* c) {
   GameObject* p = c->gameObject()->parent();
   return p && p->GetComponentInParent<Canvas>() != nullptr;
@@ -87,8 +94,16 @@ void UiSystem::Layout(std::vector<DrawBatch2D>* out, float dt) {
     if (c->scene() == &engine_.scene() && c->isActiveAndEnabled() && !IsNested(c)) canvases_.push_back(c);
   std::stable_sort(canvases_.begin(), canvases_.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  TypeRegistry& reg = TypeRegistry::Get();
+  rectType_ = reg.Of<RectTransform>();
+  graphicType_ = reg.Of<Graphic>();
+  scrollType_ = reg.Of<PagedScrollView>();
   const vec2 screen = engine_.input().screenSize();
-  DrawList list(out ? *out : scratch_);
+  // Built into our own batches, whose memory lasts from frame to frame, then
+  // copied out in one piece each: the overlay is emptied every frame.
+  for (auto& b : built_) b.vertices.clear();
+  size_t used = 0;
+  DrawList list(built_, &used);
   for (Canvas* c : canvases_) {
     const float s = c->ScaleFor(screen);
     c->scale_ = s;
@@ -96,20 +111,21 @@ void UiSystem::Layout(std::vector<DrawBatch2D>* out, float dt) {
     mat3 m = Translate(screen * 0.5f);
     m[0][0] = s;
     m[1][1] = s;
-    Visit(c->gameObject(), rect, m, {}, out ? &list : nullptr, dt);
+    GameObject* g = c->gameObject();
+    RectTransform* rt = nullptr;
+    for (auto& comp : g->components())
+      if (!rt && !comp->IsDestroyed()) rt = As<RectTransform>(comp.get(), rectType_);
+    Visit(g, rt, rect, m, {}, out ? &list : nullptr, dt);
   }
+  if (out)
+    for (size_t i = 0; i < used; ++i) out->push_back(built_[i]);
+  for (size_t i = used; i < built_.size(); ++i) built_[i].texture.reset();  // let go of old pictures
 }
 
-void UiSystem::Visit(GameObject* g, const Rect& rect, const mat3& m, Clip clip, DrawList* list, float dt) {
+void UiSystem::Visit(GameObject* g, RectTransform* rt, const Rect& rect, const mat3& m, Clip clip,
+                     DrawList* list, float dt) {
   const float ppu = std::sqrt(std::abs(m[0][0] * m[1][1] - m[1][0] * m[0][1]));
-  RectTransform* rt = nullptr;
   PagedScrollView* scroll = nullptr;
-  for (auto& comp : g->components()) {
-    Component* c = comp.get();
-    if (c->IsDestroyed()) continue;
-    if (!rt) rt = dynamic_cast<RectTransform*>(c);
-    if (!scroll) scroll = dynamic_cast<PagedScrollView*>(c);
-  }
   const vec4 clipVec = clip.on ? vec4(clip.r.x, clip.r.y, clip.r.w, clip.r.h) : vec4(0.0f);
   if (rt) {
     rt->rect_ = rect;
@@ -117,16 +133,18 @@ void UiSystem::Visit(GameObject* g, const Rect& rect, const mat3& m, Clip clip, 
     rt->clip_ = clipVec;
     rt->layoutFrame_ = frame_;
   }
-  if (!clip.empty) {
-    for (size_t i = 0; i < g->components().size(); ++i) {
-      auto* gr = dynamic_cast<Graphic*>(g->components()[i].get());
-      if (!gr || !gr->isActiveAndEnabled()) continue;
-      if (list) {
-        GraphicContext ctx{*list, m, rect, clipVec, ppu};
-        gr->Emit(ctx);
-      }
-      if (gr->raycastTarget) hits_.push_back({gr, glm::inverse(m), rect, clipVec});
+  for (size_t i = 0; i < g->components().size(); ++i) {
+    Component* comp = g->components()[i].get();
+    if (comp->IsDestroyed() || comp == rt) continue;
+    if (!scroll) scroll = As<PagedScrollView>(comp, scrollType_);
+    if (clip.empty) continue;
+    auto* gr = As<Graphic>(comp, graphicType_);
+    if (!gr || !gr->isActiveAndEnabled()) continue;
+    if (list) {
+      GraphicContext ctx{*list, m, rect, clipVec, ppu};
+      gr->Emit(ctx);
     }
+    if (gr->raycastTarget) hits_.push_back({gr, m, rect, clipVec});
   }
   if (scroll && scroll->isActiveAndEnabled()) {
     scroll->Arrange(rect.w, ppu, dt);
@@ -150,13 +168,17 @@ void UiSystem::Visit(GameObject* g, const Rect& rect, const mat3& m, Clip clip, 
     const Transform& t = ch->transform();
     const vec3 lp = t.localPosition();
     RectPlacement p;
-    if (auto* crt = ch->GetComponent<RectTransform>())
+    RectTransform* crt = nullptr;
+    for (auto& comp : ch->components())
+      if (!crt && !comp->IsDestroyed()) crt = As<RectTransform>(comp.get(), rectType_);
+    if (crt)
       p = RectTransform::Place(rect, crt->anchorMin, crt->anchorMax, crt->pivot, vec2(lp), crt->sizeDelta);
     else  // a plain object stretches over its parent
       p = {vec2(lp), rect};
-    const float rotZ = ToEulerDegrees(t.localRotation()).z;
+    const quat& q = t.localRotation();
+    const float rotZ = q.x == 0 && q.y == 0 && q.z == 0 ? 0.0f : ToEulerDegrees(q).z;
     const mat3 cm = m * Translate(p.origin) * RotateScale(rotZ, vec2(t.localScale()));
-    Visit(ch, p.rect, cm, clip, list, dt);
+    Visit(ch, crt, p.rect, cm, clip, list, dt);
   }
 }
 
@@ -165,7 +187,8 @@ Graphic* UiSystem::Raycast(vec2 p) const {
     const Hit& h = hits_[i];
     if (h.clip.z > 0 && (p.x < h.clip.x || p.y < h.clip.y || p.x > h.clip.x + h.clip.z || p.y > h.clip.y + h.clip.w))
       continue;
-    if (h.rect.Contains(Apply(h.inverse, p))) return h.graphic;
+    if (glm::determinant(h.toScreen) == 0) continue;
+    if (h.rect.Contains(Apply(glm::inverse(h.toScreen), p))) return h.graphic;
   }
   return nullptr;
 }

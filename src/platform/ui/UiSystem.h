@@ -12,6 +12,7 @@
 #include "Canvas.h"
 #include "Graphic.h"
 #include "core/Engine.h"
+#include "core/TypeRegistry.h"
 #include "render/Draw2D.h"
 
 namespace eng {
@@ -47,7 +48,7 @@ class UiSystem : public EngineSystem {
  private:
   struct Hit {
     Graphic* graphic;
-    mat3 inverse;
+    mat3 toScreen;
     Rect rect;
     vec4 clip;
   };
@@ -56,7 +57,7 @@ class UiSystem : public EngineSystem {
     bool empty = false;
     Rect r;
   };
-  void Visit(GameObject* g, const Rect& rect, const mat3& m, Clip clip, DrawList* list, float dt);
+  void Visit(GameObject* g, RectTransform* rt, const Rect& rect, const mat3& m, Clip clip, DrawList* list, float dt);
   void Down(vec2 p);
   void Move(vec2 p);
   void Up(vec2 p);
@@ -65,8 +66,11 @@ class UiSystem : public EngineSystem {
   Engine& engine_;
   std::vector<Hit> hits_;
   std::vector<Canvas*> canvases_;
-  std::vector<DrawBatch2D> scratch_;  // layout without drawing
+  std::vector<DrawBatch2D> built_;
   int frame_ = 0;
+  const TypeInfo* rectType_ = nullptr;
+  const TypeInfo* graphicType_ = nullptr;
+  const TypeInfo* scrollType_ = nullptr;
   // The press in progress.
   Ref<GameObject> pressTarget_;
   Ref<GameObject> dragTarget_;
