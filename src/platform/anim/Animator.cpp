@@ -64,11 +64,12 @@ void Animator::EnsureRun() {
 
 int Animator::FindParam(std::string_view name, AnimParamType type, bool warn) const {
   for (size_t i = 0; i < controller.parameters.size(); ++i)
-    if (controller.parameters[i].name == name && controller.parameters[i].type == type) return static_cast<int>(i);
+    if (controller.parameters[i].name == name && controller.parameters[i].type == type)
+      return static_cast<int>(i);
   if (warn && std::find(warned_.begin(), warned_.end(), name) == warned_.end()) {
     warned_.emplace_back(name);
-    Log::Warning("Animator on " + this->name() + ": no " + (type == AnimParamType::Bool ? "bool" : "trigger") +
-                 " parameter " + std::string(name));
+    Log::Warning("Animator on " + this->name() + ": no " +
+                 (type == AnimParamType::Bool ? "bool" : "trigger") + " parameter " + std::string(name));
   }
   return -1;
 }
@@ -102,7 +103,8 @@ int Animator::FindState(int layer, std::string_view n) const {
 const AnimatorState* Animator::StateOf(int layer) const {
   if (layer < 0 || static_cast<size_t>(layer) >= run_.size() || run_[static_cast<size_t>(layer)].state < 0)
     return nullptr;
-  return &controller.layers[static_cast<size_t>(layer)].states[static_cast<size_t>(run_[static_cast<size_t>(layer)].state)];
+  return &controller.layers[static_cast<size_t>(layer)]
+              .states[static_cast<size_t>(run_[static_cast<size_t>(layer)].state)];
 }
 
 float Animator::Norm(const AnimatorState& s, float time) const {
@@ -194,8 +196,8 @@ void Animator::Enter(int layer, int state, float time) {
 bool Animator::Holds(const AnimatorTransition& t, float prevNorm, float norm, bool loop) const {
   if (t.conditions.empty() && !t.hasExitTime) return false;  // would fire every frame
   if (t.hasExitTime) {
-    const bool reached = loop ? std::floor(prevNorm - t.exitTime) < std::floor(norm - t.exitTime)
-                              : norm >= t.exitTime;
+    const bool reached =
+        loop ? std::floor(prevNorm - t.exitTime) < std::floor(norm - t.exitTime) : norm >= t.exitTime;
     if (!reached) return false;
   }
   for (const AnimatorCondition& c : t.conditions) {
@@ -209,7 +211,8 @@ bool Animator::Holds(const AnimatorTransition& t, float prevNorm, float norm, bo
 
 void Animator::Consume(const AnimatorTransition& t) {
   for (const AnimatorCondition& c : t.conditions)
-    if (int i = FindParam(c.parameter, AnimParamType::Trigger, false); i >= 0) values_[static_cast<size_t>(i)] = false;
+    if (int i = FindParam(c.parameter, AnimParamType::Trigger, false); i >= 0)
+      values_[static_cast<size_t>(i)] = false;
 }
 
 void Animator::FireEvents(int layer, float from, float to, bool inclusive) {
@@ -265,10 +268,14 @@ void Animator::ApplyPose(int layer) {
     Pose& p = poses[static_cast<size_t>(ti)];
     const float v = curves[i].curve.Evaluate(t);
     const int prop = static_cast<int>(curves[i].property);
-    if (prop <= 2) p.pos[prop] = v;
-    else if (prop <= 5) p.rot[prop - 3] = v;
-    else if (prop <= 8) p.scale[prop - 6] = v;
-    else p.active = v > 0.5f ? 1 : 0;
+    if (prop <= 2)
+      p.pos[prop] = v;
+    else if (prop <= 5)
+      p.rot[prop - 3] = v;
+    else if (prop <= 8)
+      p.scale[prop - 6] = v;
+    else
+      p.active = v > 0.5f ? 1 : 0;
   }
   for (size_t k = 0; k < r.targets.size(); ++k) {
     GameObject* g = r.targets[k].object.get();
@@ -282,7 +289,8 @@ void Animator::ApplyPose(int layer) {
   // Switching objects last: switching off our own object stops us.
   Ref<Animator> self(this);
   for (size_t k = 0; k < r.targets.size() && self; ++k)
-    if (GameObject* g = r.targets[k].object.get(); g && poses[k].active >= 0) g->SetActive(poses[k].active == 1);
+    if (GameObject* g = r.targets[k].object.get(); g && poses[k].active >= 0)
+      g->SetActive(poses[k].active == 1);
 }
 
 void Animator::Evaluate(float dt) {
@@ -349,10 +357,16 @@ void Animator::Evaluate(float dt) {
 }
 
 void Animator::Register(TypeRegistry& r) {
-  r.Enum<AnimProperty>("AnimProperty",
-                       {{"localPosition.x", 0}, {"localPosition.y", 1}, {"localPosition.z", 2},
-                        {"localEulerAngles.x", 3}, {"localEulerAngles.y", 4}, {"localEulerAngles.z", 5},
-                        {"localScale.x", 6}, {"localScale.y", 7}, {"localScale.z", 8}, {"active", 9}});
+  r.Enum<AnimProperty>("AnimProperty", {{"localPosition.x", 0},
+                                        {"localPosition.y", 1},
+                                        {"localPosition.z", 2},
+                                        {"localEulerAngles.x", 3},
+                                        {"localEulerAngles.y", 4},
+                                        {"localEulerAngles.z", 5},
+                                        {"localScale.x", 6},
+                                        {"localScale.y", 7},
+                                        {"localScale.z", 8},
+                                        {"active", 9}});
   r.Enum<AnimEventArg>("AnimEventArg", {{"None", 0}, {"Bool", 1}, {"Int", 2}, {"Float", 3}, {"String", 4}});
   r.Enum<AnimParamType>("AnimParamType", {{"Trigger", 0}, {"Bool", 1}});
   r.Enum<AnimConditionMode>("AnimConditionMode", {{"If", 0}, {"IfNot", 1}});

@@ -23,10 +23,16 @@ namespace eng {
 class TypeRegistry;
 
 enum class AnimProperty : int {
-  PositionX = 0, PositionY, PositionZ,  // local position
-  RotationX, RotationY, RotationZ,      // local rotation, Euler degrees
-  ScaleX, ScaleY, ScaleZ,               // local scale
-  Active                                // active flag: on above 0.5
+  PositionX = 0,
+  PositionY,
+  PositionZ,  // local position
+  RotationX,
+  RotationY,
+  RotationZ,  // local rotation, Euler degrees
+  ScaleX,
+  ScaleY,
+  ScaleZ,  // local scale
+  Active   // active flag: on above 0.5
 };
 
 struct AnimCurve {
@@ -73,8 +79,8 @@ struct AnimatorCondition {
 struct AnimatorTransition {
   std::string to;
   std::vector<AnimatorCondition> conditions;
-  bool hasExitTime = false;  // also wait for the clip to reach exitTime
-  float exitTime = 1;        // normalised
+  bool hasExitTime = false;          // also wait for the clip to reach exitTime
+  float exitTime = 1;                // normalised
   bool canTransitionToSelf = false;  // from any state
 };
 

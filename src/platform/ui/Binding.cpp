@@ -54,8 +54,8 @@ void InvokeBindings(const std::vector<UiBinding>& bindings, const MethodArg& dyn
 }
 
 void UiBinding::Register(TypeRegistry& r) {
-  r.Enum<BindingArg>("BindingArg", {{"None", 0}, {"Bool", 1}, {"Int", 2}, {"Float", 3}, {"String", 4},
-                                    {"Object", 5}});
+  r.Enum<BindingArg>("BindingArg",
+                     {{"None", 0}, {"Bool", 1}, {"Int", 2}, {"Float", 3}, {"String", 4}, {"Object", 5}});
   r.Record<UiBinding>("UiBinding")
       .field("target", &UiBinding::target)
       .field("component", &UiBinding::component)

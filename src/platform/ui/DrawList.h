@@ -24,7 +24,7 @@ class DrawList {
  private:
   std::vector<Vertex2D>& Batch(const std::shared_ptr<Texture>& tex, const vec4& clip);
   std::vector<DrawBatch2D>& out_;
-  size_t first_ = 0;         // batches before this are someone else's
+  size_t first_ = 0;  // batches before this are someone else's
   size_t* used_ = nullptr;
 };
 

@@ -58,7 +58,8 @@ std::vector<uint32_t> DecodeUtf8(std::string_view s) {
   return out;
 }
 
-Font::Font(std::string name, std::vector<std::string> files) : name_(std::move(name)), files_(std::move(files)) {
+Font::Font(std::string name, std::vector<std::string> files)
+    : name_(std::move(name)), files_(std::move(files)) {
   atlas_ = std::make_shared<Texture>(kAtlasWidth, kAtlasHeight);
   atlas_->name = "font atlas " + name_;
   AddWhite();
@@ -163,14 +164,16 @@ void Font::AddWhite() {
   auto& px = atlas_->pixels();
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) {
-      const size_t o = (static_cast<size_t>(r) * static_cast<size_t>(atlas_->width()) + static_cast<size_t>(c)) * 4;
+      const size_t o =
+          (static_cast<size_t>(r) * static_cast<size_t>(atlas_->width()) + static_cast<size_t>(c)) * 4;
       px[o] = px[o + 1] = px[o + 2] = px[o + 3] = 255;
     }
   atlas_->MarkChanged();
 }
 
 vec2 Font::whiteUv() const {
-  return {2.0f / static_cast<float>(atlas_->width()), 2.0f / static_cast<float>(std::max(atlas_->height(), 1))};
+  return {2.0f / static_cast<float>(atlas_->width()),
+          2.0f / static_cast<float>(std::max(atlas_->height(), 1))};
 }
 
 bool Font::Pack(int w, int h, int& x, int& y) {
@@ -199,7 +202,8 @@ const Font::Glyph& Font::GetGlyph(uint32_t cp, int px) {
   TTF_Font* font = Open(faces_[static_cast<size_t>(fi)], px);
   if (!font) return glyphs_[key] = g;
   int minx = 0, maxx = 0, miny = 0, maxy = 0, adv = 0;
-  if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &adv) == 0) g.advance = static_cast<float>(adv);
+  if (TTF_GlyphMetrics32(font, cp, &minx, &maxx, &miny, &maxy, &adv) == 0)
+    g.advance = static_cast<float>(adv);
   if (cp == ' ' || cp == '\t' || cp == '\n' || cp == 0x3000) return glyphs_[key] = g;
 
   SDL_Surface* s = TTF_RenderGlyph32_Blended(font, cp, SDL_Color{255, 255, 255, 255});
@@ -233,7 +237,8 @@ const Font::Glyph& Font::GetGlyph(uint32_t cp, int px) {
     for (int r = 0; r < h; ++r) {
       const int row = ay + (h - 1 - r);  // the bitmap's top row goes highest
       for (int c = 0; c < w; ++c) {
-        const size_t o = (static_cast<size_t>(row) * static_cast<size_t>(aw) + static_cast<size_t>(ax + c)) * 4;
+        const size_t o =
+            (static_cast<size_t>(row) * static_cast<size_t>(aw) + static_cast<size_t>(ax + c)) * 4;
         dst[o] = dst[o + 1] = dst[o + 2] = 255;
         dst[o + 3] = px8[(y0 + r) * rgba->pitch + (x0 + c) * 4 + 3];
       }

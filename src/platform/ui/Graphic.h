@@ -17,6 +17,7 @@ struct GraphicContext {
   const Rect& rect;      // the element in local units
   vec4 clip;
   float pixelsPerUnit;  // window pixels per local unit
+  float canvasScale;    // window pixels per canvas unit, without the elements' own scales
 };
 
 class Graphic : public Component {
@@ -37,6 +38,8 @@ class Graphic : public Component {
   Ref<Selectable> driver_;
 };
 
-inline Color operator*(const Color& a, const Color& b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+inline Color operator*(const Color& a, const Color& b) {
+  return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a};
+}
 
 }  // namespace eng

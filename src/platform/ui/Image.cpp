@@ -15,7 +15,9 @@ Color Graphic::DrawColor() const {
 }
 
 void Graphic::Register(TypeRegistry& r) {
-  r.Component<Graphic>("Graphic").field("color", &Graphic::color).field("raycastTarget", &Graphic::raycastTarget);
+  r.Component<Graphic>("Graphic")
+      .field("color", &Graphic::color)
+      .field("raycastTarget", &Graphic::raycastTarget);
 }
 
 namespace {
@@ -162,7 +164,10 @@ void RawImage::Emit(GraphicContext& ctx) {
 }
 
 void RawImage::Register(TypeRegistry& r) {
-  r.Component<RawImage>("RawImage").base<Graphic>().field("texture", &RawImage::texture).field("uvRect", &RawImage::uvRect);
+  r.Component<RawImage>("RawImage")
+      .base<Graphic>()
+      .field("texture", &RawImage::texture)
+      .field("uvRect", &RawImage::uvRect);
 }
 
 }  // namespace eng

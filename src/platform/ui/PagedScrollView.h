@@ -20,8 +20,8 @@ class PagedScrollView : public Component, public DragHandler {
   Ref<GameObject> content;  // null: this object's first child
   int startingPage = 0;
   bool swipeEnabled = true;
-  float swipeThreshold = 0.2f;  // fraction of the page width
-  float snapSpeed = 12;         // per second, of the remaining distance
+  float swipeThreshold = 0.2f;           // fraction of the page width
+  float snapSpeed = 12;                  // per second, of the remaining distance
   std::vector<UiBinding> onPageChanged;  // int: the new page
   Event<int> pageChanged;
 

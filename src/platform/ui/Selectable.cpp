@@ -49,7 +49,10 @@ void Button::Click() {
 void Button::OnPointerClick(const PointerEventData&) { Click(); }
 
 void Button::Register(TypeRegistry& r) {
-  r.Component<Button>("Button").base<Selectable>().field("onClick", &Button::onClick).method("Click", &Button::Click);
+  r.Component<Button>("Button")
+      .base<Selectable>()
+      .field("onClick", &Button::onClick)
+      .method("Click", &Button::Click);
 }
 
 // ---- Toggle ----
@@ -125,7 +128,8 @@ void Dropdown::value(int v) {
 
 void Dropdown::RefreshShownValue() {
   if (Text* t = captionText.get())
-    t->text = value_ >= 0 && value_ < static_cast<int>(options.size()) ? options[static_cast<size_t>(value_)] : "";
+    t->text =
+        value_ >= 0 && value_ < static_cast<int>(options.size()) ? options[static_cast<size_t>(value_)] : "";
 }
 
 void Dropdown::ClearOptions() {

@@ -55,7 +55,7 @@ class Button : public Selectable {
 
 class Toggle : public Selectable {
  public:
-  Ref<Graphic> graphic;  // the check mark, shown while on
+  Ref<Graphic> graphic;                   // the check mark, shown while on
   std::vector<UiBinding> onValueChanged;  // bool
   Event<bool> valueChanged;
 

@@ -17,10 +17,12 @@ vec4 Sample(const Texture& t, vec2 uv) {
   auto at = [&](int x, int y) {
     x = std::clamp(x, 0, w - 1);
     y = std::clamp(y, 0, h - 1);
-    const uint8_t* p = &t.pixels()[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+    const uint8_t* p =
+        &t.pixels()[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
     return vec4(p[0], p[1], p[2], p[3]) / 255.0f;
   };
-  return glm::mix(glm::mix(at(x0, y0), at(x0 + 1, y0), ax), glm::mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), ax), ay);
+  return glm::mix(glm::mix(at(x0, y0), at(x0 + 1, y0), ax), glm::mix(at(x0, y0 + 1), at(x0 + 1, y0 + 1), ax),
+                  ay);
 }
 
 float Edge(vec2 a, vec2 b, vec2 p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
@@ -33,7 +35,8 @@ void FillTexture(Texture& target, const Color& c) {
                         static_cast<uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255)),
                         static_cast<uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255)),
                         static_cast<uint8_t>(std::lround(std::clamp(c.a, 0.0f, 1.0f) * 255))};
-  for (size_t i = 0; i + 3 < px.size(); i += 4) std::copy(v, v + 4, px.begin() + static_cast<std::ptrdiff_t>(i));
+  for (size_t i = 0; i + 3 < px.size(); i += 4)
+    std::copy(v, v + 4, px.begin() + static_cast<std::ptrdiff_t>(i));
   target.MarkChanged();
 }
 
@@ -56,8 +59,10 @@ void RasterizeOverlay(const std::vector<DrawBatch2D>& batches, Texture& target) 
       if (std::abs(area) < 1e-8f) continue;
       const vec2 lo = glm::min(glm::min(A.position, B.position), C.position);
       const vec2 hi = glm::max(glm::max(A.position, B.position), C.position);
-      const int x0 = std::max(cx0, static_cast<int>(std::floor(lo.x))), x1 = std::min(cx1, static_cast<int>(std::ceil(hi.x)));
-      const int y0 = std::max(cy0, static_cast<int>(std::floor(lo.y))), y1 = std::min(cy1, static_cast<int>(std::ceil(hi.y)));
+      const int x0 = std::max(cx0, static_cast<int>(std::floor(lo.x))),
+                x1 = std::min(cx1, static_cast<int>(std::ceil(hi.x)));
+      const int y0 = std::max(cy0, static_cast<int>(std::floor(lo.y))),
+                y1 = std::min(cy1, static_cast<int>(std::ceil(hi.y)));
       for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x) {
           const vec2 p(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);

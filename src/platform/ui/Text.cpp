@@ -40,7 +40,8 @@ void Text::Layout(float width, float ppu) {
   Font& f = UsedFont();
   const int px = std::clamp(static_cast<int>(std::lround(static_cast<float>(fontSize) * ppu)), 1, 512);
   if (laidText_ == text && laidPixels_ == px && laidWidth_ == width && laidWrap_ == wrap &&
-      laidSpacing_ == lineSpacing && laidFont_ == &f && laidGeneration_ == f.generation() && laidUnits_ == ppu)
+      laidSpacing_ == lineSpacing && laidFont_ == &f && laidGeneration_ == f.generation() &&
+      laidUnits_ == ppu)
     return;
   const std::vector<uint32_t> cps = DecodeUtf8(text);
   // Glyph metrics can clear the atlas part-way through; then start again.
@@ -132,7 +133,9 @@ void Text::Emit(GraphicContext& ctx) {
   if (text.empty()) return;
   const Color c = DrawColor();
   if (c.a <= 0) return;
-  Layout(ctx.rect.w, ctx.pixelsPerUnit);
+  // Glyphs at the canvas's size: a text that pulses or turns keeps its
+  // glyphs and is scaled as a picture.
+  Layout(ctx.rect.w, ctx.canvasScale);
   if (quads_.empty()) return;
   const Rect& r = ctx.rect;
   const int a = static_cast<int>(alignment);
@@ -161,9 +164,15 @@ void Text::Emit(GraphicContext& ctx) {
 }
 
 void Text::Register(TypeRegistry& r) {
-  r.Enum<TextAnchor>("TextAnchor", {{"UpperLeft", 0}, {"UpperCenter", 1}, {"UpperRight", 2}, {"MiddleLeft", 3},
-                                    {"MiddleCenter", 4}, {"MiddleRight", 5}, {"LowerLeft", 6},
-                                    {"LowerCenter", 7}, {"LowerRight", 8}});
+  r.Enum<TextAnchor>("TextAnchor", {{"UpperLeft", 0},
+                                    {"UpperCenter", 1},
+                                    {"UpperRight", 2},
+                                    {"MiddleLeft", 3},
+                                    {"MiddleCenter", 4},
+                                    {"MiddleRight", 5},
+                                    {"LowerLeft", 6},
+                                    {"LowerCenter", 7},
+                                    {"LowerRight", 8}});
   r.Component<Text>("Text")
       .base<Graphic>()
       .field("text", &Text::text)

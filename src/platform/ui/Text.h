@@ -2,7 +2,8 @@
 // A text: UTF-8 content in a font chain, laid out in its rectangle with an
 // alignment and optional word wrapping (Chinese and Japanese break between
 // any two characters). `fontSize` is in canvas units; glyphs are rendered at
-// the size the window shows them.
+// the size the canvas shows them, and the element's own scale and turn act
+// on the laid-out text as on a picture.
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,9 +14,15 @@
 namespace eng {
 
 enum class TextAnchor : int {
-  UpperLeft = 0, UpperCenter, UpperRight,
-  MiddleLeft, MiddleCenter, MiddleRight,
-  LowerLeft, LowerCenter, LowerRight
+  UpperLeft = 0,
+  UpperCenter,
+  UpperRight,
+  MiddleLeft,
+  MiddleCenter,
+  MiddleRight,
+  LowerLeft,
+  LowerCenter,
+  LowerRight
 };
 
 class Text : public Graphic {
@@ -35,7 +42,7 @@ class Text : public Graphic {
   const std::vector<std::string>& lines() const { return lines_; }
 
   void Emit(GraphicContext& ctx) override;
-  // Lays out for a rect width (local units) at a pixel scale; cached.
+  // Lays out for a rect width (local units) at window pixels per unit; cached.
   void Layout(float width, float pixelsPerUnit);
   static void Register(TypeRegistry& r);
 

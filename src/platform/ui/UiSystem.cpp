@@ -107,6 +107,7 @@ void UiSystem::Layout(std::vector<DrawBatch2D>* out, float dt) {
   for (Canvas* c : canvases_) {
     const float s = c->ScaleFor(screen);
     c->scale_ = s;
+    canvasScale_ = s;
     const Rect rect{-screen.x / (2 * s), -screen.y / (2 * s), screen.x / s, screen.y / s};
     mat3 m = Translate(screen * 0.5f);
     m[0][0] = s;
@@ -141,7 +142,7 @@ void UiSystem::Visit(GameObject* g, RectTransform* rt, const Rect& rect, const m
     auto* gr = As<Graphic>(comp, graphicType_);
     if (!gr || !gr->isActiveAndEnabled()) continue;
     if (list) {
-      GraphicContext ctx{*list, m, rect, clipVec, ppu};
+      GraphicContext ctx{*list, m, rect, clipVec, ppu, canvasScale_};
       gr->Emit(ctx);
     }
     if (gr->raycastTarget) hits_.push_back({gr, m, rect, clipVec});
@@ -151,11 +152,14 @@ void UiSystem::Visit(GameObject* g, RectTransform* rt, const Rect& rect, const m
     // Clip to the view's box on screen.
     const vec2 c0 = Apply(m, rect.min()), c1 = Apply(m, rect.max());
     const vec2 c2 = Apply(m, {rect.x, rect.y + rect.h}), c3 = Apply(m, {rect.x + rect.w, rect.y});
-    const vec2 lo = glm::min(glm::min(c0, c1), glm::min(c2, c3)), hi = glm::max(glm::max(c0, c1), glm::max(c2, c3));
-    Rect box{std::floor(lo.x), std::floor(lo.y), std::ceil(hi.x) - std::floor(lo.x), std::ceil(hi.y) - std::floor(lo.y)};
+    const vec2 lo = glm::min(glm::min(c0, c1), glm::min(c2, c3)),
+               hi = glm::max(glm::max(c0, c1), glm::max(c2, c3));
+    Rect box{std::floor(lo.x), std::floor(lo.y), std::ceil(hi.x) - std::floor(lo.x),
+             std::ceil(hi.y) - std::floor(lo.y)};
     if (clip.on) {
       const float x0 = std::max(box.x, clip.r.x), y0 = std::max(box.y, clip.r.y);
-      const float x1 = std::min(box.x + box.w, clip.r.x + clip.r.w), y1 = std::min(box.y + box.h, clip.r.y + clip.r.h);
+      const float x1 = std::min(box.x + box.w, clip.r.x + clip.r.w),
+                  y1 = std::min(box.y + box.h, clip.r.y + clip.r.h);
       box = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     }
     clip.on = true;
@@ -185,7 +189,8 @@ void UiSystem::Visit(GameObject* g, RectTransform* rt, const Rect& rect, const m
 Graphic* UiSystem::Raycast(vec2 p) const {
   for (size_t i = hits_.size(); i-- > 0;) {
     const Hit& h = hits_[i];
-    if (h.clip.z > 0 && (p.x < h.clip.x || p.y < h.clip.y || p.x > h.clip.x + h.clip.z || p.y > h.clip.y + h.clip.w))
+    if (h.clip.z > 0 &&
+        (p.x < h.clip.x || p.y < h.clip.y || p.x > h.clip.x + h.clip.z || p.y > h.clip.y + h.clip.w))
       continue;
     if (glm::determinant(h.toScreen) == 0) continue;
     if (h.rect.Contains(Apply(glm::inverse(h.toScreen), p))) return h.graphic;
@@ -221,7 +226,8 @@ void UiSystem::Down(vec2 p) {
   pressTarget_ = FindHandler<PointerHandler>(hit->gameObject());
   dragTarget_ = FindHandler<DragHandler>(hit->gameObject());
   const PointerEventData e{p, p, false};
-  if (GameObject* t = pressTarget_.get()) Send<PointerHandler>(t, [&](PointerHandler& h) { h.OnPointerDown(e); });
+  if (GameObject* t = pressTarget_.get())
+    Send<PointerHandler>(t, [&](PointerHandler& h) { h.OnPointerDown(e); });
 }
 
 void UiSystem::Move(vec2 p) {

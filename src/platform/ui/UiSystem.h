@@ -57,7 +57,8 @@ class UiSystem : public EngineSystem {
     bool empty = false;
     Rect r;
   };
-  void Visit(GameObject* g, RectTransform* rt, const Rect& rect, const mat3& m, Clip clip, DrawList* list, float dt);
+  void Visit(GameObject* g, RectTransform* rt, const Rect& rect, const mat3& m, Clip clip, DrawList* list,
+             float dt);
   void Down(vec2 p);
   void Move(vec2 p);
   void Up(vec2 p);
@@ -68,6 +69,7 @@ class UiSystem : public EngineSystem {
   std::vector<Canvas*> canvases_;
   std::vector<DrawBatch2D> built_;
   int frame_ = 0;
+  float canvasScale_ = 1;
   const TypeInfo* rectType_ = nullptr;
   const TypeInfo* graphicType_ = nullptr;
   const TypeInfo* scrollType_ = nullptr;

@@ -147,7 +147,9 @@ class ScrollTest : public ControlsTest {
     Image* view = MakeImage("Pages", canvas, {0, 0}, {1000, 800}, Color(1, 1, 1, 0.1f));
     GameObject* content = MakeRect("Content", view->gameObject(), {0, 0}, {0, 0});
     for (int i = 0; i < 3; ++i) {
-      Button* b = MakeImage("Page" + std::to_string(i), content, {0, 0}, {0, 0})->gameObject()->AddComponent<Button>();
+      Button* b = MakeImage("Page" + std::to_string(i), content, {0, 0}, {0, 0})
+                      ->gameObject()
+                      ->AddComponent<Button>();
       UiBinding bind = Bind("TakeString");
       bind.argument = BindingArg::String;
       bind.stringValue = "page" + std::to_string(i);

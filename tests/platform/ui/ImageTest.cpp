@@ -14,7 +14,8 @@ TEST(ImageFill, AmountIsClampedWhenSetAndWhenReadFromContent) {
   struct Case {
     float in, out;
   };
-  const Case cases[] = {{-0.5f, 0}, {0, 0}, {0.3f, 0.3f}, {1, 1}, {1.7f, 1}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+  const Case cases[] = {{-0.5f, 0}, {0, 0},    {0.3f, 0.3f},
+                        {1, 1},     {1.7f, 1}, {std::numeric_limits<float>::quiet_NaN(), 0}};
   for (const Case& c : cases) {
     Image img;
     img.fillAmount(c.in);
@@ -51,12 +52,15 @@ TEST_F(ImageGeometry, FilledAreaFollowsTheAmount) {
     int origin;
     float amount, area;
   };
-  const Case cases[] = {{FillMethod::Horizontal, 0, 0.25f, 5000}, {FillMethod::Horizontal, 1, 0.5f, 10000},
-                        {FillMethod::Vertical, 0, 0.1f, 2000},    {FillMethod::Radial360, 0, 0.5f, 10000},
+  const Case cases[] = {{FillMethod::Horizontal, 0, 0.25f, 5000},
+                        {FillMethod::Horizontal, 1, 0.5f, 10000},
+                        {FillMethod::Vertical, 0, 0.1f, 2000},
+                        {FillMethod::Radial360, 0, 0.5f, 10000},
                         // From the top an eighth of a turn clockwise on a 2:1 rectangle: the
                         // triangle from the centre to the top edge at 45 degrees.
                         {FillMethod::Radial360, 2, 0.125f, 0.5f * 50 * 50},
-                        {FillMethod::Radial360, 3, 1.0f, 20000},  {FillMethod::Horizontal, 0, 0.0f, 0}};
+                        {FillMethod::Radial360, 3, 1.0f, 20000},
+                        {FillMethod::Horizontal, 0, 0.0f, 0}};
   for (const Case& c : cases) {
     img->fillMethod = c.method;
     img->fillOrigin = c.origin;

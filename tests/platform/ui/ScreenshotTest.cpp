@@ -18,7 +18,8 @@ int InkIn(const Texture& t, int x0, int y0, int x1, int y1) {
   int n = 0;
   for (int y = y0; y < y1; ++y)
     for (int x = x0; x < x1; ++x) {
-      const uint8_t* p = &t.pixels()[(static_cast<size_t>(y) * static_cast<size_t>(t.width()) + static_cast<size_t>(x)) * 4];
+      const uint8_t* p =
+          &t.pixels()[(static_cast<size_t>(y) * static_cast<size_t>(t.width()) + static_cast<size_t>(x)) * 4];
       if (p[0] < 100 && p[1] < 100 && p[2] < 100) ++n;
     }
   return n;
@@ -61,7 +62,8 @@ TEST_F(ScreenshotTest, TextInLatinCyrillicAndChineseIsLaidOut) {
   FillTexture(shot, Color::White());
   RasterizeOverlay(Overlay2D::Get().batches(), shot);
   const char* dir = std::getenv("UI_SCREENSHOT_DIR");
-  const std::string path = (dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path()) / "ui_text.png";
+  const std::string path =
+      (dir ? std::filesystem::path(dir) : std::filesystem::temp_directory_path()) / "ui_text.png";
   std::string error;
   ASSERT_TRUE(WritePng(path, shot, error)) << error;
 

@@ -44,7 +44,8 @@ class UiFixture : public ::testing::Test {
     return g;
   }
 
-  Image* MakeImage(const std::string& name, GameObject* parent, vec2 pos, vec2 size, Color c = Color::White()) {
+  Image* MakeImage(const std::string& name, GameObject* parent, vec2 pos, vec2 size,
+                   Color c = Color::White()) {
     GameObject* g = MakeRect(name, parent, pos, size);
     Image* img = g->AddComponent<Image>();
     img->color = c;
