@@ -8,7 +8,17 @@
 // animator's object that has it, once each time play passes that time.
 //
 // Clip times are seconds; a normalised time is the time over the clip
-// length (1 is the end of the first pass).
+// length (1 is the end of the first pass). In content:
+//
+//   {"type": "Animator", "controller": {
+//     "parameters": [{"name": "Flip", "type": "Trigger"}],
+//     "layers": [{"defaultState": "Idle", "states": [
+//       {"name": "Idle", "loop": true, "clip": {"length": 1}},
+//       {"name": "Flip", "clip": {"curves": [{"path": "Model", "property": "localEulerAngles.x",
+//                                             "curve": ...}],
+//                                 "events": [{"time": 0.8, "method": "OnPankakeFlippedInvoker"}]},
+//        "transitions": [{"to": "Idle", "hasExitTime": true}]}],
+//       "anyStateTransitions": [{"to": "Flip", "conditions": [{"parameter": "Flip"}]}]}]}}
 #include <cmath>
 #include <limits>
 #include <string>

@@ -6,6 +6,7 @@
 
 #include "Probe.h"
 #include "UiFixture.h"
+#include "input/ScriptedInput.h"
 
 namespace eng::test {
 
@@ -142,6 +143,28 @@ TEST_F(PointerTest, PressByPathClicksButtonsButNotDisabledOnes) {
   play->interactable = false;
   PressPath("Menu/Play");
   EXPECT_EQ(probe->calls, (std::vector<std::string>{"TakeString:Play"}));
+}
+
+}  // namespace eng::test
+
+namespace eng::test {
+
+TEST_F(PointerTest, ScriptedInputTapsByPathAndByPixels) {
+  GameObject* hud = MakeCanvas("HUD");
+  MakeButton("Shop", hud, {0, -600}, {300, 150});
+  ScriptedInput script;
+  std::string error;
+  ASSERT_TRUE(script.LoadText(R"({"events": [
+      {"frame": 2, "type": "press", "path": "HUD/Shop"},
+      {"frame": 4, "type": "down", "x": 270, "y": 180},
+      {"frame": 5, "type": "up"}]})",
+                              error))
+      << error;
+  for (int f = 1; f <= 6; ++f) {
+    script.Feed(engine.input(), f, engine.time().unscaledTime());
+    Frame();
+  }
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"TakeString:Shop", "TakeString:Shop"}));
 }
 
 }  // namespace eng::test
