@@ -1,0 +1,184 @@
+#pragma once
+// Animation state machines set in content. A controller has parameters
+// (triggers and bools) and layers of states; each state plays a clip at a
+// speed, once or looping; transitions leave a state (or any state) when
+// their conditions hold, or at the end of its clip. Clips move, turn and
+// scale objects under the animator by path and switch them on and off, and
+// fire events: a method name at a time, called on every component of the
+// animator's object that has it, once each time play passes that time.
+//
+// Clip times are seconds; a normalised time is the time over the clip
+// length (1 is the end of the first pass). In content:
+//
+//   {"type": "Animator", "controller": {
+//     "parameters": [{"name": "Flip", "type": "Trigger"}],
+//     "layers": [{"defaultState": "Idle", "states": [
+//       {"name": "Idle", "loop": true, "clip": {"length": 1}},
+//       {"name": "Flip", "clip": {"curves": [{"path": "Model", "property": "localEulerAngles.x",
+//                                             "curve": ...}],
+//                                 "events": [{"time": 0.8, "method": "OnPankakeFlippedInvoker"}]},
+//        "transitions": [{"to": "Idle", "hasExitTime": true}]}],
+//       "anyStateTransitions": [{"to": "Flip", "conditions": [{"parameter": "Flip"}]}]}]}}
+#include <cmath>
+#include <limits>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Component.h"
+#include "core/Curve.h"
+
+namespace eng {
+
+class TypeRegistry;
+
+enum class AnimProperty : int {
+  PositionX = 0,
+  PositionY,
+  PositionZ,  // local position
+  RotationX,
+  RotationY,
+  RotationZ,  // local rotation, Euler degrees
+  ScaleX,
+  ScaleY,
+  ScaleZ,  // local scale
+  Active   // active flag: on above 0.5
+};
+
+struct AnimCurve {
+  std::string path;  // below the animator's object, "A/B"; empty: the object itself
+  AnimProperty property = AnimProperty::PositionX;
+  Curve curve;
+};
+
+enum class AnimEventArg : int { None = 0, Bool, Int, Float, String };
+
+struct AnimEvent {
+  float time = 0;
+  std::string method;
+  AnimEventArg argument = AnimEventArg::None;
+  bool boolValue = false;
+  int intValue = 0;
+  float floatValue = 0;
+  std::string stringValue;
+};
+
+struct AnimationClip {
+  std::string name;
+  float length = 0;  // 0: up to the last key or event
+  std::vector<AnimCurve> curves;
+  std::vector<AnimEvent> events;
+  float Length() const;
+};
+
+enum class AnimParamType : int { Trigger = 0, Bool = 1 };
+
+struct AnimatorParameter {
+  std::string name;
+  AnimParamType type = AnimParamType::Trigger;
+  bool defaultBool = false;
+};
+
+enum class AnimConditionMode : int { If = 0, IfNot = 1 };  // If: bool true or trigger set
+
+struct AnimatorCondition {
+  std::string parameter;
+  AnimConditionMode mode = AnimConditionMode::If;
+};
+
+struct AnimatorTransition {
+  std::string to;
+  std::vector<AnimatorCondition> conditions;
+  bool hasExitTime = false;          // also wait for the clip to reach exitTime
+  float exitTime = 1;                // normalised
+  bool canTransitionToSelf = false;  // from any state
+};
+
+struct AnimatorState {
+  std::string name;
+  AnimationClip clip;
+  float speed = 1;
+  bool loop = false;
+  std::vector<AnimatorTransition> transitions;
+};
+
+struct AnimatorLayer {
+  std::string name;
+  std::string defaultState;  // empty: the first state
+  std::vector<AnimatorState> states;
+  std::vector<AnimatorTransition> anyStateTransitions;
+};
+
+struct AnimatorController {
+  std::vector<AnimatorParameter> parameters;
+  std::vector<AnimatorLayer> layers;
+};
+
+class Animator : public Component {
+ public:
+  AnimatorController controller;
+  float speed = 1;
+  bool unscaledTime = false;  // runs on while the game's time is frozen
+
+  static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
+
+  void SetTrigger(const std::string& name);
+  void ResetTrigger(const std::string& name);
+  void SetBool(const std::string& name, bool value);
+  bool GetBool(const std::string& name) const;
+  // Plays a state. Without a time, a state that is already playing goes on;
+  // with one, the state jumps there (scrubbing forward fires the events in
+  // between). Layer -1: the first layer that has the state.
+  void Play(const std::string& state, int layer = -1, float normalizedTime = kKeepTime);
+  void PlayState(const std::string& state) { Play(state); }
+
+  bool IsInState(std::string_view state, int layer = 0) const;
+  std::string currentStateName(int layer = 0) const;
+  float normalizedTime(int layer = 0) const;
+  // Advances by dt and applies the pose; the animation system calls it.
+  void Evaluate(float dt);
+
+  void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  ~Animator() override;
+
+  static void Register(TypeRegistry& r);
+  // Enabled animators in enabling order (all scenes).
+  static const std::vector<Animator*>& Enabled();
+
+ private:
+  struct Target {
+    Ref<GameObject> object;
+    unsigned mask = 0;  // animated properties
+  };
+  struct LayerRun {
+    int state = -1;
+    float time = 0;  // seconds in the state, not wrapped
+    bool jumped = false;
+    float jumpFrom = 0;
+    bool jumpInclusive = false;
+    unsigned serial = 0;  // counts entries, so events notice a state change
+    std::vector<Target> targets;
+    std::vector<int> bindingTarget;  // per curve of the clip: index into targets, -1 none
+  };
+  int FindParam(std::string_view name, AnimParamType type, bool warn) const;
+  int FindState(int layer, std::string_view name) const;
+  void EnsureRun();
+  void Enter(int layer, int state, float time);
+  bool Holds(const AnimatorTransition& t, float prevNorm, float norm, bool loop) const;
+  void Consume(const AnimatorTransition& t);
+  void FireEvents(int layer, float from, float to, bool inclusive);
+  void ApplyPose(int layer);
+  float Norm(const AnimatorState& s, float time) const;
+  const AnimatorState* StateOf(int layer) const;
+
+  std::vector<LayerRun> run_;
+  std::vector<bool> values_;  // per parameter: bool value or trigger set
+  mutable std::vector<std::string> warned_;
+};
+
+// Registers the animator, its records and enums.
+void RegisterAnimTypes();
+
+}  // namespace eng

@@ -1,0 +1,284 @@
+#include "UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "PagedScrollView.h"
+#include "Pointer.h"
+#include "core/Log.h"
+#include "input/Input.h"
+
+namespace eng {
+
+namespace {
+UiSystem* gCurrent = nullptr;
+
+mat3 Translate(vec2 t) {
+  mat3 m(1.0f);
+  m[2] = vec3(t, 1);
+  return m;
+}
+mat3 RotateScale(float degrees, vec2 s) {
+  const float a = glm::radians(degrees);
+  const float c = std::cos(a), si = std::sin(a);
+  mat3 m(1.0f);
+  m[0] = vec3(c * s.x, si * s.x, 0);
+  m[1] = vec3(-si * s.y, c * s.y, 0);
+  return m;
+}
+
+template <class H>
+std::vector<Ref<Component>> HandlersOn(GameObject* g) {
+  std::vector<Ref<Component>> out;
+  if (!g) return out;
+  for (auto& c : g->components())
+    if (!c->IsDestroyed() && c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) out.emplace_back(c.get());
+  return out;
+}
+
+// The object that receives events for a hit: the hit object or the nearest
+// one above it with an enabled handler.
+template <class H>
+GameObject* FindHandler(GameObject* g) {
+  for (; g; g = g->parent())
+    if (!HandlersOn<H>(g).empty()) return g;
+  return nullptr;
+}
+
+template <class H, class F>
+void Send(GameObject* g, F&& f) {
+  for (auto& ref : HandlersOn<H>(g))
+    if (Component* c = ref.get(); c && c->isActiveAndEnabled()) f(*dynamic_cast<H*>(c));
+}
+
+// Registered types answer by their type entry (a pointer walk); others by a cast.
+template <class T>
+T* As(Component* c, const TypeInfo* info) {
+  if (const TypeInfo* t = info ? c->type() : nullptr) return t->IsA(info) ? static_cast<T*>(c) : nullptr;
+  return dynamic_cast<T*>(c);
+}
+
+bool IsNested(const Canvas* c) {
+  GameObject* p = c->gameObject()->parent();
+  return p && p->GetComponentInParent<Canvas>() != nullptr;
+}
+}  // namespace
+
+UiSystem::UiSystem(Engine& engine) : engine_(engine) {
+  engine_.AddSystem(this);
+  gCurrent = this;
+}
+
+UiSystem::~UiSystem() {
+  engine_.RemoveSystem(this);
+  if (gCurrent == this) gCurrent = nullptr;
+}
+
+UiSystem* UiSystem::Current() { return gCurrent; }
+
+void UiSystem::BeginFrame() { Overlay2D::Get().Clear(); }
+
+void UiSystem::LateFrame(float) { Layout(&Overlay2D::Get().batches(), engine_.time().unscaledDeltaTime()); }
+
+void UiSystem::SceneUnloading() {
+  ResetPress();
+  hits_.clear();
+  canvases_.clear();
+}
+
+void UiSystem::Layout(std::vector<DrawBatch2D>* out, float dt) {
+  ++frame_;
+  hits_.clear();
+  canvases_.clear();
+  for (Canvas* c : Canvas::Enabled())
+    if (c->scene() == &engine_.scene() && c->isActiveAndEnabled() && !IsNested(c)) canvases_.push_back(c);
+  std::stable_sort(canvases_.begin(), canvases_.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+  TypeRegistry& reg = TypeRegistry::Get();
+  rectType_ = reg.Of<RectTransform>();
+  graphicType_ = reg.Of<Graphic>();
+  scrollType_ = reg.Of<PagedScrollView>();
+  const vec2 screen = engine_.input().screenSize();
+  // Built into our own batches, whose memory lasts from frame to frame, then
+  // copied out in one piece each: the overlay is emptied every frame.
+  for (auto& b : built_) b.vertices.clear();
+  size_t used = 0;
+  DrawList list(built_, &used);
+  for (Canvas* c : canvases_) {
+    const float s = c->ScaleFor(screen);
+    c->scale_ = s;
+    canvasScale_ = s;
+    const Rect rect{-screen.x / (2 * s), -screen.y / (2 * s), screen.x / s, screen.y / s};
+    mat3 m = Translate(screen * 0.5f);
+    m[0][0] = s;
+    m[1][1] = s;
+    GameObject* g = c->gameObject();
+    RectTransform* rt = nullptr;
+    for (auto& comp : g->components())
+      if (!rt && !comp->IsDestroyed()) rt = As<RectTransform>(comp.get(), rectType_);
+    Visit(g, rt, rect, m, {}, out ? &list : nullptr, dt);
+  }
+  if (out)
+    for (size_t i = 0; i < used; ++i) out->push_back(built_[i]);
+  for (size_t i = used; i < built_.size(); ++i) built_[i].texture.reset();  // let go of old pictures
+}
+
+void UiSystem::Visit(GameObject* g, RectTransform* rt, const Rect& rect, const mat3& m, Clip clip,
+                     DrawList* list, float dt) {
+  const float ppu = std::sqrt(std::abs(m[0][0] * m[1][1] - m[1][0] * m[0][1]));
+  PagedScrollView* scroll = nullptr;
+  const vec4 clipVec = clip.on ? vec4(clip.r.x, clip.r.y, clip.r.w, clip.r.h) : vec4(0.0f);
+  if (rt) {
+    rt->rect_ = rect;
+    rt->toScreen_ = m;
+    rt->clip_ = clipVec;
+    rt->layoutFrame_ = frame_;
+  }
+  for (size_t i = 0; i < g->components().size(); ++i) {
+    Component* comp = g->components()[i].get();
+    if (comp->IsDestroyed() || comp == rt) continue;
+    if (!scroll) scroll = As<PagedScrollView>(comp, scrollType_);
+    if (clip.empty) continue;
+    auto* gr = As<Graphic>(comp, graphicType_);
+    if (!gr || !gr->isActiveAndEnabled()) continue;
+    if (list) {
+      GraphicContext ctx{*list, m, rect, clipVec, ppu, canvasScale_};
+      gr->Emit(ctx);
+    }
+    if (gr->raycastTarget) hits_.push_back({gr, m, rect, clipVec});
+  }
+  if (scroll && scroll->isActiveAndEnabled()) {
+    scroll->Arrange(rect.w, ppu, dt);
+    // Clip to the view's box on screen.
+    const vec2 c0 = Apply(m, rect.min()), c1 = Apply(m, rect.max());
+    const vec2 c2 = Apply(m, {rect.x, rect.y + rect.h}), c3 = Apply(m, {rect.x + rect.w, rect.y});
+    const vec2 lo = glm::min(glm::min(c0, c1), glm::min(c2, c3)),
+               hi = glm::max(glm::max(c0, c1), glm::max(c2, c3));
+    Rect box{std::floor(lo.x), std::floor(lo.y), std::ceil(hi.x) - std::floor(lo.x),
+             std::ceil(hi.y) - std::floor(lo.y)};
+    if (clip.on) {
+      const float x0 = std::max(box.x, clip.r.x), y0 = std::max(box.y, clip.r.y);
+      const float x1 = std::min(box.x + box.w, clip.r.x + clip.r.w),
+                  y1 = std::min(box.y + box.h, clip.r.y + clip.r.h);
+      box = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+    }
+    clip.on = true;
+    clip.r = box;
+    if (box.w <= 0 || box.h <= 0) clip.empty = true;
+  }
+  for (size_t i = 0; i < g->children().size(); ++i) {
+    GameObject* ch = g->children()[i].get();
+    if (!ch->activeSelf() || ch->IsDestroyed()) continue;
+    const Transform& t = ch->transform();
+    const vec3 lp = t.localPosition();
+    RectPlacement p;
+    RectTransform* crt = nullptr;
+    for (auto& comp : ch->components())
+      if (!crt && !comp->IsDestroyed()) crt = As<RectTransform>(comp.get(), rectType_);
+    if (crt)
+      p = RectTransform::Place(rect, crt->anchorMin, crt->anchorMax, crt->pivot, vec2(lp), crt->sizeDelta);
+    else  // a plain object stretches over its parent
+      p = {vec2(lp), rect};
+    const quat& q = t.localRotation();
+    const float rotZ = q.x == 0 && q.y == 0 && q.z == 0 ? 0.0f : ToEulerDegrees(q).z;
+    const mat3 cm = m * Translate(p.origin) * RotateScale(rotZ, vec2(t.localScale()));
+    Visit(ch, crt, p.rect, cm, clip, list, dt);
+  }
+}
+
+Graphic* UiSystem::Raycast(vec2 p) const {
+  for (size_t i = hits_.size(); i-- > 0;) {
+    const Hit& h = hits_[i];
+    if (h.clip.z > 0 &&
+        (p.x < h.clip.x || p.y < h.clip.y || p.x > h.clip.x + h.clip.z || p.y > h.clip.y + h.clip.w))
+      continue;
+    if (glm::determinant(h.toScreen) == 0) continue;
+    if (h.rect.Contains(Apply(glm::inverse(h.toScreen), p))) return h.graphic;
+  }
+  return nullptr;
+}
+
+void UiSystem::ResetPress() {
+  pressTarget_.reset();
+  dragTarget_.reset();
+  pressing_ = dragging_ = eligibleForClick_ = false;
+}
+
+void UiSystem::PreUpdate() {
+  Input& in = engine_.input();
+  if (!in.GetPointerDown() && !in.GetPointerUp() && in.presses().empty() && !pressing_) return;
+  Layout();  // fresh rectangles for objects that moved or appeared since the last frame
+  const vec2 p = in.pointerPosition();
+  if (in.GetPointerDown()) Down(p);
+  if (pressing_) Move(p);
+  if (in.GetPointerUp()) Up(p);
+  for (const std::string& path : in.presses()) Press(path);
+}
+
+void UiSystem::Down(vec2 p) {
+  ResetPress();
+  Graphic* hit = Raycast(p);
+  overUi_ = hit != nullptr;
+  if (!hit) return;
+  pressing_ = true;
+  eligibleForClick_ = true;
+  pressPos_ = lastPos_ = p;
+  pressTarget_ = FindHandler<PointerHandler>(hit->gameObject());
+  dragTarget_ = FindHandler<DragHandler>(hit->gameObject());
+  const PointerEventData e{p, p, false};
+  if (GameObject* t = pressTarget_.get())
+    Send<PointerHandler>(t, [&](PointerHandler& h) { h.OnPointerDown(e); });
+}
+
+void UiSystem::Move(vec2 p) {
+  GameObject* d = dragTarget_.get();
+  if (!d) return;
+  const PointerEventData e{p, pressPos_, false};
+  if (!dragging_) {
+    if (glm::length(p - pressPos_) < dragThreshold) return;
+    dragging_ = true;
+    eligibleForClick_ = false;  // a swipe is not a tap
+    Send<DragHandler>(d, [&](DragHandler& h) { h.OnBeginDrag(e); });
+  }
+  const vec2 delta = p - lastPos_;
+  lastPos_ = p;
+  if (delta != vec2(0.0f)) Send<DragHandler>(d, [&](DragHandler& h) { h.OnDrag(e, delta); });
+}
+
+void UiSystem::Up(vec2 p) {
+  if (!pressing_) return;
+  const PointerEventData e{p, pressPos_, false};
+  GameObject* t = pressTarget_.get();
+  if (t) Send<PointerHandler>(t, [&](PointerHandler& h) { h.OnPointerUp(e); });
+  if (t && eligibleForClick_) {
+    Graphic* hit = Raycast(p);
+    if (hit && FindHandler<PointerHandler>(hit->gameObject()) == t)
+      Send<PointerHandler>(t, [&](PointerHandler& h) { h.OnPointerClick(e); });
+  }
+  if (dragging_)
+    if (GameObject* d = dragTarget_.get()) Send<DragHandler>(d, [&](DragHandler& h) { h.OnEndDrag(e); });
+  ResetPress();
+}
+
+bool UiSystem::Press(std::string_view path) {
+  GameObject* g = engine_.scene().Find(path);
+  if (!g) {
+    Log::Warning("press: no active interface element at " + std::string(path));
+    return false;
+  }
+  GameObject* t = FindHandler<PointerHandler>(g);
+  if (!t) {
+    Log::Warning("press: nothing reacts to a press on " + std::string(path));
+    return false;
+  }
+  vec2 centre{0.0f};
+  if (auto* rt = g->GetComponent<RectTransform>(); rt && rt->layoutFrame() >= 0)
+    centre = Apply(rt->toScreen(), rt->rect().center());
+  const PointerEventData e{centre, centre, true};
+  Send<PointerHandler>(t, [&](PointerHandler& h) { h.OnPointerDown(e); });
+  Send<PointerHandler>(t, [&](PointerHandler& h) { h.OnPointerUp(e); });
+  Send<PointerHandler>(t, [&](PointerHandler& h) { h.OnPointerClick(e); });
+  return true;
+}
+
+}  // namespace eng

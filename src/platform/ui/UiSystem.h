@@ -1,0 +1,86 @@
+#pragma once
+// The interface system: every frame it lays out the enabled canvases of the
+// engine's scene and appends their triangles to the screen overlay; before
+// the frame ticks it hands pointer events (and presses by path) to the
+// topmost element under the pointer. Game code still reads the raw pointer
+// from Input in the same frame.
+//
+//   eng::UiSystem ui(engine);  // adds itself to the engine, removes itself when destroyed
+#include <string_view>
+#include <vector>
+
+#include "Canvas.h"
+#include "Graphic.h"
+#include "core/Engine.h"
+#include "core/TypeRegistry.h"
+#include "render/Draw2D.h"
+
+namespace eng {
+
+class UiSystem : public EngineSystem {
+ public:
+  explicit UiSystem(Engine& engine);
+  ~UiSystem() override;
+  UiSystem(const UiSystem&) = delete;
+  UiSystem& operator=(const UiSystem&) = delete;
+
+  // The most recently created system, or null.
+  static UiSystem* Current();
+
+  void BeginFrame() override;  // clears the overlay of the previous frame
+  void PreUpdate() override;
+  void LateFrame(float dt) override;
+  void SceneUnloading() override;
+
+  // Lays out every canvas; with `out`, also appends the triangles.
+  void Layout(std::vector<DrawBatch2D>* out = nullptr, float dt = 0);
+  // The topmost graphic that catches the pointer at a window point.
+  Graphic* Raycast(vec2 screenPoint) const;
+  // Whether the last pointer press began on an element that catches it.
+  bool pointerOverUi() const { return overUi_; }
+  // Acts as a tap on the element at `path` ("Root/Child/..."): pointer down,
+  // up and click on it, without pixel coordinates. False if nothing reacts.
+  bool Press(std::string_view path);
+  size_t hitCount() const { return hits_.size(); }
+
+  float dragThreshold = 10;  // window pixels before a press becomes a drag
+
+ private:
+  struct Hit {
+    Graphic* graphic;
+    mat3 toScreen;
+    Rect rect;
+    vec4 clip;
+  };
+  struct Clip {
+    bool on = false;
+    bool empty = false;
+    Rect r;
+  };
+  void Visit(GameObject* g, RectTransform* rt, const Rect& rect, const mat3& m, Clip clip, DrawList* list,
+             float dt);
+  void Down(vec2 p);
+  void Move(vec2 p);
+  void Up(vec2 p);
+  void ResetPress();
+
+  Engine& engine_;
+  std::vector<Hit> hits_;
+  std::vector<Canvas*> canvases_;
+  std::vector<DrawBatch2D> built_;
+  int frame_ = 0;
+  float canvasScale_ = 1;
+  const TypeInfo* rectType_ = nullptr;
+  const TypeInfo* graphicType_ = nullptr;
+  const TypeInfo* scrollType_ = nullptr;
+  // The press in progress.
+  Ref<GameObject> pressTarget_;
+  Ref<GameObject> dragTarget_;
+  bool pressing_ = false;
+  bool dragging_ = false;
+  bool eligibleForClick_ = false;
+  bool overUi_ = false;
+  vec2 pressPos_{0.0f}, lastPos_{0.0f};
+};
+
+}  // namespace eng

@@ -1,0 +1,273 @@
+// Animator state machines: transitions, clips, events, scrubbing.
+#include <gtest/gtest.h>
+
+#include "anim/AnimSystem.h"
+#include "core/Engine.h"
+#include "platform/ui/Probe.h"
+
+namespace eng::test {
+
+namespace {
+
+AnimationClip MoveX(const std::string& name, float seconds, float toX) {
+  AnimationClip c;
+  c.name = name;
+  c.curves.push_back({"", AnimProperty::PositionX, Curve::Linear(0, 0, seconds, toX)});
+  return c;
+}
+
+AnimatorTransition On(const std::string& to, std::vector<AnimatorCondition> conditions) {
+  AnimatorTransition t;
+  t.to = to;
+  t.conditions = std::move(conditions);
+  return t;
+}
+
+AnimatorTransition AtEnd(const std::string& to) {
+  AnimatorTransition t;
+  t.to = to;
+  t.hasExitTime = true;
+  t.exitTime = 1;
+  return t;
+}
+
+AnimEvent Ev(float time, const std::string& method, AnimEventArg arg = AnimEventArg::None, int i = 0,
+             const std::string& str = "") {
+  AnimEvent e;
+  e.time = time;
+  e.method = method;
+  e.argument = arg;
+  e.intValue = i;
+  e.stringValue = str;
+  return e;
+}
+
+AnimatorState State(const std::string& name, AnimationClip clip, bool loop = false) {
+  AnimatorState s;
+  s.name = name;
+  s.clip = std::move(clip);
+  s.loop = loop;
+  return s;
+}
+
+}  // namespace
+
+class AnimatorTest : public ::testing::Test {
+ protected:
+  AnimatorTest() {
+    RegisterAnimTypes();
+    Probe::Register();
+    engine.RegisterScene(0, [] { return std::vector<std::unique_ptr<GameObject>>{}; });
+    engine.LoadSceneNow(0);
+    object = engine.scene().CreateGameObject("Pancake");
+    probe = object->AddComponent<Probe>();
+  }
+
+  // Adds the animator once the controller is set up, as content would.
+  Animator* Make(AnimatorController c) {
+    animator = object->AddComponent<Animator>();
+    animator->controller = std::move(c);
+    return animator;
+  }
+  void Frames(int n) {
+    for (int i = 0; i < n; ++i) engine.Frame(1.0f / 60.0f);
+  }
+  float X() const { return object->transform().localPosition().x; }
+
+  Engine engine;
+  AnimSystem anim{engine};
+  GameObject* object = nullptr;
+  Probe* probe = nullptr;
+  Animator* animator = nullptr;
+};
+
+TEST_F(AnimatorTest, TriggerAndBoolTransitions) {
+  AnimatorController c;
+  c.parameters = {{"Flip", AnimParamType::Trigger, false}, {"Final", AnimParamType::Bool, false}};
+  AnimatorLayer L;
+  L.states = {State("Idle", MoveX("idle", 1, 0), true), State("Flip", MoveX("flip", 1, 10), true),
+              State("Done", MoveX("done", 1, -5), true)};
+  L.states[0].transitions = {On("Flip", {{"Flip", AnimConditionMode::If}})};
+  L.states[1].transitions = {On("Done", {{"Final", AnimConditionMode::If}})};
+  L.states[2].transitions = {On("Idle", {{"Final", AnimConditionMode::IfNot}})};
+  c.layers = {L};
+  Make(c);
+  Frames(2);
+  EXPECT_EQ(animator->currentStateName(), "Idle");
+
+  animator->SetTrigger("Flip");
+  Frames(1);
+  EXPECT_EQ(animator->currentStateName(), "Flip");
+  EXPECT_FLOAT_EQ(X(), 0);  // the new state starts at its beginning
+  Frames(30);
+  EXPECT_NEAR(X(), 5, 0.01f);
+
+  animator->SetBool("Final", true);
+  EXPECT_TRUE(animator->GetBool("Final"));
+  Frames(1);
+  EXPECT_EQ(animator->currentStateName(), "Done");
+  animator->SetBool("Final", false);
+  Frames(1);
+  EXPECT_EQ(animator->currentStateName(), "Idle");
+  // The trigger was used up by the first transition.
+  Frames(5);
+  EXPECT_EQ(animator->currentStateName(), "Idle");
+  // A trigger reset before the animator sees it does nothing.
+  animator->SetTrigger("Flip");
+  animator->ResetTrigger("Flip");
+  Frames(2);
+  EXPECT_EQ(animator->currentStateName(), "Idle");
+}
+
+TEST_F(AnimatorTest, AnyStateTransitionsAndEndOfClip) {
+  AnimatorController c;
+  c.parameters = {{"Bling", AnimParamType::Trigger, false}};
+  AnimatorLayer L;
+  L.defaultState = "Intro";
+  L.states = {State("Intro", MoveX("intro", 0.5f, 1)), State("Loop", MoveX("loop", 1, 2), true),
+              State("Bling", MoveX("bling", 0.25f, 3))};
+  L.states[0].transitions = {AtEnd("Loop")};
+  L.states[2].transitions = {AtEnd("Loop")};
+  L.anyStateTransitions = {On("Bling", {{"Bling", AnimConditionMode::If}})};
+  c.layers = {L};
+  Make(c);
+  Frames(29);  // 28 frames of play after the first: 0.467 s
+  EXPECT_EQ(animator->currentStateName(), "Intro");
+  Frames(2);
+  EXPECT_EQ(animator->currentStateName(), "Loop");
+  Frames(120);  // a looping state has no end
+  EXPECT_EQ(animator->currentStateName(), "Loop");
+
+  animator->SetTrigger("Bling");
+  Frames(1);
+  EXPECT_EQ(animator->currentStateName(), "Bling");
+  // The trigger is used up: the any-state transition does not restart it.
+  Frames(10);
+  EXPECT_EQ(animator->currentStateName(), "Bling");
+  Frames(10);
+  EXPECT_EQ(animator->currentStateName(), "Loop");
+}
+
+TEST_F(AnimatorTest, EventsFireOncePerPassOnEveryComponentWithTheMethod) {
+  Probe* second = object->AddComponent<Probe>();
+  AnimationClip once = MoveX("flip", 1, 1);
+  once.events = {Ev(0.0f, "Hit"), Ev(0.5f, "TakeInt", AnimEventArg::Int, 2),
+                 Ev(1.0f, "TakeString", AnimEventArg::String, 0, "end")};
+  AnimationClip looping = MoveX("spin", 1, 1);
+  looping.events = {Ev(0.25f, "Hit")};
+  AnimatorController c;
+  c.parameters = {{"Spin", AnimParamType::Trigger, false}};
+  AnimatorLayer L;
+  L.states = {State("Flip", once), State("Spin", looping, true)};
+  L.states[0].transitions = {On("Spin", {{"Spin", AnimConditionMode::If}})};
+  c.layers = {L};
+  Make(c);
+
+  Frames(1);  // entering at 0
+  EXPECT_EQ(probe->calls, std::vector<std::string>{"Hit"});
+  Frames(30);  // 0.5 s
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"Hit", "TakeInt:2"}));
+  Frames(60);  // past the end, then held there
+  EXPECT_EQ(probe->calls, (std::vector<std::string>{"Hit", "TakeInt:2", "TakeString:end"}));
+  EXPECT_EQ(second->calls, probe->calls);
+
+  probe->calls.clear();
+  animator->SetTrigger("Spin");
+  Frames(1 + 150);  // 2.5 s of a 1 s loop: passes at 0.25, 1.25 and 2.25
+  EXPECT_EQ(probe->calls.size(), 3u);
+}
+
+TEST_F(AnimatorTest, PlayAtANormalisedTimeScrubsAndFiresPassedEvents) {
+  AnimationClip pour = MoveX("pour", 2, 10);
+  pour.events = {Ev(1.6f, "Hit")};
+  AnimatorController c;
+  AnimatorLayer L;
+  L.states = {State("Idle", MoveX("idle", 1, -1)), State("syrupTest", pour)};
+  c.layers = {L};
+  Make(c);
+  Frames(1);
+
+  animator->Play("syrupTest", 0, 0.25f);
+  Frames(1);
+  EXPECT_EQ(animator->currentStateName(), "syrupTest");
+  EXPECT_NEAR(X(), 2.5f, 1e-4f);
+  EXPECT_NEAR(animator->normalizedTime(), 0.25f, 1e-5f);
+  // Holding the time each frame holds the pose: the state does not run on by itself meanwhile.
+  for (int i = 0; i < 5; ++i) {
+    animator->Play("syrupTest", 0, 0.25f);
+    Frames(1);
+  }
+  EXPECT_NEAR(X(), 2.5f, 1e-4f);
+  EXPECT_TRUE(probe->calls.empty());
+  animator->Play("syrupTest", 0, 0.9f);  // over the event at 0.8
+  Frames(1);
+  EXPECT_NEAR(X(), 9, 1e-4f);
+  EXPECT_EQ(probe->calls.size(), 1u);
+  animator->Play("syrupTest", 0, 0.5f);  // backwards: nothing fires
+  Frames(1);
+  EXPECT_EQ(probe->calls.size(), 1u);
+  animator->Play("syrupTest", 0, 0.95f);
+  Frames(1);
+  EXPECT_EQ(probe->calls.size(), 2u);  // a new pass over the event
+
+  // Play without a time keeps a state that is already playing.
+  const float before = animator->normalizedTime();
+  animator->Play("syrupTest");
+  Frames(1);
+  EXPECT_GT(animator->normalizedTime(), before);
+  animator->Play("Idle");
+  Frames(1);
+  EXPECT_EQ(animator->currentStateName(), "Idle");
+  EXPECT_NEAR(animator->normalizedTime(), 0, 1e-5f);
+}
+
+TEST_F(AnimatorTest, ClipsAnimateChildrenByPathAndDisabledAnimatorsStandStill) {
+  GameObject* lid = engine.scene().CreateGameObject("Lid", object);
+  GameObject* gift = engine.scene().CreateGameObject("Gift", lid);
+  gift->SetActive(false);
+  AnimationClip open;
+  open.name = "open";
+  open.curves = {{"Lid", AnimProperty::RotationZ, Curve::Linear(0, 0, 1, 90)},
+                 {"Lid", AnimProperty::ScaleY, Curve::Linear(0, 1, 1, 2)},
+                 {"Lid/Gift", AnimProperty::Active, Curve::Linear(0.9f, 0, 1, 1)},
+                 {"Missing/Path", AnimProperty::PositionY, Curve::Linear(0, 0, 1, 1)}};
+  AnimatorController c;
+  AnimatorLayer L;
+  L.states = {State("Open", open)};
+  c.layers = {L};
+  LogCapture warnings(LogLevel::Warning);
+  Make(c);
+  Frames(1 + 30);
+  EXPECT_NEAR(lid->transform().localEulerAngles().z, 45, 0.01f);
+  EXPECT_NEAR(lid->transform().localScale().y, 1.5f, 1e-4f);
+  EXPECT_FALSE(gift->activeSelf());
+  EXPECT_EQ(warnings.lines.size(), 1u);  // the missing path, once
+
+  animator->enabled(false);
+  Frames(30);
+  EXPECT_NEAR(lid->transform().localEulerAngles().z, 45, 0.01f);
+  animator->enabled(true);
+  Frames(30);
+  EXPECT_NEAR(lid->transform().localEulerAngles().z, 90, 0.01f);
+  EXPECT_TRUE(gift->activeSelf());
+}
+
+TEST_F(AnimatorTest, UnknownNamesWarnAndChangeNothing) {
+  AnimatorController c;
+  c.parameters = {{"Active", AnimParamType::Bool, true}};
+  AnimatorLayer L;
+  L.states = {State("A", MoveX("a", 1, 1))};
+  c.layers = {L};
+  Make(c);
+  LogCapture warnings(LogLevel::Warning);
+  EXPECT_TRUE(animator->GetBool("Active"));  // the default value
+  animator->SetTrigger("Active");            // a bool, not a trigger
+  animator->SetBool("Nope", true);
+  animator->SetBool("Nope", true);  // said once is enough
+  animator->Play("Nowhere");
+  Frames(1);
+  EXPECT_EQ(animator->currentStateName(), "A");
+  EXPECT_EQ(warnings.lines.size(), 3u);
+}
+
+}  // namespace eng::test

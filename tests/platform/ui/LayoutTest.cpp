@@ -1,0 +1,133 @@
+// Rect layout: anchors, pivots, anchored positions and canvas scaling.
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+
+namespace eng::test {
+
+namespace {
+void ExpectNear(vec2 a, vec2 b, const char* what) {
+  EXPECT_NEAR(a.x, b.x, 1e-3f) << what;
+  EXPECT_NEAR(a.y, b.y, 1e-3f) << what;
+}
+}  // namespace
+
+TEST(RectPlace, AnchorAndPivotTable) {
+  const Rect parent{-540, -960, 1080, 1920};
+  struct Case {
+    const char* name;
+    vec2 aMin, aMax, pivot, pos, size;
+    vec2 origin;
+    Rect rect;
+  };
+  const Case cases[] = {
+      {"centre",
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {0.5f, 0.5f},
+       {10, 20},
+       {100, 50},
+       {10, 20},
+       {-50, -25, 100, 50}},
+      {"bottom-left corner", {0, 0}, {0, 0}, {0, 0}, {5, 5}, {100, 100}, {-535, -955}, {0, 0, 100, 100}},
+      {"top-right corner",
+       {1, 1},
+       {1, 1},
+       {1, 1},
+       {-10, -10},
+       {200, 100},
+       {530, 950},
+       {-200, -100, 200, 100}},
+      {"stretched with margins",
+       {0, 0},
+       {1, 1},
+       {0.5f, 0.5f},
+       {0, 0},
+       {-20, -40},
+       {0, 0},
+       {-530, -940, 1060, 1880}},
+      {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, -50}, {0, 200}, {0, 910}, {-540, -200, 1080, 200}},
+      {"left column, pivot off centre",
+       {0, 0},
+       {0, 1},
+       {0.25f, 0.5f},
+       {40, 0},
+       {160, 0},
+       {-540 + 40 + 0, 0},
+       {-40, -960, 160, 1920}},
+  };
+  for (const Case& c : cases) {
+    const RectPlacement p = RectTransform::Place(parent, c.aMin, c.aMax, c.pivot, c.pos, c.size);
+    ExpectNear(p.origin, c.origin, c.name);
+    ExpectNear(p.rect.min(), c.rect.min(), c.name);
+    ExpectNear(p.rect.size(), c.rect.size(), c.name);
+  }
+}
+
+TEST(CanvasScale, MatchesWidthHeightOrBetween) {
+  Canvas c;
+  struct Case {
+    vec2 screen;
+    float match, scale;
+  };
+  const Case cases[] = {
+      {{1080, 1920}, 0.5f, 1.0f}, {{540, 960}, 0.5f, 0.5f},  {{720, 1280}, 0.0f, 2.0f / 3.0f},
+      {{1080, 960}, 0.0f, 1.0f},  {{1080, 960}, 1.0f, 0.5f}, {{1080, 960}, 0.5f, 0.70710678f},
+      {{0, 0}, 0.5f, 1.0f}};
+  for (const Case& k : cases) {
+    c.matchWidthOrHeight = k.match;
+    EXPECT_NEAR(c.ScaleFor(k.screen), k.scale, 1e-5f) << k.screen.x << "x" << k.screen.y << " m=" << k.match;
+  }
+}
+
+class LayoutTest : public UiFixture {};
+
+TEST_F(LayoutTest, NestedElementsLandOnWindowPixels) {
+  GameObject* canvas = MakeCanvas("HUD");
+  // A 400 x 200 panel in the upper-right corner, 20 units in.
+  GameObject* panel = MakeRect("Panel", canvas, {-20, -20}, {400, 200}, {1, 1}, {1, 1}, {1, 1});
+  // A child stretched over its parent's left half.
+  GameObject* half = MakeRect("Half", panel, {0, 0}, {0, 0}, {0, 0}, {0.5f, 1});
+  Frame();
+  vec2 c[4];
+  panel->GetComponent<RectTransform>()->GetScreenCorners(c);
+  ExpectNear(c[0], {540 - 210, 960 - 110}, "panel lower-left");
+  ExpectNear(c[2], {540 - 10, 960 - 10}, "panel upper-right");
+  half->GetComponent<RectTransform>()->GetScreenCorners(c);
+  ExpectNear(c[0], {330, 850}, "half lower-left");
+  ExpectNear(c[2], {430, 950}, "half upper-right");
+
+  // Scale and rotation of the transform act around the pivot.
+  panel->transform().localScale({0.5f, 0.5f, 1});
+  engine.input().screenSize({1080, 1920});
+  Frame();
+  panel->GetComponent<RectTransform>()->GetScreenCorners(c);
+  ExpectNear(c[0], {1080 - 20 - 200, 1920 - 20 - 100}, "scaled lower-left");
+  ExpectNear(c[2], {1060, 1900}, "scaled upper-right (the pivot)");
+  panel->transform().localScale({1, 1, 1});
+  panel->transform().localEulerAngles({0, 0, 90});
+  Frame();
+  panel->GetComponent<RectTransform>()->GetScreenCorners(c);
+  ExpectNear(c[2], {1060, 1900}, "rotated pivot stays");
+  ExpectNear(c[0], {1060 + 200, 1900 - 400}, "rotated lower-left");
+}
+
+TEST_F(LayoutTest, CanvasesDrawInSortingOrderAndInactiveElementsNotAtAll) {
+  GameObject* top = MakeCanvas("Top", 5);
+  GameObject* bottom = MakeCanvas("Bottom", -1);
+  MakeImage("Red", top, {0, 0}, {100, 100}, Color(1, 0, 0));
+  MakeImage("Blue", bottom, {0, 0}, {100, 100}, Color(0, 0, 1));
+  Image* hidden = MakeImage("Hidden", bottom, {0, 0}, {100, 100}, Color(0, 1, 0));
+  hidden->gameObject()->SetActive(false);
+  Frame();
+  auto& batches = Overlay2D::Get().batches();
+  ASSERT_EQ(batches.size(), 1u);  // same texture and clip: merged
+  ASSERT_EQ(batches[0].vertices.size(), 12u);
+  EXPECT_EQ(batches[0].vertices[0].color, Color(0, 0, 1));
+  EXPECT_EQ(batches[0].vertices[6].color, Color(1, 0, 0));
+  // The overlay holds one frame at a time.
+  Frame();
+  EXPECT_EQ(Overlay2D::Get().batches()[0].vertices.size(), 12u);
+}
+
+}  // namespace eng::test
