@@ -120,7 +120,10 @@ Content& Content::Main() {
 }
 
 void Content::RegisterAssetKind(std::string kind, AssetLoader loader) {
-  AssetKinds()[std::move(kind)] = std::move(loader);
+  if (loader)
+    AssetKinds()[std::move(kind)] = std::move(loader);
+  else
+    AssetKinds().erase(kind);
 }
 
 bool Content::HasAssetKind(std::string_view kind) { return AssetKinds().count(kind) > 0; }

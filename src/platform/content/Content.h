@@ -59,7 +59,7 @@ class Content {
   // ---- Plug-ins, process-wide; register before Load ----
   // Makes the asset `name` of a kind on first reference, or fails with a
   // message. Built in: Material (materials.json only), Mesh (procedural by
-  // kind), Texture and Sprite (textures/NAME.png).
+  // kind), Texture and Sprite (textures/NAME.png). A null loader removes the kind.
   using AssetLoader =
       std::function<std::shared_ptr<void>(Content&, const std::string& name, std::string& error)>;
   static void RegisterAssetKind(std::string kind, AssetLoader loader);
