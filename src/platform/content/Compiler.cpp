@@ -535,7 +535,7 @@ bool Compiler::ReadValue(const FieldType& t, const ojson& j, const std::string& 
         }
         Value fv;
         if (ReadValue(*f->type, it.value(), fpath, fv))
-          out.fields.emplace_back(f, std::move(fv));
+          out.fields.push_back({f, std::move(fv)});
         else
           ok = false;
       }

@@ -25,6 +25,8 @@ struct PendingRef {
   std::string jsonPath;
 };
 
+struct RecordField;
+
 // One value checked against its field type.
 struct Value {
   const FieldType* type = nullptr;
@@ -32,14 +34,19 @@ struct Value {
   vec4 num{0.0f};        // float, vectors, colour
   quat rot{1, 0, 0, 0};  // rotation
   std::string str;
-  std::vector<Value> items;                                // list, array
-  std::vector<std::pair<const FieldInfo*, Value>> fields;  // record
+  std::vector<Value> items;         // list, array
+  std::vector<RecordField> fields;  // record
   std::shared_ptr<void> asset;
   TemplateRef tmpl;
   std::shared_ptr<const Curve> curve;
   int node = -1;  // references: object index in the hierarchy, -1 null
   int comp = -1;  // component references: index among that object's components
   std::shared_ptr<PendingRef> pending;
+};
+
+struct RecordField {
+  const FieldInfo* field = nullptr;
+  Value value;
 };
 
 struct FieldValue {

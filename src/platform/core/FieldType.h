@@ -189,13 +189,14 @@ FieldType MakeFieldType() {
     if constexpr (std::is_same_v<Target, GameObject>) {
       t.kind = FieldKind::ObjectRef;
       t.name = "GameObject";
+      // Casts name Target (not GameObject) so that they wait for the complete type.
       t.assignObject = [](void* dst, Object* o) {
-        auto* g = dynamic_cast<GameObject*>(o);
+        auto* g = dynamic_cast<Target*>(o);
         if (o && !g) return false;
         *static_cast<T*>(dst) = T(g);
         return true;
       };
-      t.accepts = [](const Object* o) { return dynamic_cast<const GameObject*>(o) != nullptr; };
+      t.accepts = [](const Object* o) { return dynamic_cast<const Target*>(o) != nullptr; };
     } else {
       t.kind = FieldKind::ComponentRef;
       t.name = "Ref";
