@@ -122,6 +122,12 @@ bool ParseJson(const std::string& text, const std::string& file, ContentErrors& 
                "JSON syntax error at line " + std::to_string(line) + ", column " +
                    std::to_string(pos - lineStart + 1) + ": " + what);
     return false;
+  } catch (const ojson::exception& e) {
+    // Raised without a position, such as a number too large for a double.
+    std::string what = e.what();
+    if (size_t p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+    errors.Add(file, "/", "JSON error: " + what);
+    return false;
   }
 }
 

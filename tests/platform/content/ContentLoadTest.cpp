@@ -197,6 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
                 {"DIR/templates/T.json: /: JSON syntax error at line 3, column 10: syntax error while "
                  "parsing value - "
                  "unexpected '}'; expected '[', '{', or a literal"}},
+        BadCase{"number too large",
+                {{T, R"({"position": [1e999, 0, 0]})"}},
+                {"DIR/templates/T.json: /: JSON error: number overflow parsing '1e999'"}},
         BadCase{"unknown component type",
                 {{T, R"({"components": [{"type": "NoSuchThing"}]})"}},
                 {"DIR/templates/T.json: /components/0/type: unknown component type \"NoSuchThing\""}},
