@@ -92,6 +92,10 @@ class Component : public Object {
   uint8_t stored_ = 0;                        // tick lists that hold a pointer to it
 };
 
+// The game's own behaviours (as opposed to the engine's renderers, colliders
+// and cameras): "switch a world's behaviours off" means these.
+class Behaviour : public Component {};
+
 }  // namespace eng
 
 // Users of Component.h get GameObject too; GameObject.h defines the template

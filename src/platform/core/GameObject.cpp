@@ -87,6 +87,18 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   if (scene_ && was != activeInHierarchy_) scene_->OnActiveChanged(this, was);
 }
 
+GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
+  if (!child) return nullptr;
+  if (scene_) return scene_->Add(std::move(child), this);
+  GameObject* c = child.get();
+  c->parent_ = this;
+  children_.push_back(std::move(child));
+  c->transform_.dirty_ = false;
+  c->transform_.MarkDirty();
+  c->UpdateActiveInHierarchy();
+  return c;
+}
+
 GameObject* GameObject::FindChild(std::string_view path) const {
   const GameObject* g = this;
   while (!path.empty() && g) {

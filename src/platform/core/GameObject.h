@@ -37,6 +37,10 @@ class GameObject final : public Object {
   GameObject* parent() const { return parent_; }
   const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
   void SetParent(GameObject* parent, bool worldPositionStays = true);
+  // Appends a child keeping its local placement. In a live scene the child
+  // goes through creation and enabling at once; in a detached hierarchy
+  // (being assembled) nothing runs yet.
+  GameObject* AddChild(std::unique_ptr<GameObject> child);
   GameObject* FindChild(std::string_view path) const;  // "A/B/C" below this object
   // Assembling a hierarchy outside any scene (templates): `child` becomes the
   // last child, keeping its local placement. No callbacks run.

@@ -119,7 +119,8 @@ void Tweens::Update(float dt) {
     }
     Item& it = tweens_[i];
     it.elapsed += dt;
-    const bool done = it.duration <= 0 || it.elapsed >= it.duration;
+    // A little slack: summed frame times fall just short of round durations.
+    const bool done = it.duration <= 0 || it.elapsed >= it.duration - 1e-5f;
     const float k = done ? 1.0f : EaseValue(it.ease, it.elapsed / it.duration);
     Apply(it, k);
     if (done) {

@@ -1,0 +1,72 @@
+#include "ConsentRecord.h"
+
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "core/Log.h"
+
+namespace eng {
+
+namespace {
+std::string& PathRef() {
+  static std::string p;
+  return p;
+}
+}  // namespace
+
+void ConsentRecord::SetPath(const std::string& path) { PathRef() = path; }
+const std::string& ConsentRecord::Path() { return PathRef(); }
+
+bool ConsentRecord::Load() {
+  accepted = personalisedAds = analyticsOn = false;
+  if (Path().empty()) return false;
+  std::ifstream in(Path());
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+  if (!j.is_object()) {
+    Log::Error("consent: " + Path() + " is not a consent record; treating consent as not given");
+    return false;
+  }
+  accepted = j.value("accepted", false);
+  personalisedAds = j.value("personalisedAds", false);
+  analyticsOn = j.value("analyticsOn", false);
+  return true;
+}
+
+bool ConsentRecord::Save() const {
+  if (Path().empty()) return false;
+  const nlohmann::json j = {{"accepted", accepted}, {"personalisedAds", personalisedAds}, {"analyticsOn", analyticsOn}};
+  // Temporary file then rename: a killed game leaves the old record or the new one.
+  const std::string tmp = Path() + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::trunc);
+    if (!out) {
+      Log::Error("consent: cannot write " + tmp);
+      return false;
+    }
+    out << j.dump(2) << '\n';
+    out.flush();
+    if (!out) {
+      Log::Error("consent: cannot write " + tmp);
+      return false;
+    }
+  }
+  if (std::rename(tmp.c_str(), Path().c_str()) != 0) {
+    Log::Error("consent: cannot replace " + Path());
+    return false;
+  }
+  return true;
+}
+
+void ConsentRecord::Register(TypeRegistry& r) {
+  r.Component<ConsentRecord>("ConsentRecord")
+      .field("accepted", &ConsentRecord::accepted)
+      .field("personalisedAds", &ConsentRecord::personalisedAds)
+      .field("analyticsOn", &ConsentRecord::analyticsOn);
+}
+
+}  // namespace eng

@@ -1,0 +1,60 @@
+// The command line: every option, and the errors for bad ones.
+#include <gtest/gtest.h>
+
+#include "app/CommandLine.h"
+
+namespace {
+
+bool Parse(std::vector<const char*> args, app::Options& o, std::string& error) {
+  args.insert(args.begin(), "pancake");
+  return app::ParseCommandLine(static_cast<int>(args.size()), args.data(), o, error);
+}
+
+TEST(CommandLineTest, ReadsEveryOption) {
+  app::Options o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--data-dir", "/d", "--content", "/c", "--config", "/f.json", "--seed", "7", "--language",
+                     "tr", "--headless", "--frames", "120", "--autoplay", "3", "--input", "in.json",
+                     "--screenshot", "10:a.png", "--screenshot", "20:b.png", "--set",
+                     "GameManager:GameManager.speedRun=true", "--check-content"},
+                    o, error))
+      << error;
+  EXPECT_EQ(o.dataDir, "/d");
+  EXPECT_EQ(o.contentDir, "/c");
+  EXPECT_EQ(o.configFile, "/f.json");
+  EXPECT_EQ(*o.seed, 7u);
+  EXPECT_EQ(o.language, "tr");
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(*o.frames, 120);
+  EXPECT_EQ(*o.autoplay, 3);
+  EXPECT_EQ(o.inputFile, "in.json");
+  ASSERT_EQ(o.screenshots.size(), 2u);
+  EXPECT_EQ(o.screenshots[1].frame, 20);
+  EXPECT_EQ(o.screenshots[1].file, "b.png");
+  ASSERT_EQ(o.sets.size(), 1u);
+  EXPECT_TRUE(o.checkContent);
+}
+
+TEST(CommandLineTest, RejectsBadUsageWithAMessage) {
+  struct Row {
+    std::vector<const char*> args;
+    const char* message;
+  };
+  const Row rows[] = {
+      {{"--frames"}, "--frames needs a whole number of 1 or more"},
+      {{"--frames", "0"}, "--frames: \"0\" is not a whole number of 1 or more"},
+      {{"--frames", "ten"}, "--frames: \"ten\" is not a whole number of 1 or more"},
+      {{"--seed", "-1"}, "--seed: \"-1\" is not a whole number of 0 or more"},
+      {{"--screenshot", "a.png"}, "--screenshot: \"a.png\" is not FRAME:FILE (FRAME 1 or more)"},
+      {{"--screenshot", "5:"}, "--screenshot: \"5:\" is not FRAME:FILE (FRAME 1 or more)"},
+      {{"--fly"}, "unknown option --fly"},
+  };
+  for (const Row& r : rows) {
+    app::Options o;
+    std::string error;
+    EXPECT_FALSE(Parse(r.args, o, error));
+    EXPECT_EQ(error, r.message);
+  }
+}
+
+}  // namespace

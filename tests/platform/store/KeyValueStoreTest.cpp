@@ -1,0 +1,126 @@
+// The persistent store: types, defaults, deletion, crash safety, damaged files.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "core/Log.h"
+#include "store/KeyValueStore.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir = fs::temp_directory_path() / ("kvtest-" + std::to_string(getpid()) + "-" +
+                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    path = (dir / "store.db").string();
+  }
+  void TearDown() override { fs::remove_all(dir); }
+  fs::path dir;
+  std::string path;
+};
+
+TEST_F(StoreTest, ValuesDefaultsAndWrongTypeReads) {
+  eng::KeyValueStore s;
+  ASSERT_TRUE(s.Open(path));
+  EXPECT_EQ(s.GetInt("absent"), 0);
+  EXPECT_EQ(s.GetFloat("absent"), 0.0f);
+  EXPECT_EQ(s.GetString("absent"), "");
+  EXPECT_EQ(s.GetInt("absent", 7), 7);
+  s.SetInt("Level", 12);
+  s.SetFloat("RewardJuice", 0.25f);
+  s.SetString("ChosenItem", "03");
+  s.SetString("unicode", "Привет 你好");
+  EXPECT_EQ(s.GetInt("Level"), 12);
+  EXPECT_FLOAT_EQ(s.GetFloat("RewardJuice"), 0.25f);
+  EXPECT_EQ(s.GetString("ChosenItem"), "03");
+  EXPECT_EQ(s.GetString("unicode"), "Привет 你好");
+  // A key read as another type gives that type's default.
+  EXPECT_EQ(s.GetFloat("Level"), 0.0f);
+  EXPECT_EQ(s.GetString("Level"), "");
+  EXPECT_EQ(s.GetInt("ChosenItem"), 0);
+  // Overwriting with another type replaces the value.
+  s.SetString("Level", "x");
+  EXPECT_EQ(s.GetInt("Level"), 0);
+  EXPECT_EQ(s.GetString("Level"), "x");
+  EXPECT_TRUE(s.HasKey("Level"));
+  s.DeleteKey("Level");
+  s.DeleteKey("never there");
+  EXPECT_FALSE(s.HasKey("Level"));
+  // Survives closing and opening again.
+  s.Close();
+  eng::KeyValueStore again;
+  ASSERT_TRUE(again.Open(path));
+  EXPECT_EQ(again.GetString("ChosenItem"), "03");
+  again.DeleteAll();
+  EXPECT_TRUE(again.Keys().empty());
+}
+
+TEST_F(StoreTest, AKilledWriterLosesNoCompletedWrite) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    dup2(out[1], STDOUT_FILENO);
+    close(out[0]);
+    execl(STORE_WRITER, STORE_WRITER, path.c_str(), "1000", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(out[1]);
+  FILE* f = fdopen(out[0], "r");
+  int last = -1, v = 0;
+  // Kill it part-way through, while it is still writing.
+  while (last < 600 && std::fscanf(f, "%d", &v) == 1) last = v;
+  kill(pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  fclose(f);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_GE(last, 600);
+
+  eng::KeyValueStore s;
+  ASSERT_TRUE(s.Open(path));
+  EXPECT_TRUE(s.movedAsideTo().empty());
+  for (int i = 0; i <= last; ++i) ASSERT_EQ(s.GetInt("k" + std::to_string(i), -1), i) << "lost k" << i;
+}
+
+TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
+  {
+    std::ofstream junk(path, std::ios::binary);
+    junk << "this is not a database, just some bytes that happen to be here" << std::string(5000, 'x');
+  }
+  std::vector<std::string> errors;
+  const int sink = eng::Log::AddSink([&](eng::LogLevel l, std::string_view t) {
+    if (l == eng::LogLevel::Error) errors.emplace_back(t);
+  });
+  eng::KeyValueStore s;
+  ASSERT_TRUE(s.Open(path));
+  eng::Log::RemoveSink(sink);
+  ASSERT_FALSE(s.movedAsideTo().empty());
+  EXPECT_TRUE(fs::exists(s.movedAsideTo()));
+  EXPECT_NE(s.movedAsideTo().find("store.db.corrupt-"), std::string::npos);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("moved it to"), std::string::npos);
+  s.SetInt("FirstPlay", 1);
+  EXPECT_EQ(s.GetInt("FirstPlay"), 1);
+}
+
+TEST_F(StoreTest, AnUnopenablePathStillGivesAWorkingStore) {
+  fs::create_directories(path);  // a folder where the file should be
+  eng::KeyValueStore s;
+  ASSERT_TRUE(s.Open(path));
+  s.SetInt("a", 1);
+  EXPECT_EQ(s.GetInt("a"), 1);
+}
+
+}  // namespace
