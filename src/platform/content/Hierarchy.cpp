@@ -128,7 +128,7 @@ std::vector<std::unique_ptr<GameObject>> Hierarchy::Build() const {
     if (n.parent < 0)
       roots.push_back(std::move(g));
     else
-      objects[static_cast<size_t>(n.parent)]->AdoptChild(std::move(g));
+      objects[static_cast<size_t>(n.parent)]->AddChild(std::move(g));
   }
   // Fields last, so that references find every object of the copy.
   const BuildContext ctx{objects, components, *this};

@@ -116,19 +116,6 @@ GameObject* GameObject::FindChild(std::string_view path) const {
   return const_cast<GameObject*>(g);
 }
 
-GameObject* GameObject::AdoptChild(std::unique_ptr<GameObject> child) {
-  if (!child) return nullptr;
-  if (scene_ || child->scene_ || child->parent_) {
-    Log::Error("AdoptChild: " + child->name + " and " + name + " must both be outside a scene");
-    return nullptr;
-  }
-  GameObject* raw = child.get();
-  raw->parent_ = this;
-  children_.push_back(std::move(child));
-  raw->UpdateActiveInHierarchy();
-  return raw;
-}
-
 Component* GameObject::AddComponent(const TypeInfo& type) {
   if (!type.create) {
     Log::Error("AddComponent: " + type.name + " cannot be created");

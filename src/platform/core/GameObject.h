@@ -42,9 +42,6 @@ class GameObject final : public Object {
   // (being assembled) nothing runs yet.
   GameObject* AddChild(std::unique_ptr<GameObject> child);
   GameObject* FindChild(std::string_view path) const;  // "A/B/C" below this object
-  // Assembling a hierarchy outside any scene (templates): `child` becomes the
-  // last child, keeping its local placement. No callbacks run.
-  GameObject* AdoptChild(std::unique_ptr<GameObject> child);
 
   // Components, in order.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }

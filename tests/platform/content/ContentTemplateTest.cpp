@@ -215,7 +215,7 @@ class CodeTemplate : public eng::Template {
   const std::string& name() const override { return name_; }
   std::unique_ptr<eng::GameObject> Build() const override {
     auto g = std::make_unique<eng::GameObject>(name_);
-    g->AdoptChild(std::make_unique<eng::GameObject>("Line"));
+    g->AddChild(std::make_unique<eng::GameObject>("Line"));
     return g;
   }
 
