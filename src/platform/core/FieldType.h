@@ -71,6 +71,9 @@ struct FieldType {
   // ComponentRef: the referenced component type, and a checked assignment.
   std::type_index componentType = typeid(void);
   bool (*assignObject)(void* dst, Object* target) = nullptr;
+  // Whether a target of this dynamic type may be assigned (content checks
+  // references before any object exists).
+  bool (*accepts)(const Object* target) = nullptr;
   // Asset: the asset kind ("Material", "Mesh", ...) and assignment.
   std::string assetKind;
   void (*assignAsset)(void* dst, std::shared_ptr<void> asset) = nullptr;
@@ -186,12 +189,14 @@ FieldType MakeFieldType() {
     if constexpr (std::is_same_v<Target, GameObject>) {
       t.kind = FieldKind::ObjectRef;
       t.name = "GameObject";
+      // Casts name Target (not GameObject) so that they wait for the complete type.
       t.assignObject = [](void* dst, Object* o) {
-        auto* g = dynamic_cast<GameObject*>(o);
+        auto* g = dynamic_cast<Target*>(o);
         if (o && !g) return false;
         *static_cast<T*>(dst) = T(g);
         return true;
       };
+      t.accepts = [](const Object* o) { return dynamic_cast<const Target*>(o) != nullptr; };
     } else {
       t.kind = FieldKind::ComponentRef;
       t.name = "Ref";
@@ -202,6 +207,7 @@ FieldType MakeFieldType() {
         *static_cast<T*>(dst) = T(c);
         return true;
       };
+      t.accepts = [](const Object* o) { return dynamic_cast<const Target*>(o) != nullptr; };
     }
     return t;
   } else if constexpr (IsShared<T>::value) {

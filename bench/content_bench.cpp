@@ -1,0 +1,128 @@
+// Content figures: loading and checking content/, instantiating a large
+// template, reloading the game scene from memory.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "content/Content.h"
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "core/Scene.h"
+#include "game/GameTypes.h"
+#include "render/MeshRenderer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string& ContentDir() {
+  static const std::string dir =
+      (fs::path(__FILE__).parent_path() / "../content").lexically_normal().string();
+  return dir;
+}
+
+void RegisterTypes() {
+  static bool done = [] {
+    eng::Log::SetEcho(false);
+    eng::TypeRegistry& r = eng::TypeRegistry::Get();
+    eng::MeshFilter::Register(r);
+    eng::MeshRenderer::Register(r);
+    eng::RegisterContentTypes();
+    game::RegisterGameTypes();
+    return true;
+  }();
+  (void)done;
+}
+
+// A folder holding a template of `count` objects: a root, rows of ten
+// children, each with a mesh, a renderer and a reference to its row.
+struct BigContent {
+  fs::path dir = fs::temp_directory_path() / "content_bench";
+  eng::Content content;
+  explicit BigContent(int count) {
+    fs::remove_all(dir);
+    fs::create_directories(dir / "templates");
+    fs::create_directories(dir / "scenes");
+    std::ofstream(dir / "materials.json") << R"({"materials": [{"name": "Batter", "color": "#F2C46D"}]})";
+    std::string t = R"({"name": "Big", "children": [)";
+    const int rows = (count - 1) / 10;
+    for (int r = 0; r < rows; ++r) {
+      t += (r ? "," : "") + std::string(R"({"name": "Row)") + std::to_string(r) + R"(", "children": [)";
+      for (int c = 0; c < 9; ++c)
+        t += (c ? "," : "") + std::string(R"({"name": "Cell", "position": [)") + std::to_string(c) +
+             R"(, 0, 0], "components": [{"type": "MeshFilter", "fields": {"mesh": "cube"}},
+               {"type": "MeshRenderer", "fields": {"sharedMaterials": ["Batter"]}}]})";
+      t += "]}";
+    }
+    t += "]}";
+    std::ofstream(dir / "templates/Big.json") << t;
+    std::ofstream(dir / "scenes/game.json")
+        << R"({"roots": [{"name": "World", "children": [{"template": "Big"}]}]})";
+    eng::ContentErrors errors;
+    if (!content.Load(dir.string(), errors)) errors.LogAll();
+  }
+  ~BigContent() { fs::remove_all(dir); }
+};
+
+void BM_LoadContentFolder(benchmark::State& state) {
+  RegisterTypes();
+  for (auto _ : state) {
+    eng::Content content;
+    eng::ContentErrors errors;
+    benchmark::DoNotOptimize(content.Load(ContentDir(), errors));
+  }
+  state.SetLabel("ms per load of content/");
+}
+BENCHMARK(BM_LoadContentFolder)->Unit(benchmark::kMillisecond);
+
+void BM_LoadThousandObjectTemplate(benchmark::State& state) {
+  RegisterTypes();
+  BigContent big(1000);
+  for (auto _ : state) {
+    eng::Content content;
+    eng::ContentErrors errors;
+    benchmark::DoNotOptimize(content.Load(big.dir.string(), errors));
+  }
+}
+BENCHMARK(BM_LoadThousandObjectTemplate)->Unit(benchmark::kMillisecond);
+
+void BM_InstantiateThousandObjects(benchmark::State& state) {
+  RegisterTypes();
+  BigContent big(1000);
+  eng::Engine engine;
+  const eng::Template* t = big.content.FindTemplate("Big");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(eng::Instantiate(*t));
+    state.PauseTiming();
+    engine.scene().Unload();
+    state.ResumeTiming();
+  }
+  state.SetLabel("target <= 2 ms");
+}
+BENCHMARK(BM_InstantiateThousandObjects)->Unit(benchmark::kMillisecond);
+
+void BM_ReloadGameScene(benchmark::State& state) {
+  RegisterTypes();
+  eng::Content content;
+  eng::ContentErrors errors;
+  content.Load(ContentDir(), errors);
+  eng::Engine engine;
+  content.RegisterScenes(engine);
+  for (auto _ : state) benchmark::DoNotOptimize(engine.LoadSceneNow(0));
+  state.SetLabel("content/scenes/game.json; target <= 5 ms");
+}
+BENCHMARK(BM_ReloadGameScene)->Unit(benchmark::kMillisecond);
+
+void BM_ReloadThousandObjectScene(benchmark::State& state) {
+  RegisterTypes();
+  BigContent big(1000);
+  eng::Engine engine;
+  big.content.RegisterScenes(engine);
+  for (auto _ : state) benchmark::DoNotOptimize(engine.LoadSceneNow(0));
+}
+BENCHMARK(BM_ReloadThousandObjectScene)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,524 @@
+#include "Content.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "Compiler.h"
+#include "Hierarchy.h"
+#include "core/Engine.h"
+#include "core/Scene.h"
+#include "core/TypeRegistry.h"
+#include "render/Material.h"
+#include "render/Png.h"
+#include "render/Primitives.h"
+
+namespace eng {
+
+namespace fs = std::filesystem;
+
+struct Content::TemplateEntry {
+  std::string name;
+  std::string source;  // relative path of its file; empty for templates made in code
+  std::shared_ptr<ContentTemplate> parsed;
+  std::shared_ptr<Template> code;
+  enum class State { Pending, Compiling, Done } state = State::Pending;
+  const Template* get() const { return parsed ? static_cast<const Template*>(parsed.get()) : code.get(); }
+};
+
+namespace {
+
+std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+
+// Asset names become file names: keep them inside the content folder.
+bool SafeName(const std::string& name) {
+  if (name.empty() || name[0] == '/' || name.find('\\') != std::string::npos) return false;
+  for (size_t i = 0; i < name.size();) {
+    size_t slash = name.find('/', i);
+    if (slash == std::string::npos) slash = name.size();
+    const std::string part = name.substr(i, slash - i);
+    if (part.empty() || part == "." || part == "..") return false;
+    i = slash + 1;
+  }
+  return name.find('\0') == std::string::npos;
+}
+
+std::shared_ptr<void> LoadMaterial(Content&, const std::string& name, std::string& error) {
+  error = "unknown material " + Quote(name);
+  return nullptr;
+}
+
+std::shared_ptr<void> LoadMesh(Content&, const std::string& name, std::string& error) {
+  std::shared_ptr<Mesh> m = MakePrimitiveMesh(name);
+  if (!m) error = "unknown mesh " + Quote(name);
+  return m;
+}
+
+std::shared_ptr<void> LoadTexture(Content& c, const std::string& name, std::string& error) {
+  if (!SafeName(name)) {
+    error = "bad texture name " + Quote(name);
+    return nullptr;
+  }
+  const std::string file = c.dir() + "/textures/" + name + ".png";
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) {
+    error = "missing texture " + Quote(name) + " (no file textures/" + name + ".png)";
+    return nullptr;
+  }
+  auto t = std::make_shared<Texture>();
+  std::string why;
+  if (!LoadPng(file, *t, why)) {
+    error = "texture " + Quote(name) + ": " + why;
+    return nullptr;
+  }
+  t->name = name;
+  return t;
+}
+
+std::shared_ptr<void> LoadSprite(Content& c, const std::string& name, std::string& error) {
+  std::shared_ptr<void> t = c.FindAsset(AssetTraits<Texture>::kind, name, error);
+  if (!t) return nullptr;
+  auto s = std::make_shared<Sprite>();
+  s->name = name;
+  s->texture = std::static_pointer_cast<Texture>(t);
+  return s;
+}
+
+std::map<std::string, Content::AssetLoader, std::less<>>& AssetKinds() {
+  static std::map<std::string, Content::AssetLoader, std::less<>> kinds = {
+      {AssetTraits<Material>::kind, LoadMaterial},
+      {AssetTraits<Mesh>::kind, LoadMesh},
+      {AssetTraits<Texture>::kind, LoadTexture},
+      {AssetTraits<Sprite>::kind, LoadSprite},
+  };
+  return kinds;
+}
+
+std::vector<std::pair<std::string, Content::Importer>>& Importers() {
+  static std::vector<std::pair<std::string, Content::Importer>> list;
+  return list;
+}
+
+bool ReadFile(const fs::path& p, std::string& out) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+}  // namespace
+
+Content::Content() = default;
+Content::~Content() = default;
+
+Content& Content::Main() {
+  static Content c;
+  return c;
+}
+
+void Content::RegisterAssetKind(std::string kind, AssetLoader loader) {
+  if (loader)
+    AssetKinds()[std::move(kind)] = std::move(loader);
+  else
+    AssetKinds().erase(kind);
+}
+
+bool Content::HasAssetKind(std::string_view kind) { return AssetKinds().count(kind) > 0; }
+
+void Content::RegisterImporter(std::string name, Importer importer) {
+  for (auto& [n, f] : Importers())
+    if (n == name) {
+      f = std::move(importer);
+      return;
+    }
+  Importers().emplace_back(std::move(name), std::move(importer));
+}
+
+std::string Content::FileName(std::string_view relativePath) const {
+  if (dir_.empty()) return std::string(relativePath);
+  return dir_ + "/" + std::string(relativePath);
+}
+
+void Content::AddSource(std::string relativePath, std::string text) {
+  if (loading_) {
+    Source s;
+    s.file = FileName(relativePath);
+    s.text = std::move(text);
+    sources_[std::move(relativePath)] = std::move(s);
+  } else {
+    persistentSources_[std::move(relativePath)] = std::move(text);
+  }
+}
+
+// ---- Assets ----
+
+std::shared_ptr<void> Content::FindAsset(std::string_view kind, const std::string& name, std::string& error) {
+  auto k = assets_.find(kind);
+  if (k == assets_.end()) k = assets_.emplace(std::string(kind), decltype(assets_)::mapped_type{}).first;
+  if (auto it = k->second.find(name); it != k->second.end()) return it->second;
+  auto loader = AssetKinds().find(kind);
+  if (loader == AssetKinds().end()) {
+    error = "no loader for asset kind " + std::string(kind) + " (asked for " + Quote(name) + ")";
+    return nullptr;
+  }
+  std::shared_ptr<void> a = loader->second(*this, name, error);
+  if (a) assets_[std::string(kind)][name] = a;
+  return a;
+}
+
+void Content::AddAsset(std::string kind, std::string name, std::shared_ptr<void> asset) {
+  assets_[std::move(kind)][std::move(name)] = std::move(asset);
+}
+
+// ---- Templates ----
+
+void Content::AddTemplate(std::shared_ptr<Template> t) {
+  if (!t) return;
+  if (!loading_) persistentTemplates_.push_back(t);
+  auto e = std::make_unique<TemplateEntry>();
+  e->name = t->name();
+  e->code = std::move(t);
+  e->state = TemplateEntry::State::Done;
+  templates_[e->name] = std::move(e);
+}
+
+Content::TemplateEntry* Content::FindEntry(std::string_view name) const {
+  auto it = templates_.find(name);
+  return it == templates_.end() ? nullptr : it->second.get();
+}
+
+const Template* Content::FindTemplate(std::string_view name) const {
+  TemplateEntry* e = FindEntry(name);
+  return e ? e->get() : nullptr;
+}
+
+TemplateRef Content::GetTemplateRef(std::string_view name) const {
+  TemplateRef r;
+  // Not owning: the content holds its templates for as long as it lives, and
+  // templates may refer to each other (or themselves) without a cycle of owners.
+  if (const Template* t = FindTemplate(name))
+    r.value = std::shared_ptr<const Template>(std::shared_ptr<void>(), t);
+  return r;
+}
+
+std::vector<std::string> Content::TemplateNames() const {
+  std::vector<std::string> out;
+  for (auto& [n, e] : templates_) out.push_back(n);
+  return out;
+}
+
+Content::NestResult Content::Nest(const std::string& name, const Hierarchy*& hierarchy, const Template*& code,
+                                  std::string& cycle) {
+  hierarchy = nullptr;
+  code = nullptr;
+  TemplateEntry* e = FindEntry(name);
+  if (!e) return NestResult::Unknown;
+  if (e->code) {
+    code = e->code.get();
+    return NestResult::Ok;
+  }
+  if (e->state == TemplateEntry::State::Compiling) {
+    auto from = std::find(compiling_.begin(), compiling_.end(), name);
+    for (auto it = from; it != compiling_.end(); ++it) cycle += *it + " -> ";
+    cycle += name;
+    return NestResult::Cycle;
+  }
+  if (e->state == TemplateEntry::State::Pending && loadErrors_) Compile(*e, *loadErrors_);
+  hierarchy = &e->parsed->hierarchy;
+  return NestResult::Ok;
+}
+
+void Content::Compile(TemplateEntry& e, ContentErrors& errors) {
+  if (e.state != TemplateEntry::State::Pending) return;
+  e.state = TemplateEntry::State::Compiling;
+  compiling_.push_back(e.name);
+  const Source& s = sources_[e.source];
+  ojson j;
+  if (ParseJson(s.text, s.file, errors, j)) {
+    Compiler c{*this, errors, s.file, &e.parsed->hierarchy};
+    c.ReadObject(j, "", -1, e.name);
+    c.ResolveAll();
+  }
+  e.parsed->hierarchy.Finish();
+  compiling_.pop_back();
+  e.state = TemplateEntry::State::Done;
+}
+
+// ---- Loading ----
+
+void Content::ReadFolder(ContentErrors& errors) {
+  std::error_code ec;
+  if (!fs::is_directory(dir_, ec)) {
+    errors.Add(dir_, "/", "content folder not found");
+    return;
+  }
+  std::vector<std::string> files;
+  for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
+    const std::string rel = fs::relative(it->path(), dir_, ec).generic_string();
+    if (rel == "materials.json" || rel == "layers.json" || rel.rfind("templates/", 0) == 0 ||
+        rel.rfind("scenes/", 0) == 0)
+      files.push_back(rel);
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& rel : files) {
+    Source s;
+    s.file = FileName(rel);
+    s.fromDisk = true;
+    if (!ReadFile(fs::path(dir_) / rel, s.text)) {
+      errors.Add(s.file, "/", "cannot read the file");
+      continue;
+    }
+    sources_[rel] = std::move(s);
+  }
+}
+
+void Content::LoadLayers(ContentErrors& errors) {
+  Layers::Reset();
+  auto it = sources_.find("layers.json");
+  if (it == sources_.end()) return;
+  ojson j;
+  if (!ParseJson(it->second.text, it->second.file, errors, j)) return;
+  if (!j.is_object()) {
+    errors.Add(it->second.file, "/", "expected an object of layer names and numbers, got " + JsonTypeName(j));
+    return;
+  }
+  for (auto l = j.begin(); l != j.end(); ++l) {
+    const std::string path = JsonPointerSegment(l.key());
+    if (!l->is_number_integer() || l->get<long long>() < 0 || l->get<long long>() > 31) {
+      errors.Add(it->second.file, path, "expected a layer number from 0 to 31");
+      continue;
+    }
+    const int n = l->get<int>();
+    const int used = Layers::NameToLayer(l.key());
+    if (used >= 0 && used != n) {
+      errors.Add(it->second.file, path,
+                 "layer name " + Quote(l.key()) + " is already layer " + std::to_string(used));
+      continue;
+    }
+    Layers::Set(n, l.key());
+  }
+}
+
+void Content::LoadMaterials(ContentErrors& errors) {
+  auto it = sources_.find("materials.json");
+  if (it == sources_.end()) return;
+  const std::string& file = it->second.file;
+  ojson j;
+  if (!ParseJson(it->second.text, file, errors, j)) return;
+  if (!j.is_object() || !j.contains("materials") || !j["materials"].is_array()) {
+    errors.Add(file, "/", "expected {\"materials\": [...]}");
+    return;
+  }
+  Compiler c{*this, errors, file, nullptr};
+  c.CheckKeys(j, "", {"materials"});
+  const ojson& list = j["materials"];
+  auto& materials = assets_[AssetTraits<Material>::kind];
+  for (size_t i = 0; i < list.size(); ++i) {
+    const ojson& m = list[i];
+    const std::string path = "/materials/" + std::to_string(i);
+    if (!m.is_object()) {
+      c.Error(path, "expected an object, got " + JsonTypeName(m));
+      continue;
+    }
+    c.CheckKeys(m, path, {"name", "color", "mainTexture", "shader", "transparent"});
+    auto name = m.find("name");
+    if (name == m.end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {
+      c.Error(path + "/name", "every material needs a name");
+      continue;
+    }
+    auto mat = std::make_shared<Material>();
+    mat->name = name->get<std::string>();
+    if (materials.count(mat->name)) {
+      c.Error(path + "/name", "material " + Quote(mat->name) + " is defined twice");
+      continue;
+    }
+    Value v;
+    if (auto f = m.find("color");
+        f != m.end() && c.ReadValue(*FieldTypeOf<Color>::Get(), *f, path + "/color", v))
+      mat->color = Color(v.num);
+    if (auto f = m.find("mainTexture");
+        f != m.end() &&
+        c.ReadValue(*FieldTypeOf<std::shared_ptr<Texture>>::Get(), *f, path + "/mainTexture", v))
+      mat->mainTexture = std::static_pointer_cast<Texture>(v.asset);
+    if (auto f = m.find("shader"); f != m.end()) {
+      static const std::pair<const char*, ShaderKind> kinds[] = {{"Lit", ShaderKind::Lit},
+                                                                 {"Unlit", ShaderKind::Unlit},
+                                                                 {"Particle", ShaderKind::Particle},
+                                                                 {"UI", ShaderKind::UI}};
+      bool found = false;
+      for (auto& [n, k] : kinds)
+        if (f->is_string() && f->get_ref<const std::string&>() == n) {
+          mat->shader = k;
+          found = true;
+        }
+      if (!found)
+        c.Error(path + "/shader", "expected \"Lit\", \"Unlit\", \"Particle\" or \"UI\", got " +
+                                      f->dump(-1, ' ', false, ojson::error_handler_t::replace));
+    }
+    if (auto f = m.find("transparent");
+        f != m.end() && c.ReadValue(*FieldTypeOf<bool>::Get(), *f, path + "/transparent", v))
+      mat->transparent = v.i != 0;
+    materials[mat->name] = std::move(mat);
+  }
+}
+
+std::unique_ptr<Hierarchy> Content::CompileScene(const Source& s, ContentErrors& errors) {
+  auto h = std::make_unique<Hierarchy>();
+  ojson j;
+  if (ParseJson(s.text, s.file, errors, j)) {
+    Compiler c{*this, errors, s.file, h.get()};
+    if (!j.is_object() || !j.contains("roots") || !j["roots"].is_array()) {
+      errors.Add(s.file, "/", "expected {\"roots\": [objects...]}");
+    } else {
+      c.CheckKeys(j, "", {"roots"});
+      const ojson& roots = j["roots"];
+      for (size_t i = 0; i < roots.size(); ++i)
+        c.ReadObject(roots[i], "/roots/" + std::to_string(i), -1, "GameObject");
+      c.ResolveAll();
+    }
+  }
+  h->Finish();
+  return h;
+}
+
+bool Content::Load(const std::string& dir, ContentErrors& errors) {
+  const size_t before = errors.size();
+  dir_ = dir;
+  while (dir_.size() > 1 && dir_.back() == '/') dir_.pop_back();
+  sources_.clear();
+  assets_.clear();
+  templates_.clear();
+  scene_.reset();
+  compiling_.clear();
+  loading_ = true;
+  loadErrors_ = &errors;
+
+  ReadFolder(errors);
+  for (auto& [rel, text] : persistentSources_) {
+    Source s;
+    s.file = FileName(rel);
+    s.text = text;
+    sources_[rel] = std::move(s);
+  }
+  LoadLayers(errors);
+  LoadMaterials(errors);
+  for (auto& t : persistentTemplates_) AddTemplate(t);
+  for (auto& [name, importer] : Importers()) importer(*this, errors);
+
+  // Every template file gets its entry first, so that references between
+  // templates resolve whatever the order.
+  for (auto& [rel, s] : sources_) {
+    if (rel.rfind("templates/", 0) != 0 || rel.size() < 5 || rel.substr(rel.size() - 5) != ".json") continue;
+    const std::string name = fs::path(rel).stem().string();
+    if (TemplateEntry* other = FindEntry(name)) {
+      errors.Add(
+          s.file, "/",
+          "template name " + Quote(name) + " is already used by " +
+              (other->source.empty() ? std::string("a template made in code") : FileName(other->source)));
+      continue;
+    }
+    auto e = std::make_unique<TemplateEntry>();
+    e->name = name;
+    e->source = rel;
+    e->parsed = std::make_shared<ContentTemplate>(name);
+    templates_[name] = std::move(e);
+  }
+  for (auto& [name, e] : templates_) Compile(*e, errors);
+
+  bool haveGame = false;
+  for (auto& [rel, s] : sources_) {
+    if (rel.rfind("scenes/", 0) != 0) continue;
+    auto h = CompileScene(s, errors);
+    if (rel == "scenes/game.json") {
+      scene_ = std::move(h);
+      haveGame = true;
+    }
+  }
+  if (!haveGame) errors.Add(FileName("scenes/game.json"), "/", "missing file: the game scene");
+
+  loading_ = false;
+  loadErrors_ = nullptr;
+  return errors.size() == before;
+}
+
+// ---- The scene ----
+
+std::vector<std::unique_ptr<GameObject>> Content::BuildScene() const {
+  if (!scene_) return {};
+  return scene_->Build();
+}
+
+void Content::RegisterScenes(Engine& engine) const {
+  engine.RegisterScene(0, [this] { return BuildScene(); });
+}
+
+bool Content::ApplyOverride(const std::string& spec, ContentErrors& errors) {
+  const std::string file = "--set";
+  const size_t colon = spec.find(':');
+  const size_t eq = spec.find('=', colon == std::string::npos ? 0 : colon);
+  const size_t dot = colon == std::string::npos ? std::string::npos : spec.find('.', colon);
+  if (colon == std::string::npos || eq == std::string::npos || dot == std::string::npos || dot > eq) {
+    errors.Add(file, "/" + spec, "expected OBJECT/PATH:Component.field=JSON");
+    return false;
+  }
+  const std::string target = "/" + spec.substr(0, eq);
+  const std::string objectPath = spec.substr(0, colon);
+  const std::string typeName = spec.substr(colon + 1, dot - colon - 1);
+  const std::string fieldName = spec.substr(dot + 1, eq - dot - 1);
+  if (!scene_) {
+    errors.Add(file, target, "no game scene is loaded");
+    return false;
+  }
+  const int node = scene_->Find(objectPath);
+  if (node < 0) {
+    errors.Add(file, target, "no object " + Quote(objectPath) + " in the scene");
+    return false;
+  }
+  Compiler c{*this, errors, file, scene_.get()};
+  if (!TypeRegistry::Get().Find(typeName)) {
+    errors.Add(file, target, "unknown component type " + Quote(typeName));
+    return false;
+  }
+  const int k = c.FindComponent(node, typeName);
+  if (k < 0) {
+    errors.Add(file, target, "no component " + typeName + " on " + Quote(objectPath));
+    return false;
+  }
+  ComponentSpec& comp = scene_->nodes[static_cast<size_t>(node)].components[static_cast<size_t>(k)];
+  const FieldInfo* f = comp.type->FindField(fieldName);
+  if (!f) {
+    errors.Add(file, target, "unknown field " + Quote(fieldName) + " of " + comp.type->name);
+    return false;
+  }
+  ojson j;
+  ContentErrors syntax;
+  if (!ParseJson(spec.substr(eq + 1), file, syntax, j)) {
+    errors.Add(file, target, syntax[0].message);
+    return false;
+  }
+  const size_t before = errors.size();
+  Value v;
+  if (!c.ReadValue(*f->type, j, target, v)) return false;
+  c.Resolve(v);
+  if (errors.size() != before) return false;
+  for (FieldValue& fv : comp.fields)
+    if (fv.field == f) {
+      fv.value = std::move(v);
+      return true;
+    }
+  comp.fields.push_back({f, std::move(v)});
+  return true;
+}
+
+void RegisterContentTypes() {
+  TypeRegistry& r = TypeRegistry::Get();
+  r.Enum<ShaderKind>("ShaderKind", {{"Lit", 0}, {"Unlit", 1}, {"Particle", 2}, {"UI", 3}});
+  r.Enum<CurveWrap>("CurveWrap", {{"Hold", 0}, {"Repeat", 1}, {"PingPong", 2}});
+}
+
+}  // namespace eng

@@ -1,0 +1,38 @@
+#include "ContentErrors.h"
+
+#include "core/Log.h"
+
+namespace eng {
+
+std::string ContentError::Text() const {
+  return file + ": " + (path.empty() ? std::string("/") : path) + ": " + message;
+}
+
+void ContentErrors::Add(std::string file, std::string path, std::string message) {
+  list_.push_back({std::move(file), std::move(path), std::move(message)});
+}
+
+void ContentErrors::LogAll() const {
+  for (auto& e : list_) Log::Error(e.Text());
+}
+
+std::string ContentErrors::Text() const {
+  std::string out;
+  for (auto& e : list_) out += e.Text() + "\n";
+  return out;
+}
+
+std::string JsonPointerSegment(std::string_view key) {
+  std::string out = "/";
+  for (char c : key) {
+    if (c == '~')
+      out += "~0";
+    else if (c == '/')
+      out += "~1";
+    else
+      out += c;
+  }
+  return out;
+}
+
+}  // namespace eng
