@@ -8,6 +8,9 @@
 #include "core/Log.h"
 #include "input/Input.h"
 #include "input/ScriptedInput.h"
+#include "Setup.h"
+#include "services/ConsentRecord.h"
+#include "services/EventLog.h"
 #include "store/KeyValueStore.h"
 
 namespace app {
@@ -29,9 +32,24 @@ bool PrepareDataDir(const std::string& dir) {
 }  // namespace
 
 int Run(const Options& o) {
+  const std::string contentDir = FindContentDir(o.contentDir);
+  eng::ContentErrors errors;
+  if (!LoadGameContent(contentDir, o.sets, errors)) {
+    for (auto& e : errors.list()) std::cerr << e.Text() << "\n";
+    std::cerr << "pancake: " << errors.size() << " content error" << (errors.size() == 1 ? "" : "s") << " in "
+              << contentDir << "\n";
+    return 2;
+  }
+  if (o.checkContent) {
+    std::cout << "content ok: " << contentDir << "\n";
+    return 0;
+  }
+
   const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   if (!PrepareDataDir(dataDir)) return 1;
   eng::Log::SetFile(dataDir + "/game.log");
+  eng::EventLog::Get().Open(dataDir + "/events.jsonl");
+  eng::ConsentRecord::SetPath(dataDir + "/consent.json");
 
   eng::Engine engine;
   if (o.seed) engine.random().Seed(*o.seed);
@@ -51,9 +69,8 @@ int Run(const Options& o) {
     }
   }
 
-  // Until the game scene exists, scene 0 is empty.
-  engine.RegisterScene(0, [] { return std::vector<std::unique_ptr<eng::GameObject>>{}; });
-  engine.LoadSceneNow(0);
+  eng::Content::Main().RegisterScenes(engine);
+  if (!engine.LoadSceneNow(0)) return 1;
 
   const int frames = o.frames.value_or(600);
   for (int f = 1; f <= frames && !engine.quitRequested(); ++f) {
@@ -61,6 +78,7 @@ int Run(const Options& o) {
     engine.Frame(kHeadlessStep, kHeadlessStep);
   }
   engine.ApplicationQuit();
+  eng::EventLog::Get().Close();
   eng::Log::SetFile("");
   return 0;
 }

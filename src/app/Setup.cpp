@@ -1,0 +1,71 @@
+#include "Setup.h"
+
+#include <filesystem>
+#include <mutex>
+
+#include "anim/Animator.h"
+#include "content/Content.h"
+#include "game/GameTypes.h"
+#include "game/GetPathsFromTemplate.h"
+#include "spline/DrawingModel.h"
+#include "spline/SplineTypes.h"
+#include "ui/Ui.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+void RegisterAllTypes() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    eng::RegisterContentTypes();
+    eng::RegisterUiTypes();
+    eng::RegisterAnimTypes();
+    eng::RegisterSplineTypes();
+    RegisterDrawingGameTypes();
+    game::RegisterGameTypes();
+  });
+}
+
+namespace {
+// "file: the rest" from the drawing importer, as a content error.
+void AddImportError(eng::ContentErrors& errors, const std::string& line) {
+  const size_t colon = line.find(": ");
+  if (colon == std::string::npos)
+    errors.Add("drawings", "/", line);
+  else
+    errors.Add(line.substr(0, colon), "/", line.substr(colon + 2));
+}
+}  // namespace
+
+bool LoadGameContent(const std::string& dir, const std::vector<std::string>& sets, eng::ContentErrors& errors) {
+  RegisterAllTypes();
+  eng::Content::RegisterImporter("drawings", [](eng::Content& content, eng::ContentErrors& errs) {
+    std::vector<std::string> problems;
+    auto lookup = [&content](const std::string& name) { return content.GetAsset<eng::Material>(name); };
+    for (auto& set : eng::LoadDrawingTemplates(content.dir(), lookup, DrawingGameHooks(), problems)) {
+      content.AddTemplate(set.spline);
+      content.AddTemplate(set.model);
+    }
+    for (auto& p : problems) AddImportError(errs, p);
+  });
+  eng::Content& content = eng::Content::Main();
+  bool ok = content.Load(dir, errors);
+  for (const std::string& s : sets) ok = content.ApplyOverride(s, errors) && ok;
+  return ok && errors.empty();
+}
+
+std::string FindContentDir(const std::string& requested) {
+  if (!requested.empty()) return requested;
+#ifdef PANCAKE_SOURCE_CONTENT
+  if (fs::exists(PANCAKE_SOURCE_CONTENT)) return PANCAKE_SOURCE_CONTENT;
+#endif
+  std::error_code ec;
+  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+  if (!ec)
+    for (fs::path p = exe.parent_path(); !p.empty() && p != p.root_path(); p = p.parent_path())
+      if (fs::exists(p / "content" / "scenes" / "game.json")) return (p / "content").string();
+  return "content";
+}
+
+}  // namespace app
