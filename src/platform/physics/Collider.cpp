@@ -31,15 +31,23 @@ void Collider::OnDisable() {
   if (state_->world) state_->world->RemoveCollider(*this, false);
 }
 
-Rigidbody* Collider::attachedRigidbody() const { return state_->body; }
+Rigidbody* Collider::attachedRigidbody() const {
+  if (state_->world) state_->world->SyncTransforms();
+  return state_->body;
+}
 
-bool Collider::inWorld() const { return state_->world != nullptr; }
+bool Collider::inWorld() const {
+  if (!state_->world) return false;
+  state_->world->SyncTransforms();
+  return state_->shape != nullptr;
+}
 
 vec3 Collider::boundsMin() const {
   if (!state_->world || !state_->shape) return vec3(0.0f);
   state_->world->SyncTransforms();
   btVector3 mn, mx;
-  state_->shape->getAabb(btTransform(physics_detail::ToBt(state_->rot), physics_detail::ToBt(state_->pos)), mn, mx);
+  state_->shape->getAabb(btTransform(physics_detail::ToBt(state_->rot), physics_detail::ToBt(state_->pos)),
+                         mn, mx);
   return physics_detail::FromBt(mn);
 }
 
@@ -47,17 +55,22 @@ vec3 Collider::boundsMax() const {
   if (!state_->world || !state_->shape) return vec3(0.0f);
   state_->world->SyncTransforms();
   btVector3 mn, mx;
-  state_->shape->getAabb(btTransform(physics_detail::ToBt(state_->rot), physics_detail::ToBt(state_->pos)), mn, mx);
+  state_->shape->getAabb(btTransform(physics_detail::ToBt(state_->rot), physics_detail::ToBt(state_->pos)),
+                         mn, mx);
   return physics_detail::FromBt(mx);
 }
 
-bool Collider::ContainsPoint(const vec3& p) const { return physics_detail::ColliderTouchesSphere(*this, p, 0); }
+bool Collider::ContainsPoint(const vec3& p) const {
+  return physics_detail::ColliderTouchesSphere(*this, p, 0);
+}
 
 bool Collider::OverlapsSphere(const vec3& center, float radius) const {
   return physics_detail::ColliderTouchesSphere(*this, center, radius);
 }
 
-void Collider::Register(TypeRegistry& r) { r.Component<Collider>("Collider").field("isTrigger", &Collider::isTrigger); }
+void Collider::Register(TypeRegistry& r) {
+  r.Component<Collider>("Collider").field("isTrigger", &Collider::isTrigger);
+}
 
 void BoxCollider::Register(TypeRegistry& r) {
   r.Component<BoxCollider>("BoxCollider")

@@ -10,8 +10,12 @@ namespace eng {
 bool Physics::queriesHitTriggers = true;
 
 namespace {
-PhysicsWorld* CurrentWorld() { return Engine::HasCurrent() ? PhysicsWorld::Find(Engine::Current()) : nullptr; }
-bool Resolve(QueryTriggers q) { return q == QueryTriggers::UseGlobal ? Physics::queriesHitTriggers : q == QueryTriggers::Collide; }
+PhysicsWorld* CurrentWorld() {
+  return Engine::HasCurrent() ? PhysicsWorld::Find(Engine::Current()) : nullptr;
+}
+bool Resolve(QueryTriggers q) {
+  return q == QueryTriggers::UseGlobal ? Physics::queriesHitTriggers : q == QueryTriggers::Collide;
+}
 }  // namespace
 
 Transform* RaycastHit::transform() const { return gameObject ? &gameObject->transform() : nullptr; }
@@ -50,8 +54,8 @@ std::vector<Collider*> Physics::OverlapSphere(const vec3& center, float radius, 
   return out;
 }
 
-int Physics::OverlapSphereNonAlloc(const vec3& center, float radius, std::vector<Collider*>& out, uint32_t layerMask,
-                                   bool includeTriggers) {
+int Physics::OverlapSphereNonAlloc(const vec3& center, float radius, std::vector<Collider*>& out,
+                                   uint32_t layerMask, bool includeTriggers) {
   out.clear();
   PhysicsWorld* w = CurrentWorld();
   return w ? w->OverlapSphere(center, radius, layerMask, includeTriggers, out) : 0;

@@ -45,13 +45,13 @@ struct ContactPoint {
 
 // What OnCollisionEnter receives, seen from the receiving object.
 struct Collision {
-  Collider* collider = nullptr;       // the other collider
-  GameObject* gameObject = nullptr;   // its object
-  Rigidbody* rigidbody = nullptr;     // its body, if any
-  Collider* thisCollider = nullptr;   // the receiver's own collider
-  vec3 point{0.0f};                   // the deepest contact
-  vec3 normal{0.0f};                  // from the other collider towards this one
-  vec3 relativeVelocity{0.0f};        // the other's velocity minus this one's, just before the touch
+  Collider* collider = nullptr;      // the other collider
+  GameObject* gameObject = nullptr;  // its object
+  Rigidbody* rigidbody = nullptr;    // its body, if any
+  Collider* thisCollider = nullptr;  // the receiver's own collider
+  vec3 point{0.0f};                  // the deepest contact
+  vec3 normal{0.0f};                 // from the other collider towards this one
+  vec3 relativeVelocity{0.0f};       // the other's velocity minus this one's, just before the touch
   std::vector<ContactPoint> contacts;
 
   Transform* transform() const;
@@ -75,10 +75,10 @@ class Physics {
                       uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::UseGlobal);
   // Any ray type with `origin` and `direction` (a camera's screen ray).
   template <class R>
-    requires requires(const R& r) {
-      { r.origin } -> std::convertible_to<vec3>;
-      { r.direction } -> std::convertible_to<vec3>;
-    }
+  requires requires(const R& r) {
+    { r.origin } -> std::convertible_to<vec3>;
+    { r.direction } -> std::convertible_to<vec3>;
+  }
   static bool Raycast(const R& ray, RaycastHit& hit, float maxDistance = kInfinity,
                       uint32_t layerMask = kAllLayers, QueryTriggers triggers = QueryTriggers::UseGlobal) {
     return Raycast(vec3(ray.origin), vec3(ray.direction), hit, maxDistance, layerMask, triggers);
@@ -89,13 +89,14 @@ class Physics {
                                             QueryTriggers triggers = QueryTriggers::UseGlobal);
 
   // Colliders touching the sphere, in the order they joined the world.
-  static std::vector<Collider*> OverlapSphere(const vec3& center, float radius, uint32_t layerMask = kAllLayers,
-                                              bool includeTriggers = true);
+  static std::vector<Collider*> OverlapSphere(const vec3& center, float radius,
+                                              uint32_t layerMask = kAllLayers, bool includeTriggers = true);
   // The same without allocating: fills `out` (cleared first), returns its size.
   static int OverlapSphereNonAlloc(const vec3& center, float radius, std::vector<Collider*>& out,
                                    uint32_t layerMask = kAllLayers, bool includeTriggers = true);
   // The first collider (in joining order) that holds the point, or null.
-  static Collider* OverlapPoint(const vec3& point, uint32_t layerMask = kAllLayers, bool includeTriggers = true);
+  static Collider* OverlapPoint(const vec3& point, uint32_t layerMask = kAllLayers,
+                                bool includeTriggers = true);
   static int OverlapPointAll(const vec3& point, std::vector<Collider*>& out, uint32_t layerMask = kAllLayers,
                              bool includeTriggers = true);
 

@@ -48,7 +48,8 @@ struct ColliderState {
   uint64_t serial = 0;
   Rigidbody* body = nullptr;  // the body it moves with, if any
   bool inCompound = false;    // solid part of `body`'s shape
-  bool trigger = false;       // isTrigger as joined
+  bool trigger = false;       // isTrigger as built
+  bool pending = false;       // joined, shape not built yet
   ShapeKey key;
   std::unique_ptr<btCollisionShape> shape;
   std::unique_ptr<btTriangleMesh> triangles;  // concave mesh data
@@ -60,10 +61,10 @@ struct ColliderState {
   vec3 pos{0.0f};
   quat rot{1, 0, 0, 0};
   mat3 basis{1.0f};
-  vec3 half{0.0f};       // box
-  float radius = 0;      // sphere, capsule
-  float halfSegment = 0; // capsule
-  int axis = 1;          // capsule
+  vec3 half{0.0f};        // box
+  float radius = 0;       // sphere, capsule
+  float halfSegment = 0;  // capsule
+  int axis = 1;           // capsule
 };
 
 struct BodyState {

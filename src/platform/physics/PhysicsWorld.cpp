@@ -33,10 +33,9 @@ constexpr float kSleepLinear = 0.1f;
 constexpr float kSleepAngular = 0.1f;
 constexpr float kHullMargin = 0.01f;
 constexpr float kMinExtent = 1e-4f;
-// A new solid contact counts from this close; once touching, the pair stays
-// touching while Bullet keeps any contact point (a little hysteresis, so a
-// resting body does not enter again and again).
-constexpr float kTouchSlop = 0.005f;
+// Solid pairs touch while Bullet keeps any contact point for them (it keeps
+// points up to its small breaking distance): the step that first has one is
+// the step of the impact, whose solver already slows the bodies down.
 
 std::vector<std::pair<const Engine*, PhysicsWorld*>>& Registry() {
   static std::vector<std::pair<const Engine*, PhysicsWorld*>> r;
@@ -50,10 +49,14 @@ int LayerOf(const GameObject* g) {
 
 vec3 CenterOf(const Collider& c) {
   switch (c.kind()) {
-    case Collider::Kind::Box: return static_cast<const BoxCollider&>(c).center;
-    case Collider::Kind::Sphere: return static_cast<const SphereCollider&>(c).center;
-    case Collider::Kind::Capsule: return static_cast<const CapsuleCollider&>(c).center;
-    case Collider::Kind::Mesh: break;
+    case Collider::Kind::Box:
+      return static_cast<const BoxCollider&>(c).center;
+    case Collider::Kind::Sphere:
+      return static_cast<const SphereCollider&>(c).center;
+    case Collider::Kind::Capsule:
+      return static_cast<const CapsuleCollider&>(c).center;
+    case Collider::Kind::Mesh:
+      break;
   }
   return vec3(0.0f);
 }
@@ -66,7 +69,8 @@ Collider* ColliderOf(const btCollisionObject* o, int index) {
   auto& parts = static_cast<Rigidbody*>(o->getUserPointer())->physicsState().colliders;
   if (parts.empty()) return nullptr;
   if (parts.size() == 1) return parts[0];
-  return index >= 0 && static_cast<size_t>(index) < parts.size() ? parts[static_cast<size_t>(index)] : parts[0];
+  return index >= 0 && static_cast<size_t>(index) < parts.size() ? parts[static_cast<size_t>(index)]
+                                                                 : parts[0];
 }
 
 const void* OwnerKey(const btCollisionObject* o) {
@@ -77,7 +81,8 @@ const void* OwnerKey(const btCollisionObject* o) {
 }
 
 int LayerOfObject(const btCollisionObject* o) {
-  if (o->getUserIndex() == kBodyTag) return LayerOf(static_cast<const Rigidbody*>(o->getUserPointer())->gameObject());
+  if (o->getUserIndex() == kBodyTag)
+    return LayerOf(static_cast<const Rigidbody*>(o->getUserPointer())->gameObject());
   return LayerOf(static_cast<const Collider*>(o->getUserPointer())->gameObject());
 }
 
@@ -153,7 +158,8 @@ bool TouchesSphere(const Collider& c, const ColliderState& s, const vec3& p, flo
       const float reach = std::max(r, kMinExtent);
       near.r2 = reach * reach;
       const btVector3 e(reach, reach, reach);
-      static_cast<btBvhTriangleMeshShape*>(s.shape.get())->processAllTriangles(&near, ToBt(l) - e, ToBt(l) + e);
+      static_cast<btBvhTriangleMeshShape*>(s.shape.get())
+          ->processAllTriangles(&near, ToBt(l) - e, ToBt(l) + e);
       return near.found;
     }
   }
@@ -164,13 +170,14 @@ struct RayFilter {
   uint32_t mask;
   bool triggers;
   bool Accept(const Collider& c) const {
-    if (!triggers && c.physicsState().trigger) return false;
+    if (!triggers && c.isTrigger) return false;  // the field: a switch counts before the next step
     return (mask >> LayerOf(c.gameObject())) & 1u;
   }
 };
 
 vec3 WorldNormal(const btCollisionWorld::LocalRayResult& r, bool inWorld) {
-  btVector3 n = inWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+  btVector3 n =
+      inWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
   const btScalar len = n.length();
   return len > 0 ? FromBt(n / len) : vec3(0, 1, 0);
 }
@@ -186,7 +193,8 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
   explicit ClosestRay(RayFilter f) : filter(f) {}
   bool needsCollision(btBroadphaseProxy* p) const override {
     auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-    if (o->getUserIndex() == kColliderTag) return filter.Accept(*static_cast<const Collider*>(o->getUserPointer()));
+    if (o->getUserIndex() == kColliderTag)
+      return filter.Accept(*static_cast<const Collider*>(o->getUserPointer()));
     return o->getUserIndex() == kBodyTag;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -211,7 +219,8 @@ struct AllRays : btCollisionWorld::RayResultCallback {
   explicit AllRays(RayFilter f) : filter(f) {}
   bool needsCollision(btBroadphaseProxy* p) const override {
     auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-    if (o->getUserIndex() == kColliderTag) return filter.Accept(*static_cast<const Collider*>(o->getUserPointer()));
+    if (o->getUserIndex() == kColliderTag)
+      return filter.Accept(*static_cast<const Collider*>(o->getUserPointer()));
     return o->getUserIndex() == kBodyTag;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
@@ -239,7 +248,9 @@ struct AabbVisit : btBroadphaseAabbCallback {
   }
 };
 
-bool SerialLess(const Collider* a, const Collider* b) { return a->physicsState().serial < b->physicsState().serial; }
+bool SerialLess(const Collider* a, const Collider* b) {
+  return a->physicsState().serial < b->physicsState().serial;
+}
 
 // Unity-style drag (v *= 1 / (1 + drag dt) each step) as Bullet damping.
 float DampingFor(float drag, float dt) {
@@ -299,6 +310,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   uint32_t ignore[32] = {};
   uint64_t nextSerial = 1;
   std::vector<Collider*> colliders;  // by serial
+  std::vector<Collider*> pending;    // joined, not built yet
   std::vector<Rigidbody*> bodies;    // by serial
   std::vector<Pair> pairs;           // touching after the last step, by key
   std::vector<Point> points;
@@ -323,7 +335,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     dispatcher = std::make_unique<btCollisionDispatcher>(&config);
     broadphase = std::make_unique<btDbvtBroadphase>();
     solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), &config);
+    world =
+        std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), &config);
     world->setGravity(ToBt(gravity));
     // Static things get their bounds refreshed when they move, not every step.
     world->setForceUpdateAllAabbs(false);
@@ -349,8 +362,12 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     k.scale = scale;
     k.center = CenterOf(c);
     switch (c.kind()) {
-      case Collider::Kind::Box: k.size = static_cast<const BoxCollider&>(c).size; break;
-      case Collider::Kind::Sphere: k.radius = static_cast<const SphereCollider&>(c).radius; break;
+      case Collider::Kind::Box:
+        k.size = static_cast<const BoxCollider&>(c).size;
+        break;
+      case Collider::Kind::Sphere:
+        k.radius = static_cast<const SphereCollider&>(c).radius;
+        break;
       case Collider::Kind::Capsule: {
         auto& cc = static_cast<const CapsuleCollider&>(c);
         k.radius = cc.radius;
@@ -392,10 +409,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       // Shrink by the margin that Bullet adds back around the hull.
       btScalar shrunk = hull.compute(pts.data(), 3 * sizeof(float), static_cast<int>(mesh->positions.size()),
                                      kHullMargin, 0.25f);
-      if (shrunk < 0) shrunk = hull.compute(pts.data(), 3 * sizeof(float),
-                                            static_cast<int>(mesh->positions.size()), 0, 0);
+      if (shrunk < 0)
+        shrunk = hull.compute(pts.data(), 3 * sizeof(float), static_cast<int>(mesh->positions.size()), 0, 0);
       if (hull.vertices.size() == 0) {
-        Log::Warning("MeshCollider on '" + c.name() + "': the mesh has no volume; it takes no part in physics");
+        Log::Warning("MeshCollider on '" + c.name() +
+                     "': the mesh has no volume; it takes no part in physics");
         return false;
       }
       const float margin = shrunk > 0 ? static_cast<float>(shrunk) : 0.001f;
@@ -438,7 +456,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                           ToBt(mesh->positions[sub[i + 2]] * scale));
       }
     if (tris->getNumTriangles() == 0) {
-      Log::Warning("MeshCollider on '" + c.name() + "': the mesh has no triangles; it takes no part in physics");
+      Log::Warning("MeshCollider on '" + c.name() +
+                   "': the mesh has no triangles; it takes no part in physics");
       return false;
     }
     s.shape = std::make_unique<btBvhTriangleMeshShape>(tris.get(), true, true);
@@ -486,7 +505,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         break;
       }
       case Collider::Kind::Mesh:
-        if (!BuildMeshShape(c, s, scale)) return false;
+        if (!BuildMeshShape(c, s, scale)) {
+          s.key = KeyOf(c, s, scale);
+          s.shape.reset();
+          return false;
+        }
         break;
     }
     s.key = KeyOf(c, s, scale);
@@ -527,12 +550,15 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       o->setActivationState(DISABLE_DEACTIVATION);
     }
     o->setCollisionFlags(flags);
-    world->addCollisionObject(o.get(), s.trigger ? kGroupTrigger : kGroupStatic, s.trigger ? kMaskAll : kMaskStatic);
+    world->addCollisionObject(o.get(), s.trigger ? kGroupTrigger : kGroupStatic,
+                              s.trigger ? kMaskAll : kMaskStatic);
+    if (!s.trigger) WakeAround(o.get());
     s.object = std::move(o);
   }
 
   void RemoveStandalone(ColliderState& s) {
     if (!s.object) return;
+    if (!s.trigger) WakeAround(s.object.get());
     world->removeCollisionObject(s.object.get());
     s.object.reset();
   }
@@ -580,21 +606,39 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     std::erase_if(pairs, [serial](const Pair& p) { return p.ka == serial || p.kb == serial; });
   }
 
+  // A new collider is built at the next step or query, so that fields set
+  // right after AddComponent count. One that cannot be built (a mesh collider
+  // without a mesh) stays joined without a shape until its fields change.
   void AddCollider(Collider& c) {
     ColliderState& s = c.physicsState();
     if (s.world) return;
-    s.trigger = c.isTrigger;
-    if (!BuildShape(c, s)) return;
     s.world = &self;
     s.serial = nextSerial++;
+    s.pending = true;
     colliders.push_back(&c);
-    RefreshPlacement(c, s);
-    Place(c, s);
+    pending.push_back(&c);
+  }
+
+  void BuildPending() {
+    while (!pending.empty()) {
+      std::vector<Collider*> batch;
+      batch.swap(pending);
+      for (Collider* c : batch) {
+        ColliderState& s = c->physicsState();
+        s.pending = false;
+        s.trigger = c->isTrigger;
+        if (!BuildShape(*c, s)) continue;
+        RefreshPlacement(*c, s);
+        Place(*c, s);
+      }
+    }
   }
 
   void RemoveCollider(Collider& c, bool /*freeing*/) {
     ColliderState& s = c.physicsState();
     if (s.world != &self) return;
+    if (s.pending) std::erase(pending, &c);
+    s.pending = false;
     Detach(c, s);
     DropPairs(s.serial);
     std::erase(colliders, &c);
@@ -617,10 +661,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     } else {
       Detach(c, s);
     }
-    if (!BuildShape(c, s)) {
-      RemoveCollider(c, false);
-      return;
-    }
+    if (!BuildShape(c, s)) return;
     RefreshPlacement(c, s);
     Place(c, s);
   }
@@ -640,6 +681,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
   void RemoveFromWorld(BodyState& b) {
     if (!b.added) return;
+    WakeAround(b.body.get());
     world->removeRigidBody(b.body.get());
     b.added = false;
   }
@@ -653,7 +695,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     b.useGravity = rb.useGravity;
     const bool wasKinematic = b.kinematic;
     b.kinematic = rb.isKinematic;
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b.kinematic) {
       body.setCollisionFlags(flags | btCollisionObject::CF_KINEMATIC_OBJECT);
       body.setMassProps(0, btVector3(0, 0, 0));
@@ -673,7 +716,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         btVector3 mn(-0.5f, -0.5f, -0.5f), mx(0.5f, 0.5f, 0.5f);
         if (!b.colliders.empty() && shape) shape->getAabb(btTransform::getIdentity(), mn, mx);
         const btVector3 e = (mx - mn).absolute() + btVector3(kMinExtent, kMinExtent, kMinExtent);
-        inertia = btVector3(e.y() * e.y() + e.z() * e.z(), e.x() * e.x() + e.z() * e.z(), e.x() * e.x() + e.y() * e.y()) *
+        inertia = btVector3(e.y() * e.y() + e.z() * e.z(), e.x() * e.x() + e.z() * e.z(),
+                            e.x() * e.x() + e.y() * e.y()) *
                   (m / 12.0f);
       }
       body.setMassProps(m, inertia);
@@ -766,7 +810,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     // Colliders at and below it that now belong to it.
     for (Collider* c : rb.gameObject()->GetComponentsInChildren<Collider>()) {
       ColliderState& s = c->physicsState();
-      if (s.world != &self || FindOwner(*c) != &rb) continue;
+      if (s.world != &self || !s.shape || FindOwner(*c) != &rb) continue;
       if (s.trigger) {
         if (s.body) std::erase(s.body->physicsState().triggers, c);
         s.body = &rb;
@@ -820,8 +864,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   void ApplySettings(Rigidbody& rb) {
     BodyState& b = rb.physicsState();
     if (b.world != &self) return;
-    if (b.mass == rb.mass && b.drag == rb.drag && b.angularDrag == rb.angularDrag && b.useGravity == rb.useGravity &&
-        b.kinematic == rb.isKinematic)
+    if (b.mass == rb.mass && b.drag == rb.drag && b.angularDrag == rb.angularDrag &&
+        b.useGravity == rb.useGravity && b.kinematic == rb.isKinematic)
       return;
     RemoveFromWorld(b);
     ApplyMass(rb, b);
@@ -845,6 +889,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   }
 
   void SyncTransforms() {
+    if (!pending.empty()) BuildPending();
     for (Rigidbody* rb : bodies) {
       BodyState& b = rb->physicsState();
       const Transform& t = rb->transform();
@@ -863,7 +908,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     for (Collider* c : colliders) {
       ColliderState& s = c->physicsState();
       const Transform& t = c->transform();
-      if (t.version() == s.seenVersion) continue;
+      if (t.version() == s.seenVersion || !s.shape) continue;
       if (t.lossyScale() != s.key.scale) {
         rescaled.emplace_back(c);
         continue;
@@ -946,8 +991,14 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         Collider* a = ColliderOf(o0, p.m_index0);
         Collider* b = ColliderOf(o1, p.m_index1);
         if (!a || !b || a == b) continue;
-        Point pt{a->physicsState().serial, b->physicsState().serial, a, b, FromBt(p.getPositionWorldOnA()),
-                 FromBt(p.getPositionWorldOnB()), FromBt(p.m_normalWorldOnB), p.getDistance()};
+        Point pt{a->physicsState().serial,
+                 b->physicsState().serial,
+                 a,
+                 b,
+                 FromBt(p.getPositionWorldOnA()),
+                 FromBt(p.getPositionWorldOnB()),
+                 FromBt(p.m_normalWorldOnB),
+                 p.getDistance()};
         if (pt.ka > pt.kb) {
           std::swap(pt.ka, pt.kb);
           std::swap(pt.a, pt.b);
@@ -957,9 +1008,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         points.push_back(pt);
       }
     }
-    std::stable_sort(points.begin(), points.end(), [](const Point& x, const Point& y) {
-      return x.ka != y.ka ? x.ka < y.ka : x.kb < y.kb;
-    });
+    std::stable_sort(points.begin(), points.end(),
+                     [](const Point& x, const Point& y) { return x.ka != y.ka ? x.ka < y.ka : x.kb < y.kb; });
   }
 
   static vec3 VelocityOf(const Collider& c) {
@@ -1008,13 +1058,14 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         ++j;
       }
       const Point& p = points[i];
-      while (prev < pairs.size() && (pairs[prev].ka < p.ka || (pairs[prev].ka == p.ka && pairs[prev].kb < p.kb)))
+      while (prev < pairs.size() &&
+             (pairs[prev].ka < p.ka || (pairs[prev].ka == p.ka && pairs[prev].kb < p.kb)))
         exitPrev(pairs[prev++]);
       const bool was = prev < pairs.size() && pairs[prev].ka == p.ka && pairs[prev].kb == p.kb;
       if (was) ++prev;
       const bool trigger = p.a->physicsState().trigger || p.b->physicsState().trigger;
       const bool ignored = Ignored(LayerOf(p.a->gameObject()), LayerOf(p.b->gameObject()));
-      const bool touching = !ignored && (trigger ? minDist <= 0 : (was || minDist <= kTouchSlop));
+      const bool touching = !ignored && (!trigger || minDist <= 0);
       if (!touching) {
         if (was) exitPrev(pairs[prev - 1]);
       } else {
@@ -1041,15 +1092,18 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       switch (e.kind) {
         case EventKind::TriggerExit:
           SendTo(*a, [b](Component& comp) { comp.OnTriggerExit(*b); });
-          if ((a = e.a.get()) && (b = e.b.get())) SendTo(*b, [a](Component& comp) { comp.OnTriggerExit(*a); });
+          if ((a = e.a.get()) && (b = e.b.get()))
+            SendTo(*b, [a](Component& comp) { comp.OnTriggerExit(*a); });
           break;
         case EventKind::TriggerEnter:
           SendTo(*a, [b](Component& comp) { comp.OnTriggerEnter(*b); });
-          if ((a = e.a.get()) && (b = e.b.get())) SendTo(*b, [a](Component& comp) { comp.OnTriggerEnter(*a); });
+          if ((a = e.a.get()) && (b = e.b.get()))
+            SendTo(*b, [a](Component& comp) { comp.OnTriggerEnter(*a); });
           break;
         case EventKind::TriggerStay:
           SendTo(*a, [b](Component& comp) { comp.OnTriggerStay(*b); });
-          if ((a = e.a.get()) && (b = e.b.get())) SendTo(*b, [a](Component& comp) { comp.OnTriggerStay(*a); });
+          if ((a = e.a.get()) && (b = e.b.get()))
+            SendTo(*b, [a](Component& comp) { comp.OnTriggerStay(*a); });
           break;
         case EventKind::CollisionEnter:
           SendCollision(*a, *b, &pts[e.first], e.count, true);
@@ -1062,11 +1116,19 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   // ---- Stepping ----
 
   void Step(float dt) {
+    BuildPending();
     SyncFields();
     SyncTransforms();
     for (Rigidbody* rb : bodies) {
       BodyState& b = rb->physicsState();
       b.preVelocity = FromBt(b.body->getLinearVelocity());
+    }
+    // Trigger overlaps are judged on this step's points alone: kept points
+    // can outlive the overlap when a collider slides out along their normal.
+    const int n = dispatcher->getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+      btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+      if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse()) m->clearManifold();
     }
     world->stepSimulation(dt, 0, dt);
     WriteBack();
@@ -1083,8 +1145,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     if (colliders.empty() && bodies.empty()) nextSerial = 1;
     size_t i = 0, j = 0;
     while (i < bodies.size() || j < colliders.size()) {
-      const bool takeBody = j == colliders.size() ||
-                            (i < bodies.size() && bodies[i]->physicsState().serial < colliders[j]->physicsState().serial);
+      const bool takeBody =
+          j == colliders.size() ||
+          (i < bodies.size() && bodies[i]->physicsState().serial < colliders[j]->physicsState().serial);
       if (takeBody) {
         Rigidbody* rb = bodies[i++];
         AddToWorld(*rb, rb->physicsState());
@@ -1182,7 +1245,8 @@ size_t PhysicsWorld::sleepingBodyCount() const {
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (a < 0 || a > 31 || b < 0 || b > 31) {
-    Log::Error("IgnoreLayerCollision: layers must be 0 to 31, got " + std::to_string(a) + " and " + std::to_string(b));
+    Log::Error("IgnoreLayerCollision: layers must be 0 to 31, got " + std::to_string(a) + " and " +
+               std::to_string(b));
     return;
   }
   const uint32_t ba = 1u << a, bb = 1u << b;
@@ -1230,9 +1294,10 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const vec3& origin, const vec3&
     if (x.collider != y.collider) return SerialLess(x.collider, y.collider);
     return x.fraction < y.fraction;
   });
-  hits.erase(std::unique(hits.begin(), hits.end(),
-                         [](const AllRays::Hit& x, const AllRays::Hit& y) { return x.collider == y.collider; }),
-             hits.end());
+  hits.erase(
+      std::unique(hits.begin(), hits.end(),
+                  [](const AllRays::Hit& x, const AllRays::Hit& y) { return x.collider == y.collider; }),
+      hits.end());
   std::stable_sort(hits.begin(), hits.end(),
                    [](const AllRays::Hit& x, const AllRays::Hit& y) { return x.fraction < y.fraction; });
   out.resize(hits.size());
@@ -1282,6 +1347,7 @@ bool ColliderTouchesSphere(const Collider& c, const vec3& p, float r) {
   const ColliderState& s = c.physicsState();
   if (!s.world) return false;
   s.world->SyncTransforms();
+  if (!s.shape) return false;
   return TouchesSphere(c, s, p, r);
 }
 }  // namespace physics_detail

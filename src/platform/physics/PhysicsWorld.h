@@ -39,7 +39,8 @@ class PhysicsWorld final : public EngineSystem {
   int OverlapSphere(const vec3& center, float radius, uint32_t layerMask, bool includeTriggers,
                     std::vector<Collider*>& out);
   Collider* OverlapPoint(const vec3& point, uint32_t layerMask, bool includeTriggers);
-  int OverlapPointAll(const vec3& point, uint32_t layerMask, bool includeTriggers, std::vector<Collider*>& out);
+  int OverlapPointAll(const vec3& point, uint32_t layerMask, bool includeTriggers,
+                      std::vector<Collider*>& out);
 
   void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
   bool GetIgnoreLayerCollision(int layer1, int layer2) const;

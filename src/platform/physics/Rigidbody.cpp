@@ -37,13 +37,14 @@ bool Rigidbody::inWorld() const { return state_->world != nullptr; }
 
 // Every call below first takes up field changes, so that an impulse right
 // after `mass = 5` or `isKinematic = true` sees them.
-#define ENG_BODY_OR(fallback)                  \
-  if (!state_->world) return fallback;         \
-  state_->world->ApplySettings(*this);         \
+#define ENG_BODY_OR(fallback)          \
+  if (!state_->world) return fallback; \
+  state_->world->ApplySettings(*this); \
   btRigidBody& body = *state_->body
 
 vec3 Rigidbody::velocity() const {
   if (!state_->world) return state_->pendingVelocity;
+  state_->world->ApplySettings(const_cast<Rigidbody&>(*this));
   return FromBt(state_->body->getLinearVelocity());
 }
 
@@ -60,6 +61,7 @@ void Rigidbody::velocity(const vec3& v) {
 
 vec3 Rigidbody::angularVelocity() const {
   if (!state_->world) return state_->pendingAngular;
+  state_->world->ApplySettings(const_cast<Rigidbody&>(*this));
   return FromBt(state_->body->getAngularVelocity());
 }
 
@@ -79,10 +81,18 @@ void Rigidbody::AddForce(const vec3& force, ForceMode mode) {
   if (state_->kinematic) return;
   const btScalar m = body.getInvMass() > 0 ? 1 / body.getInvMass() : 0;
   switch (mode) {
-    case ForceMode::Force: body.applyCentralForce(ToBt(force)); break;
-    case ForceMode::Acceleration: body.applyCentralForce(ToBt(force) * m); break;
-    case ForceMode::Impulse: body.applyCentralImpulse(ToBt(force)); break;
-    case ForceMode::VelocityChange: body.applyCentralImpulse(ToBt(force) * m); break;
+    case ForceMode::Force:
+      body.applyCentralForce(ToBt(force));
+      break;
+    case ForceMode::Acceleration:
+      body.applyCentralForce(ToBt(force) * m);
+      break;
+    case ForceMode::Impulse:
+      body.applyCentralImpulse(ToBt(force));
+      break;
+    case ForceMode::VelocityChange:
+      body.applyCentralImpulse(ToBt(force) * m);
+      break;
   }
   body.activate(true);
 }
@@ -92,10 +102,18 @@ void Rigidbody::AddTorque(const vec3& torque, ForceMode mode) {
   if (state_->kinematic) return;
   const btVector3 t = ToBt(torque);
   switch (mode) {
-    case ForceMode::Force: body.applyTorque(t); break;
-    case ForceMode::Acceleration: body.applyTorque(body.getInvInertiaTensorWorld().inverse() * t); break;
-    case ForceMode::Impulse: body.applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange: body.setAngularVelocity(body.getAngularVelocity() + t); break;
+    case ForceMode::Force:
+      body.applyTorque(t);
+      break;
+    case ForceMode::Acceleration:
+      body.applyTorque(body.getInvInertiaTensorWorld().inverse() * t);
+      break;
+    case ForceMode::Impulse:
+      body.applyTorqueImpulse(t);
+      break;
+    case ForceMode::VelocityChange:
+      body.setAngularVelocity(body.getAngularVelocity() + t);
+      break;
   }
   body.activate(true);
 }
@@ -106,10 +124,18 @@ void Rigidbody::AddForceAtPosition(const vec3& force, const vec3& position, Forc
   const btVector3 rel = ToBt(position) - body.getCenterOfMassPosition();
   const btScalar m = body.getInvMass() > 0 ? 1 / body.getInvMass() : 0;
   switch (mode) {
-    case ForceMode::Force: body.applyForce(ToBt(force), rel); break;
-    case ForceMode::Acceleration: body.applyForce(ToBt(force) * m, rel); break;
-    case ForceMode::Impulse: body.applyImpulse(ToBt(force), rel); break;
-    case ForceMode::VelocityChange: body.applyImpulse(ToBt(force) * m, rel); break;
+    case ForceMode::Force:
+      body.applyForce(ToBt(force), rel);
+      break;
+    case ForceMode::Acceleration:
+      body.applyForce(ToBt(force) * m, rel);
+      break;
+    case ForceMode::Impulse:
+      body.applyImpulse(ToBt(force), rel);
+      break;
+    case ForceMode::VelocityChange:
+      body.applyImpulse(ToBt(force) * m, rel);
+      break;
   }
   body.activate(true);
 }
