@@ -294,6 +294,32 @@ TEST_F(PhysicsTest, SameInputsGiveTheSameResultsAcrossEnginesAndReloads) {
   EXPECT_EQ(world().bodyCount(), 12u);
 }
 
+TEST_F(PhysicsTest, ObjectsKeptAcrossAReloadStayInTheFreshWorld) {
+  engine.RegisterScene(0, [] {
+    std::vector<std::unique_ptr<eng::GameObject>> roots;
+    auto crate = std::make_unique<eng::GameObject>("Crate");
+    crate->transform().localPosition(vec3(0, 3, 0));
+    crate->AddComponentInstance(std::make_unique<eng::BoxCollider>());
+    roots.push_back(std::move(crate));
+    return roots;
+  });
+  ASSERT_TRUE(engine.LoadSceneNow(0));
+  auto* floor = Box("Floor", vec3(0), vec3(10, 1, 10));
+  engine.scene().DontDestroyOnLoad(floor->gameObject());
+  eng::GameObject* ball = Make("Ball", vec3(3, 2, 0));
+  ball->AddComponent<eng::SphereCollider>();
+  ball->AddComponent<eng::Rigidbody>();
+  engine.scene().DontDestroyOnLoad(ball);
+  Frames(10);
+  ASSERT_TRUE(engine.LoadSceneNow(0));
+  EXPECT_EQ(world().colliderCount(), 3u);  // floor, ball, and the new scene's crate
+  eng::RaycastHit hit;
+  ASSERT_TRUE(eng::Physics::Raycast(vec3(-3, 5, 0), vec3(0, -1, 0), hit));
+  EXPECT_EQ(hit.collider, floor);
+  Frames(120);
+  EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.03f);  // still falls, and lands on the kept floor
+}
+
 TEST_F(PhysicsTest, WorldIsOwnedPerEngineAndGoesWithIt) {
   eng::PhysicsWorld* mine = &world();
   EXPECT_EQ(&world(), mine);
