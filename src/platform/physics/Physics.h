@@ -3,8 +3,10 @@
 // the records that contacts and queries hand out.
 //
 // Layers: a collider's layer is its object's `layer`; masks are bit masks of
-// layers (`Layers::GetMask`), all layers by default. Queries see transforms
-// moved since the last step.
+// layers (`Layers::GetMask`), all layers by default ("Ignore Raycast" too:
+// leave it out of the mask to skip it). Queries see transforms moved and
+// colliders added since the last step, and a switched `isTrigger`; other
+// field changes (sizes, radii, mesh) take effect at the next step.
 #include <concepts>
 #include <cstdint>
 #include <limits>

@@ -311,8 +311,16 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   uint64_t nextSerial = 1;
   std::vector<Collider*> colliders;  // by serial
   std::vector<Collider*> pending;    // joined, not built yet
-  std::vector<Rigidbody*> bodies;    // by serial
-  std::vector<Pair> pairs;           // touching after the last step, by key
+  // Transforms to watch and the versions last seen, packed for the quick
+  // check that every query starts with; rebuilt after joins and leaves.
+  struct Watch {
+    const Transform* t;
+    const uint64_t* seen;
+  };
+  std::vector<Watch> watch;
+  bool watchDirty = true;
+  std::vector<Rigidbody*> bodies;  // by serial
+  std::vector<Pair> pairs;         // touching after the last step, by key
   std::vector<Point> points;
   std::vector<Pair> nextPairs;
 
@@ -468,6 +476,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   // Builds the collider's shape from its fields and its transform's scale.
   // The old shape must no longer be in use.
   bool BuildShape(Collider& c, ColliderState& s) {
+    watchDirty = true;
     const Transform& t = c.transform();
     const vec3 scale = t.lossyScale();
     const vec3 as = glm::abs(scale);
@@ -617,6 +626,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     s.pending = true;
     colliders.push_back(&c);
     pending.push_back(&c);
+    watchDirty = true;
   }
 
   void BuildPending() {
@@ -642,6 +652,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     Detach(c, s);
     DropPairs(s.serial);
     std::erase(colliders, &c);
+    watchDirty = true;
     s.world = nullptr;
     s.shape.reset();
     s.triangles.reset();
@@ -791,6 +802,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     b.world = &self;
     b.serial = nextSerial++;
     bodies.push_back(&rb);
+    watchDirty = true;
     const Transform& t = rb.transform();
     t.localToWorldMatrix();
     const btTransform place(ToBt(t.rotation()), ToBt(t.position()));
@@ -837,6 +849,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     if (b.world != &self) return;
     RemoveFromWorld(b);
     std::erase(bodies, &rb);
+    watchDirty = true;
     b.world = nullptr;
     b.seenVersion = ~0ull;
     std::vector<Collider*> solids = std::move(b.colliders);
@@ -888,8 +901,22 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     broadphase->aabbTest(mn, mx, waker);
   }
 
+  bool AnyMoved() {
+    if (watchDirty) {
+      watch.clear();
+      for (Rigidbody* rb : bodies) watch.push_back({&rb->transform(), &rb->physicsState().seenVersion});
+      for (Collider* c : colliders)
+        if (c->physicsState().shape) watch.push_back({&c->transform(), &c->physicsState().seenVersion});
+      watchDirty = false;
+    }
+    for (const Watch& w : watch)
+      if (w.t->version() != *w.seen) return true;
+    return false;
+  }
+
   void SyncTransforms() {
     if (!pending.empty()) BuildPending();
+    if (!AnyMoved()) return;
     for (Rigidbody* rb : bodies) {
       BodyState& b = rb->physicsState();
       const Transform& t = rb->transform();
