@@ -23,6 +23,11 @@ Engine::~Engine() {
   scheduler_.Clear();
   tweens_.Clear();
   scene_.reset();
+  // Owned systems last, newest first: the components freed above may call them.
+  while (!ownedSystems_.empty()) {
+    RemoveSystem(ownedSystems_.back().get());
+    ownedSystems_.pop_back();
+  }
   if (gCurrent == this) gCurrent = previous_;
 }
 
@@ -51,6 +56,13 @@ void Engine::AddSystem(EngineSystem* s) {
 }
 
 void Engine::RemoveSystem(EngineSystem* s) { std::erase(systems_, s); }
+
+EngineSystem* Engine::AdoptSystem(std::unique_ptr<EngineSystem> s) {
+  EngineSystem* raw = s.get();
+  ownedSystems_.push_back(std::move(s));
+  AddSystem(raw);
+  return raw;
+}
 
 void Engine::RegisterScene(int index, SceneBuilder builder) {
   for (auto& [i, b] : scenes_)

@@ -62,6 +62,9 @@ class Engine {
 
   void AddSystem(EngineSystem* s);
   void RemoveSystem(EngineSystem* s);
+  // Adds a system that the engine owns and frees after its scene, so that
+  // components can still reach it while they are being freed.
+  EngineSystem* AdoptSystem(std::unique_ptr<EngineSystem> s);
 
   void RegisterScene(int index, SceneBuilder builder);
   // Loads at once (start-up, tests).
@@ -90,6 +93,7 @@ class Engine {
   std::unique_ptr<KeyValueStore> store_;
   std::unique_ptr<Scene> scene_;
   std::vector<EngineSystem*> systems_;
+  std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;
   std::vector<std::pair<int, SceneBuilder>> scenes_;
   double fixedAccumulator_ = 0;
   int pendingLoad_ = -1;

@@ -1,0 +1,177 @@
+// Physics figures: the cost of a fixed step with 200 bodies settling on a
+// floor, and of ray casts and point queries against a scene of 100 colliders.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "core/Engine.h"
+#include "core/GameObject.h"
+#include "core/Scene.h"
+#include "physics/Physics.h"
+#include "physics/PhysicsWorld.h"
+
+namespace {
+
+using eng::vec3;
+
+// 200 boxes and spheres dropped in two layers over a floor.
+void BuildPile(eng::Engine& engine) {
+  auto* floor = engine.scene().CreateGameObject("Floor")->AddComponent<eng::BoxCollider>();
+  floor->size = vec3(40, 1, 40);
+  for (int i = 0; i < 200; ++i) {
+    eng::GameObject* g = engine.scene().CreateGameObject("Body");
+    const int layer = i / 100, k = i % 100;
+    g->transform().position(vec3(-7.5f + 1.5f * static_cast<float>(k % 10) + 0.3f * static_cast<float>(layer),
+                                 2.0f + 1.5f * static_cast<float>(layer),
+                                 -7.5f + 1.5f * static_cast<float>(k / 10)));
+    g->transform().localEulerAngles(
+        vec3(7.0f * static_cast<float>(i % 5), 11.0f * static_cast<float>(i % 7), 0));
+    if (i % 2)
+      g->AddComponent<eng::SphereCollider>();
+    else
+      g->AddComponent<eng::BoxCollider>();
+    g->AddComponent<eng::Rigidbody>();
+  }
+}
+
+// From the drop until the pile has settled (6 s of game time): one fixed step per frame.
+void BM_SettlingPile200(benchmark::State& state) {
+  eng::Engine engine;
+  BuildPile(engine);
+  for (auto _ : state) engine.Frame(0.02f);
+  state.counters["sleeping_bodies"] = static_cast<double>(eng::PhysicsWorld::For(engine).sleepingBodyCount());
+  state.counters["touching_pairs"] = static_cast<double>(eng::PhysicsWorld::For(engine).contactPairCount());
+}
+BENCHMARK(BM_SettlingPile200)->Iterations(300)->Unit(benchmark::kMillisecond);
+
+// The first second after the drop, when everything is moving and landing.
+void BM_FallingPile200(benchmark::State& state) {
+  eng::Engine engine;
+  BuildPile(engine);
+  for (auto _ : state) engine.Frame(0.02f);
+}
+BENCHMARK(BM_FallingPile200)->Iterations(50)->Unit(benchmark::kMillisecond);
+
+// 100 static colliders of every simple kind scattered in a 40 x 10 x 40 box.
+void BuildScatter(eng::Engine& engine, std::mt19937& rng) {
+  std::uniform_real_distribution<float> x(-20, 20), y(0, 10), s(0.5f, 2.0f), a(0, 360);
+  for (int i = 0; i < 100; ++i) {
+    eng::GameObject* g = engine.scene().CreateGameObject("Thing");
+    g->transform().position(vec3(x(rng), y(rng), x(rng)));
+    g->transform().localEulerAngles(vec3(a(rng), a(rng), a(rng)));
+    g->layer = i % 4;
+    switch (i % 3) {
+      case 0:
+        g->AddComponent<eng::BoxCollider>()->size = vec3(s(rng), s(rng), s(rng));
+        break;
+      case 1:
+        g->AddComponent<eng::SphereCollider>()->radius = s(rng) * 0.5f;
+        break;
+      default: {
+        auto* c = g->AddComponent<eng::CapsuleCollider>();
+        c->radius = s(rng) * 0.3f;
+        c->height = s(rng) * 2;
+        break;
+      }
+    }
+    if (i % 10 == 0) g->GetComponent<eng::Collider>()->isTrigger = true;
+  }
+  engine.Frame(0.02f);
+}
+
+struct Ray {
+  vec3 origin, direction;
+  float length;
+};
+
+std::vector<Ray> MakeRays(std::mt19937& rng, int n) {
+  std::uniform_real_distribution<float> x(-25, 25), y(-2, 12), d(-1, 1), len(5, 60);
+  std::vector<Ray> rays(static_cast<size_t>(n));
+  for (Ray& r : rays) {
+    r.origin = vec3(x(rng), y(rng), x(rng));
+    r.direction = vec3(d(rng), d(rng) * 0.3f, d(rng));
+    r.length = len(rng);
+  }
+  return rays;
+}
+
+void BM_Raycast10k(benchmark::State& state) {
+  eng::Engine engine;
+  std::mt19937 rng(42);
+  BuildScatter(engine, rng);
+  const std::vector<Ray> rays = MakeRays(rng, 10000);
+  const uint32_t mask = state.range(0) ? 0x7u : eng::kAllLayers;
+  int hits = 0;
+  for (auto _ : state) {
+    hits = 0;
+    eng::RaycastHit hit;
+    for (const Ray& r : rays)
+      if (eng::Physics::Raycast(r.origin, r.direction, hit, r.length, mask, eng::QueryTriggers::Ignore))
+        ++hits;
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["per_cast"] =
+      benchmark::Counter(10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["hit_share"] = hits / 10000.0;
+}
+BENCHMARK(BM_Raycast10k)->Arg(0)->Arg(1)->ArgName("masked")->Unit(benchmark::kMillisecond);
+
+void BM_RaycastAll10k(benchmark::State& state) {
+  eng::Engine engine;
+  std::mt19937 rng(42);
+  BuildScatter(engine, rng);
+  const std::vector<Ray> rays = MakeRays(rng, 10000);
+  for (auto _ : state) {
+    size_t hits = 0;
+    for (const Ray& r : rays) hits += eng::Physics::RaycastAll(r.origin, r.direction, r.length).size();
+    benchmark::DoNotOptimize(hits);
+  }
+  state.counters["per_cast"] =
+      benchmark::Counter(10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RaycastAll10k)->Unit(benchmark::kMillisecond);
+
+// What a particle system's collision and trigger modules ask for each particle.
+void BM_OverlapPoint10k(benchmark::State& state) {
+  eng::Engine engine;
+  std::mt19937 rng(7);
+  BuildScatter(engine, rng);
+  std::uniform_real_distribution<float> x(-20, 20), y(0, 10);
+  std::vector<vec3> points(10000);
+  for (vec3& p : points) p = vec3(x(rng), y(rng), x(rng));
+  int inside = 0;
+  for (auto _ : state) {
+    inside = 0;
+    for (const vec3& p : points)
+      if (eng::Physics::OverlapPoint(p)) ++inside;
+    benchmark::DoNotOptimize(inside);
+  }
+  state.counters["per_query"] =
+      benchmark::Counter(10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["inside_share"] = inside / 10000.0;
+}
+BENCHMARK(BM_OverlapPoint10k)->Unit(benchmark::kMillisecond);
+
+void BM_OverlapSphere10k(benchmark::State& state) {
+  eng::Engine engine;
+  std::mt19937 rng(7);
+  BuildScatter(engine, rng);
+  std::uniform_real_distribution<float> x(-20, 20), y(0, 10);
+  std::vector<vec3> points(10000);
+  for (vec3& p : points) p = vec3(x(rng), y(rng), x(rng));
+  std::vector<eng::Collider*> out;
+  for (auto _ : state) {
+    size_t found = 0;
+    for (const vec3& p : points)
+      found += static_cast<size_t>(eng::Physics::OverlapSphereNonAlloc(p, 0.5f, out));
+    benchmark::DoNotOptimize(found);
+  }
+  state.counters["per_query"] =
+      benchmark::Counter(10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_OverlapSphere10k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,316 @@
+// Ray casts and overlap queries: layer masks, triggers, shapes, moved
+// transforms, bodies made of several colliders.
+#include "PhysicsFixture.h"
+#include "core/Log.h"
+#include "core/TypeRegistry.h"
+#include "render/Mesh.h"
+#include "render/MeshRenderer.h"
+#include "render/Primitives.h"
+
+namespace physics_test {
+namespace {
+
+using eng::QueryTriggers;
+using eng::vec3;
+
+constexpr int kFiller = 8;
+
+// Along +z from the origin: a trigger at z = 2, a "Filler" wall at z = 5, a
+// wall at z = 8, each one unit thick.
+class RayScene : public PhysicsTest {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    eng::Layers::Set(kFiller, "Filler");
+    trigger = Box("Trigger", vec3(0, 0, 2), vec3(2, 2, 1));
+    trigger->isTrigger = true;
+    filler = Box("Filler", vec3(0, 0, 5), vec3(2, 2, 1), kFiller);
+    wall = Box("Wall", vec3(0, 0, 8), vec3(2, 2, 1));
+  }
+  void TearDown() override {
+    eng::Layers::Reset();
+    PhysicsTest::TearDown();
+  }
+  eng::BoxCollider* trigger = nullptr;
+  eng::BoxCollider* filler = nullptr;
+  eng::BoxCollider* wall = nullptr;
+};
+
+struct RayCase {
+  const char* name;
+  const char* layer;  // null: all layers
+  QueryTriggers triggers;
+  bool globalHitsTriggers;
+  float maxDistance;
+  const char* expected;  // null: no hit
+  float distance;
+};
+
+class RaycastTest : public RayScene, public ::testing::WithParamInterface<RayCase> {};
+
+TEST_P(RaycastTest, RespectsLayerMaskTriggerChoiceAndLength) {
+  const RayCase& c = GetParam();
+  eng::Physics::queriesHitTriggers = c.globalHitsTriggers;
+  const uint32_t mask = c.layer ? eng::Layers::GetMask({c.layer}) : eng::kAllLayers;
+  eng::RaycastHit hit;
+  const bool got =
+      eng::Physics::Raycast(vec3(0.2f, 0.3f, 0), vec3(0, 0, 2), hit, c.maxDistance, mask, c.triggers);
+  if (!c.expected) {
+    EXPECT_FALSE(got) << hit.collider->name();
+    return;
+  }
+  ASSERT_TRUE(got);
+  EXPECT_EQ(hit.collider->name(), c.expected);
+  EXPECT_EQ(hit.gameObject, hit.collider->gameObject());
+  EXPECT_EQ(hit.transform(), &hit.gameObject->transform());
+  EXPECT_EQ(hit.rigidbody, nullptr);
+  EXPECT_NEAR(hit.distance, c.distance, 1e-3f);
+  EXPECT_NEAR(hit.point.z, c.distance, 1e-3f);
+  EXPECT_NEAR(hit.point.x, 0.2f, 1e-4f);
+  EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RaycastTest,
+    ::testing::Values(
+        RayCase{"AllWithTriggers", nullptr, QueryTriggers::Collide, false, eng::Physics::kInfinity, "Trigger",
+                1.5f},
+        RayCase{"AllWithoutTriggers", nullptr, QueryTriggers::Ignore, true, eng::Physics::kInfinity, "Filler",
+                4.5f},
+        RayCase{"GlobalSaysTriggers", nullptr, QueryTriggers::UseGlobal, true, 100, "Trigger", 1.5f},
+        RayCase{"GlobalSaysNoTriggers", nullptr, QueryTriggers::UseGlobal, false, 100, "Filler", 4.5f},
+        RayCase{"DefaultOnly", "Default", QueryTriggers::Ignore, true, 100, "Wall", 7.5f},
+        RayCase{"FillerOnly", "Filler", QueryTriggers::Collide, true, 100, "Filler", 4.5f},
+        RayCase{"UnknownLayerIsEmptyMask", "Nope", QueryTriggers::Collide, true, 100, nullptr, 0},
+        RayCase{"TooShort", nullptr, QueryTriggers::Ignore, true, 4.4f, nullptr, 0},
+        RayCase{"JustLongEnough", nullptr, QueryTriggers::Ignore, true, 4.6f, "Filler", 4.5f}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RayScene, RaycastAllGivesEveryColliderOnceNearestFirst) {
+  auto hits = eng::Physics::RaycastAll(vec3(0, 0, -1), vec3(0, 0, 1));
+  ASSERT_EQ(hits.size(), 3u);
+  EXPECT_EQ(hits[0].collider, trigger);
+  EXPECT_EQ(hits[1].collider, filler);
+  EXPECT_EQ(hits[2].collider, wall);
+  EXPECT_NEAR(hits[2].distance, 8.5f, 1e-3f);
+  hits = eng::Physics::RaycastAll(vec3(0, 0, -1), vec3(0, 0, 1), 7, ~eng::Layers::GetMask({"Filler"}),
+                                  QueryTriggers::Ignore);
+  EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(RayScene, RaysMissBehindAndBesideAndIgnoreZeroDirection) {
+  EXPECT_FALSE(eng::Physics::Raycast(vec3(0, 0, -1), vec3(0, 0, -1)));
+  EXPECT_FALSE(eng::Physics::Raycast(vec3(3, 0, -1), vec3(0, 0, 1)));
+  EXPECT_FALSE(eng::Physics::Raycast(vec3(0, 0, -1), vec3(0)));
+  EXPECT_FALSE(eng::Physics::Raycast(vec3(0, 0, -1), vec3(0, 0, 1), 0.0f));
+}
+
+TEST_F(RayScene, AcceptsAnyRayWithOriginAndDirection) {
+  struct ScreenRay {
+    vec3 origin, direction;
+  };
+  eng::RaycastHit hit;
+  ASSERT_TRUE(eng::Physics::Raycast(ScreenRay{vec3(0, 10, 8), vec3(0, -1, 0)}, hit));
+  EXPECT_EQ(hit.collider, wall);
+  EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, MovedTransformsMoveTheirCollidersBeforeTheNextStep) {
+  auto* box = Box("Box", vec3(0, 0, 5), vec3(1));
+  eng::GameObject* parent = Make("Parent", vec3(0));
+  eng::GameObject* child = engine.scene().CreateGameObject("Child", parent);
+  child->transform().localPosition(vec3(0, 0, 10));
+  child->AddComponent<eng::SphereCollider>();
+  eng::RaycastHit hit;
+  ASSERT_TRUE(eng::Physics::Raycast(vec3(0), vec3(0, 0, 1), hit));
+  EXPECT_EQ(hit.collider, box);
+
+  box->transform().position(vec3(0, 0, 20));  // same frame, no step in between
+  ASSERT_TRUE(eng::Physics::Raycast(vec3(0), vec3(0, 0, 1), hit));
+  EXPECT_EQ(hit.gameObject, child);
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+
+  parent->transform().position(vec3(0, 0, 30));  // the child moves with its parent
+  ASSERT_TRUE(eng::Physics::Raycast(vec3(0), vec3(0, 0, 1), hit));
+  EXPECT_EQ(hit.collider, box);
+  parent->transform().localEulerAngles(vec3(0, 90, 0));  // child now at x = 10 from the parent
+  ASSERT_TRUE(eng::Physics::Raycast(vec3(0, 0, 30), vec3(1, 0, 0), hit));
+  EXPECT_EQ(hit.gameObject, child);
+  EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  parent->transform().localScale(vec3(2));  // scaled: the sphere grows and moves out to x = 20
+  ASSERT_TRUE(eng::Physics::Raycast(vec3(0, 0, 30), vec3(1, 0, 0), hit));
+  EXPECT_NEAR(hit.distance, 19.0f, 1e-3f);
+}
+
+TEST_F(PhysicsTest, RayReportsThePartOfABodyItHits) {
+  eng::GameObject* body = Make("Body", vec3(0, 0, 10));
+  auto* rb = body->AddComponent<eng::Rigidbody>();
+  rb->isKinematic = true;
+  eng::Collider* parts[2];
+  for (int i = 0; i < 2; ++i) {
+    eng::GameObject* part = engine.scene().CreateGameObject(i ? "Right" : "Left", body);
+    part->transform().localPosition(vec3(i ? 2.0f : -2.0f, 0, 0));
+    parts[i] = part->AddComponent<eng::BoxCollider>();
+    EXPECT_EQ(parts[i]->attachedRigidbody(), rb);
+  }
+  eng::RaycastHit hit;
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_TRUE(eng::Physics::Raycast(vec3(i ? 2.0f : -2.0f, 0, 0), vec3(0, 0, 1), hit));
+    EXPECT_EQ(hit.collider, parts[i]);
+    EXPECT_EQ(hit.rigidbody, rb);
+    EXPECT_NEAR(hit.distance, 9.5f, 1e-3f);
+  }
+  EXPECT_FALSE(eng::Physics::Raycast(vec3(0), vec3(0, 0, 1)));  // the gap between the parts
+  eng::Layers::Set(kFiller, "Filler");
+  parts[1]->gameObject()->layer = kFiller;
+  EXPECT_FALSE(eng::Physics::Raycast(vec3(2, 0, 0), vec3(0, 0, 1), 100, eng::Layers::GetMask({"Default"})));
+  eng::Layers::Reset();
+  rb->enabled(false);  // the parts stay, as static colliders
+  EXPECT_EQ(parts[0]->attachedRigidbody(), nullptr);
+  ASSERT_TRUE(eng::Physics::Raycast(vec3(-2, 0, 0), vec3(0, 0, 1), hit));
+  EXPECT_EQ(hit.collider, parts[0]);
+}
+
+eng::MeshCollider* MeshThing(eng::GameObject* g, std::shared_ptr<eng::Mesh> mesh, bool convex) {
+  auto* m = g->AddComponent<eng::MeshCollider>();
+  m->mesh = std::move(mesh);
+  m->convex = convex;
+  return m;
+}
+
+std::shared_ptr<eng::Mesh> Quad() {  // 2 x 2 in XZ, facing up
+  auto m = std::make_shared<eng::Mesh>();
+  m->positions = {{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}};
+  m->submeshes = {{0, 2, 1, 0, 3, 2}};
+  return m;
+}
+
+struct PointCase {
+  const char* name;
+  vec3 point;
+  float radius;
+  std::vector<const char*> expected;
+};
+
+// A rotated box, a sphere, a capsule along x, a convex cube mesh, a flat
+// concave quad and a trigger, spread along x.
+class OverlapTest : public PhysicsTest, public ::testing::WithParamInterface<PointCase> {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    auto* box = Box("Box", vec3(0), vec3(2, 1, 1));
+    box->transform().localEulerAngles(vec3(0, 0, 90));  // now 1 wide, 2 tall
+    Make("Sphere", vec3(5, 0, 0))->AddComponent<eng::SphereCollider>()->radius = 1;
+    auto* cap = Make("Capsule", vec3(10, 0, 0))->AddComponent<eng::CapsuleCollider>();
+    cap->direction = 0;
+    cap->height = 4;
+    cap->radius = 0.5f;
+    eng::GameObject* cube = Make("Cube", vec3(15, 0, 0));
+    cube->transform().localScale(vec3(2));
+    MeshThing(cube, eng::MakePrimitiveMesh("cube"), true);
+    MeshThing(Make("Quad", vec3(20, 0, 0)), Quad(), false);
+    auto* t = Make("Trigger", vec3(25, 0, 0))->AddComponent<eng::SphereCollider>();
+    t->isTrigger = true;
+  }
+};
+
+TEST_P(OverlapTest, PointAndSphereQueriesFindExactlyTheTouchedColliders) {
+  const PointCase& c = GetParam();
+  std::vector<eng::Collider*> found;
+  if (c.radius == 0) {
+    eng::Physics::OverlapPointAll(c.point, found);
+    eng::Collider* first = eng::Physics::OverlapPoint(c.point);
+    EXPECT_EQ(first, found.empty() ? nullptr : found[0]);
+  } else {
+    found = eng::Physics::OverlapSphere(c.point, c.radius);
+  }
+  std::vector<std::string> names;
+  for (auto* f : found) names.push_back(f->name());
+  EXPECT_EQ(names, std::vector<std::string>(c.expected.begin(), c.expected.end()));
+  for (auto* f : found)
+    EXPECT_EQ(c.radius == 0 ? f->ContainsPoint(c.point) : f->OverlapsSphere(c.point, c.radius), true);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OverlapTest,
+    ::testing::Values(PointCase{"InRotatedBox", vec3(0, 0.9f, 0), 0, {"Box"}},
+                      PointCase{"BesideRotatedBox", vec3(0.6f, 0, 0), 0, {}},
+                      PointCase{"InSphere", vec3(5, 0.9f, 0), 0, {"Sphere"}},
+                      PointCase{"InSphereBoundsOnly", vec3(5.8f, 0.8f, 0), 0, {}},
+                      PointCase{"InCapsuleEnd", vec3(11.9f, 0, 0), 0, {"Capsule"}},
+                      PointCase{"PastCapsuleEnd", vec3(12.1f, 0, 0), 0, {}},
+                      PointCase{"InScaledConvexCube", vec3(15.9f, 0.9f, -0.9f), 0, {"Cube"}},
+                      PointCase{"OutsideConvexCube", vec3(16.1f, 0, 0), 0, {}},
+                      PointCase{"AboveConcaveQuad", vec3(20, 0.5f, 0), 0, {}},
+                      PointCase{"SphereOnConcaveQuad", vec3(20.5f, 0.4f, 0.5f), 0.5f, {"Quad"}},
+                      PointCase{"InTrigger", vec3(25, 0, 0), 0, {"Trigger"}},
+                      PointCase{"SphereBetween", vec3(7.5f, 0, 0), 1.6f, {"Sphere", "Capsule"}},
+                      PointCase{"SphereOverEverything",
+                                vec3(12.5f, 0, 0),
+                                13,
+                                {"Box", "Sphere", "Capsule", "Cube", "Quad", "Trigger"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, OverlapQueriesFilterByLayerAndTriggers) {
+  auto* a = Box("A", vec3(0), vec3(1), 3);
+  auto* b = Box("B", vec3(0), vec3(1), 4);
+  b->isTrigger = true;
+  std::vector<eng::Collider*> out;
+  EXPECT_EQ(eng::Physics::OverlapSphereNonAlloc(vec3(0), 0.1f, out), 2);
+  EXPECT_EQ(eng::Physics::OverlapSphereNonAlloc(vec3(0), 0.1f, out, eng::kAllLayers, false), 1);
+  EXPECT_EQ(out[0], a);
+  EXPECT_EQ(eng::Physics::OverlapPoint(vec3(0), 1u << 4), b);
+  EXPECT_EQ(eng::Physics::OverlapPoint(vec3(0), 1u << 4, false), nullptr);
+  EXPECT_EQ(eng::Physics::OverlapPoint(vec3(0), 1u << 5), nullptr);
+}
+
+TEST_F(PhysicsTest, MeshColliderTakesTheMeshFilterMeshOrWarns) {
+  eng::GameObject* g = Make("Pan", vec3(0));
+  g->AddComponent<eng::MeshFilter>()->mesh = Quad();
+  auto* m = g->AddComponent<eng::MeshCollider>();
+  EXPECT_TRUE(m->inWorld());
+  eng::RaycastHit hit;
+  ASSERT_TRUE(eng::Physics::Raycast(vec3(0.3f, 5, 0.2f), vec3(0, -1, 0), hit));
+  EXPECT_EQ(hit.collider, m);
+  EXPECT_NEAR(hit.distance, 5.0f, 1e-3f);
+  EXPECT_NEAR(hit.normal.y, 1.0f, 1e-3f);
+
+  std::vector<std::string> warnings;
+  const int sink = eng::Log::AddSink([&](eng::LogLevel l, std::string_view t) {
+    if (l == eng::LogLevel::Warning) warnings.emplace_back(t);
+  });
+  auto* bare = Make("Bare", vec3(0, 3, 0))->AddComponent<eng::MeshCollider>();
+  EXPECT_FALSE(bare->inWorld());
+  eng::Log::RemoveSink(sink);
+  ASSERT_EQ(warnings.size(), 1u);
+  EXPECT_NE(warnings[0].find("MeshCollider on 'Bare' has no mesh"), std::string::npos);
+}
+
+TEST_F(PhysicsTest, ComponentsAreRegisteredWithTheirFields) {
+  auto& r = eng::TypeRegistry::Get();
+  struct Expect {
+    const char* type;
+    std::vector<const char*> fields;
+  };
+  for (const Expect& e :
+       std::vector<Expect>{{"BoxCollider", {"isTrigger", "center", "size"}},
+                           {"SphereCollider", {"isTrigger", "center", "radius"}},
+                           {"CapsuleCollider", {"isTrigger", "center", "radius", "height", "direction"}},
+                           {"MeshCollider", {"isTrigger", "mesh", "convex"}},
+                           {"Rigidbody", {"mass", "drag", "angularDrag", "useGravity", "isKinematic"}}}) {
+    const eng::TypeInfo* t = r.Find(e.type);
+    ASSERT_NE(t, nullptr) << e.type;
+    for (const char* f : e.fields) EXPECT_NE(t->FindField(f), nullptr) << e.type << "." << f;
+  }
+  // Content can make them by name, and they work.
+  const eng::TypeInfo* box = r.Find("BoxCollider");
+  ASSERT_TRUE(box->create);
+  EXPECT_TRUE(box->IsA(r.Find("Collider")));
+  eng::GameObject* g = Make("FromContent", vec3(0));
+  auto* c = static_cast<eng::BoxCollider*>(g->AddComponent(*box));
+  EXPECT_TRUE(c->inWorld());
+}
+
+}  // namespace
+}  // namespace physics_test

@@ -1,0 +1,233 @@
+// Trigger callbacks, and colliders that are disabled, removed or switched at
+// run time.
+#include <cmath>
+
+#include "PhysicsFixture.h"
+
+namespace physics_test {
+namespace {
+
+using eng::vec3;
+
+struct PassCase {
+  const char* name;
+  bool kinematicBody;  // the moving sphere has a kinematic Rigidbody, or none at all
+};
+
+class TriggerPassTest : public PhysicsTest, public ::testing::WithParamInterface<PassCase> {};
+
+TEST_P(TriggerPassTest, SphereMovedThroughStaticTriggerRaisesEnterStayOnEachStepInsideExit) {
+  auto* zone = Box("Zone", vec3(0), vec3(2));  // x from -1 to 1
+  zone->isTrigger = true;
+  auto* zoneLog = zone->gameObject()->AddComponent<Recorder>();
+  eng::GameObject* ball = Make("Ball", vec3(-3.03f, 0, 0));
+  ball->AddComponent<eng::SphereCollider>()->radius = 0.25f;
+  if (GetParam().kinematicBody) ball->AddComponent<eng::Rigidbody>()->isKinematic = true;
+  ball->AddComponent<Mover>()->step = vec3(0.1f, 0, 0);
+  auto* ballLog = ball->AddComponent<Recorder>();
+
+  Steps(61);  // the ball ends at x = 3.07
+  // Each step sees the ball after that step's move: x = -3.03 + 0.1 k.
+  int inside = 0;
+  for (int k = 1; k <= 61; ++k)
+    if (std::abs(-3.03f + 0.1f * static_cast<float>(k)) < 1.25f) ++inside;
+  ASSERT_EQ(inside, 25);
+  std::vector<std::string> expected{"enter Ball"};
+  for (int i = 0; i < inside; ++i) expected.push_back("stay Ball");
+  expected.push_back("exit Ball");
+  EXPECT_EQ(zoneLog->log, expected);
+  ASSERT_EQ(ballLog->log.size(), expected.size());
+  EXPECT_EQ(ballLog->log.front(), "enter Zone");
+  EXPECT_EQ(ballLog->log.back(), "exit Zone");
+  EXPECT_EQ(ballLog->Count("collision"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Movers, TriggerPassTest,
+                         ::testing::Values(PassCase{"KinematicBody", true}, PassCase{"NoBody", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, SleepingBodyInsideTriggerKeepsStaying) {
+  Box("Floor", vec3(0), vec3(10, 1, 10));
+  auto* zone = Box("Zone", vec3(0, 1, 0), vec3(3));
+  zone->isTrigger = true;
+  auto* log = zone->gameObject()->AddComponent<Recorder>();
+  eng::GameObject* g = Make("Crate", vec3(0, 1.5f, 0));
+  g->AddComponent<eng::BoxCollider>();
+  auto* rb = g->AddComponent<eng::Rigidbody>();
+  Frames(400);  // long enough to fall asleep
+  EXPECT_TRUE(rb->IsSleeping());
+  const int stays = log->Count("stay Crate");
+  Steps(10);
+  EXPECT_EQ(log->Count("stay Crate"), stays + 10);
+  EXPECT_EQ(log->Count("exit"), 0);
+  EXPECT_EQ(log->Count("enter Crate"), 1);
+}
+
+TEST_F(PhysicsTest, TriggerOnMovingBodyFollowsItAndReachesTheBodyObject) {
+  // A falling body with a trigger child: the child's trigger reports to the
+  // child and to the body's object.
+  auto* marker = Box("Marker", vec3(0, -3, 0), vec3(1));
+  marker->isTrigger = true;
+  eng::GameObject* body = Make("Body", vec3(0, 0, 0));
+  body->AddComponent<eng::SphereCollider>()->radius = 0.2f;
+  auto* rb = body->AddComponent<eng::Rigidbody>();
+  auto* bodyLog = body->AddComponent<Recorder>();
+  eng::GameObject* sensor = engine.scene().CreateGameObject("Sensor", body);
+  auto* s = sensor->AddComponent<eng::SphereCollider>();
+  s->isTrigger = true;
+  s->radius = 0.3f;
+  auto* sensorLog = sensor->AddComponent<Recorder>();
+  EXPECT_EQ(s->attachedRigidbody(), rb);
+  Frames(60);
+  EXPECT_GE(sensorLog->Count("enter Marker"), 1);
+  EXPECT_GE(bodyLog->Count("enter Marker"), 1);  // through the sensor, and its own sphere
+  EXPECT_EQ(bodyLog->Count("enter Sensor"), 0);  // a body never touches its own parts
+  EXPECT_EQ(sensorLog->Count("enter Body"), 0);
+}
+
+// Switched off in four ways: neither hit by rays nor touched by anything.
+struct OffCase {
+  const char* name;
+  void (*switchOff)(eng::BoxCollider*);
+  void (*switchOn)(eng::BoxCollider*);
+};
+
+class DisabledTest : public PhysicsTest, public ::testing::WithParamInterface<OffCase> {};
+
+TEST_P(DisabledTest, DisabledColliderIsNeitherHitNorTouched) {
+  auto* wall = Box("Wall", vec3(0, 0, 5), vec3(4, 4, 1));
+  auto* zone = Box("Zone", vec3(0, 0, 5), vec3(2, 2, 3));
+  zone->isTrigger = true;
+  auto* zoneLog = zone->gameObject()->AddComponent<Recorder>();
+  Steps(1);
+  ASSERT_EQ(zoneLog->Count("enter Wall"), 1);  // a static trigger and a static solid do meet
+  auto* floor = Box("Floor", vec3(0, -10, 0), vec3(30, 1, 30));
+
+  GetParam().switchOff(wall);
+  EXPECT_FALSE(wall->inWorld());
+  eng::RaycastHit hit;
+  EXPECT_FALSE(eng::Physics::Raycast(vec3(0, 1.7f, 0), vec3(0, 0, 1), hit, 100, eng::kAllLayers,
+                                     eng::QueryTriggers::Ignore));
+  EXPECT_TRUE(eng::Physics::OverlapSphere(vec3(0, 1.7f, 5), 0.5f).empty());
+  EXPECT_EQ(eng::Physics::OverlapPoint(vec3(0, 1.7f, 5)), nullptr);
+  // A body dropped through where it stands falls on to the floor below.
+  eng::GameObject* rock = Make("Rock", vec3(0, 1.7f, 5));
+  rock->AddComponent<eng::SphereCollider>()->radius = 0.3f;
+  rock->AddComponent<eng::Rigidbody>();
+  auto* rockLog = rock->AddComponent<Recorder>();
+  Frames(150);
+  EXPECT_NEAR(rock->transform().position().y, -9.2f, 0.05f);
+  ASSERT_EQ(rockLog->Count("collision"), 1);
+  EXPECT_EQ(rockLog->collisions[0].collider, floor);
+  const int zoneEntries = zoneLog->Count("enter Wall");
+  Steps(3);
+  EXPECT_EQ(zoneLog->Count("enter Wall"), zoneEntries);
+  EXPECT_EQ(zoneLog->Count("exit Wall"), 0);  // leaving by switching off says nothing
+
+  if (!GetParam().switchOn) return;
+  GetParam().switchOn(wall);
+  EXPECT_TRUE(eng::Physics::Raycast(vec3(0, 1.5f, 0), vec3(0, 0, 1), hit, 100, eng::kAllLayers,
+                                    eng::QueryTriggers::Ignore));
+  EXPECT_EQ(hit.collider, wall);
+  Steps(1);
+  EXPECT_EQ(zoneLog->Count("enter Wall"), zoneEntries + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DisabledTest,
+    ::testing::Values(OffCase{"DisabledComponent", [](eng::BoxCollider* b) { b->enabled(false); },
+                              [](eng::BoxCollider* b) { b->enabled(true); }},
+                      OffCase{"InactiveObject",
+                              [](eng::BoxCollider* b) { b->gameObject()->SetActive(false); },
+                              [](eng::BoxCollider* b) { b->gameObject()->SetActive(true); }},
+                      OffCase{"InactiveParent",
+                              [](eng::BoxCollider* b) {
+                                eng::GameObject* parent = b->scene()->CreateGameObject("Parent");
+                                b->gameObject()->SetParent(parent);
+                                parent->SetActive(false);
+                              },
+                              [](eng::BoxCollider* b) { b->gameObject()->parent()->SetActive(true); }},
+                      OffCase{"DestroyedObject",
+                              [](eng::BoxCollider* b) { b->scene()->Destroy(b->gameObject()); }, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PhysicsTest, SwitchingToTriggerAtRunTimeLetsBodiesThrough) {
+  auto* shelf = Box("Shelf", vec3(0), vec3(4, 0.5f, 4));
+  Box("Floor", vec3(0, -5, 0), vec3(10, 1, 10));
+  eng::GameObject* g = Make("Ball", vec3(0, 2, 0));
+  g->AddComponent<eng::SphereCollider>()->radius = 0.5f;
+  g->AddComponent<eng::Rigidbody>();
+  auto* log = g->AddComponent<Recorder>();
+  Frames(90);
+  EXPECT_NEAR(g->transform().position().y, 0.75f, 0.03f);
+  shelf->isTrigger = true;
+  Frames(120);
+  EXPECT_NEAR(g->transform().position().y, -4.0f, 0.03f);
+  EXPECT_EQ(log->Count("enter Shelf"), 1);
+  EXPECT_EQ(log->Count("exit Shelf"), 1);
+  EXPECT_EQ(log->Count("collision Shelf"), 1);  // only as the solid it was
+}
+
+TEST_F(PhysicsTest, ResizingAColliderAtRunTimeTakesEffect) {
+  auto* floor = Box("Floor", vec3(0), vec3(10, 1, 10));
+  eng::GameObject* g = Make("Box", vec3(0, 3, 0));
+  g->AddComponent<eng::BoxCollider>();
+  g->AddComponent<eng::Rigidbody>();
+  Frames(300);
+  ASSERT_NEAR(g->transform().position().y, 1.0f, 0.03f);
+  ASSERT_TRUE(g->GetComponent<eng::Rigidbody>()->IsSleeping());
+  floor->size = vec3(10, 3, 10);  // the top rises by one and wakes the box resting on it
+  Frames(120);
+  EXPECT_NEAR(g->transform().position().y, 2.0f, 0.05f);
+}
+
+TEST_F(PhysicsTest, CallbacksReachDisabledComponentsButNotDestroyedOnes) {
+  auto* zone = Box("Zone", vec3(0), vec3(2));
+  zone->isTrigger = true;
+  auto* off = zone->gameObject()->AddComponent<Recorder>();
+  off->enabled(false);
+  auto* doomed = zone->gameObject()->AddComponent<Recorder>();
+  engine.scene().Destroy(doomed);
+  Make("Thing", vec3(0))->AddComponent<eng::SphereCollider>();
+  Steps(1);
+  EXPECT_EQ(off->log, (std::vector<std::string>{"enter Thing", "stay Thing"}));
+}
+
+// A handler that removes what it touches: the rest of the step goes on.
+class Eater : public eng::Component {
+ public:
+  int eaten = 0;
+  void OnTriggerEnter(eng::Collider& other) override {
+    ++eaten;
+    other.scene()->Destroy(other.gameObject());
+  }
+};
+
+TEST_F(PhysicsTest, HandlersMayDestroyWhatTheyTouch) {
+  auto* mouth = Box("Mouth", vec3(0), vec3(4));
+  mouth->isTrigger = true;
+  auto* eater = mouth->gameObject()->AddComponent<Eater>();
+  for (int i = 0; i < 5; ++i)
+    Make("Crumb", vec3(0.3f * static_cast<float>(i), 0, 0))->AddComponent<eng::SphereCollider>();
+  Frames(10);
+  EXPECT_EQ(eater->eaten, 5);
+  EXPECT_EQ(world().colliderCount(), 1u);
+  EXPECT_EQ(world().contactPairCount(), 0u);
+}
+
+TEST_F(PhysicsTest, IgnoredLayerPairsNeverMeet) {
+  const int ghosts = 9;
+  eng::Physics::IgnoreLayerCollision(ghosts, 0);
+  EXPECT_TRUE(eng::Physics::GetIgnoreLayerCollision(0, ghosts));
+  auto* zone = Box("Zone", vec3(0), vec3(2));
+  zone->isTrigger = true;
+  auto* log = zone->gameObject()->AddComponent<Recorder>();
+  Make("Ghost", vec3(0), ghosts)->AddComponent<eng::SphereCollider>();
+  Make("Solid", vec3(0), 1)->AddComponent<eng::SphereCollider>();
+  Steps(2);
+  EXPECT_EQ(log->Count("enter Ghost"), 0);
+  EXPECT_EQ(log->Count("enter Solid"), 1);
+}
+
+}  // namespace
+}  // namespace physics_test
