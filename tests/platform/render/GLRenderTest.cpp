@@ -1,0 +1,136 @@
+// Draws through SDL's offscreen driver (a real GL context on Mesa).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "RenderFixture.h"
+#include "render/Draw2D.h"
+#include "render/GLRenderer.h"
+#include "render/Png.h"
+#include "render/Window.h"
+
+namespace eng::test {
+namespace {
+
+std::array<int, 3> PixelAt(const Texture& t, int x, int y) {
+  const size_t i = (static_cast<size_t>(y) * t.width() + x) * 4;
+  return {t.pixels()[i], t.pixels()[i + 1], t.pixels()[i + 2]};
+}
+
+void ExpectNear(std::array<int, 3> got, std::array<int, 3> want, int tolerance, const char* where) {
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], tolerance) << where << " channel " << k;
+}
+
+class GLRenderTest : public RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    WindowOptions o;
+    o.width = 96;
+    o.height = 128;
+    o.hidden = true;
+    o.samples = 0;
+    std::string error;
+    window_ = GLWindow::Create(o, error);
+    ASSERT_NE(window_, nullptr) << error;
+    renderer_ = std::make_unique<GLRenderer>(engine(), *window_);
+  }
+  void TearDown() override {
+    renderer_.reset();
+    window_.reset();
+    RenderFixture::TearDown();
+  }
+  std::unique_ptr<GLWindow> window_;
+  std::unique_ptr<GLRenderer> renderer_;
+};
+
+TEST_F(GLRenderTest, CubeBeforeBackgroundGivesAPngWithBothColours) {
+  Camera* cam = MakeCamera({0, 0, -4}, {0, 0, 0});
+  cam->backgroundColor = Color(0.1f, 0.2f, 0.9f);
+  MakeMesh("cube", {0, 0, 0}, Color(1, 0.5f, 0));
+  engine().Frame(1 / 60.0f);
+
+  const std::string file = (std::filesystem::temp_directory_path() / "render_test_cube.png").string();
+  std::string error;
+  ASSERT_TRUE(SaveScreenshot(*renderer_, file, error)) << error;
+  Texture png;
+  ASSERT_TRUE(LoadPng(file, png, error)) << error;
+  std::remove(file.c_str());
+  ASSERT_EQ(png.width(), 96);
+  ASSERT_EQ(png.height(), 128);
+  ExpectNear(PixelAt(png, 48, 64), {255, 128, 0}, 2, "centre");
+  ExpectNear(PixelAt(png, 1, 1), {26, 51, 230}, 2, "corner");
+  ExpectNear(PixelAt(png, 94, 126), {26, 51, 230}, 2, "opposite corner");
+}
+
+TEST_F(GLRenderTest, LitCubeIsShadedAndBrightestOnTheLitFace) {
+  Camera* cam = MakeCamera({1.5f, 1.5f, -1.5f}, {0, 0, 0});
+  cam->backgroundColor = Color::Black();
+  MakeMesh("cube", {0, 0, 0}, Color::White(), ShaderKind::Lit);
+  GameObject* sun = Make("Sun");
+  sun->transform().rotation(LookRotation(vec3(0, -1, 0.01f)));  // straight down
+  sun->AddComponent<Light>();
+  engine().Frame(1 / 60.0f);
+  Texture screen;
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  // Face centres found through the camera's own projection.
+  const vec3 t = cam->WorldToScreenPoint({0, 0.5f, 0}), s = cam->WorldToScreenPoint({0, 0, -0.5f});
+  const auto top = PixelAt(screen, static_cast<int>(t.x), static_cast<int>(t.y));
+  const auto side = PixelAt(screen, static_cast<int>(s.x), static_cast<int>(s.y));
+  EXPECT_GT(top[0], side[0] + 10);
+  EXPECT_GT(side[0], 40);  // sides are softly lit by the ambient, not black
+}
+
+TEST_F(GLRenderTest, TransparentObjectsBlendOverWhatIsBehind) {
+  Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+  cam->backgroundColor = Color::Black();
+  MakeMesh("cube", {0, 0, 1}, Color(0, 0, 1));
+  MeshRenderer* glass = MakeMesh("quad", {0, 0, -1}, Color(1, 0, 0, 0.5f));
+  glass->sharedMaterial()->transparent = true;
+  engine().Frame(1 / 60.0f);
+  Texture screen;
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  ExpectNear(PixelAt(screen, 48, 64), {128, 0, 128}, 3, "centre");
+}
+
+TEST_F(GLRenderTest, CameraRendersIntoATargetThatCanBeReadBack) {
+  auto target = std::make_shared<Texture>(32, 16);
+  Camera* rt = MakeCamera({0, 0, -4}, {0, 0, 0});
+  rt->targetTexture = target;
+  rt->backgroundColor = Color(0, 1, 0);
+  Camera* screenCam = MakeCamera({0, 0, -4}, {0, 0, 0});
+  screenCam->backgroundColor = Color(1, 0, 0);
+  engine().Frame(1 / 60.0f);
+
+  Texture out;
+  ASSERT_TRUE(ReadRenderTarget(*target, out));
+  ASSERT_EQ(out.width(), 32);
+  ASSERT_EQ(out.height(), 16);
+  ExpectNear(PixelAt(out, 5, 5), {0, 255, 0}, 1, "target");
+  Texture screen;
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  ExpectNear(PixelAt(screen, 5, 5), {255, 0, 0}, 1, "screen");
+  EXPECT_NEAR(rt->aspect(), 2.0f, 1e-6f);  // the target's, not the window's
+}
+
+TEST_F(GLRenderTest, OverlayDrawsOnTopInWindowPixelsAndIsCleared) {
+  Camera* cam = MakeCamera({0, 0, -4}, {0, 0, 0});
+  cam->backgroundColor = Color::Black();
+  MakeMesh("cube", {0, 0, 0}, Color(0, 0, 1));
+  // A white square over the bottom-left 20 x 20 pixels.
+  DrawBatch2D b;
+  const Color w = Color::White();
+  for (vec2 p : {vec2(0, 0), vec2(20, 0), vec2(20, 20), vec2(0, 0), vec2(20, 20), vec2(0, 20)})
+    b.vertices.push_back({p, vec2(0.0f), w});
+  Overlay2D::Get().batches().push_back(b);
+  engine().Frame(1 / 60.0f);
+  EXPECT_TRUE(Overlay2D::Get().batches().empty());
+  Texture screen;
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  ExpectNear(PixelAt(screen, 10, 10), {255, 255, 255}, 1, "inside");
+  ExpectNear(PixelAt(screen, 30, 10), {0, 0, 0}, 1, "outside");
+}
+
+}  // namespace
+}  // namespace eng::test
