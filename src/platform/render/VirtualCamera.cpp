@@ -30,8 +30,8 @@ CameraPose VirtualCamera::State() const {
   const Transform& t = transform();
   p.position = t.position();
   p.rotation = t.rotation();
-  if (GameObject* f = follow.get()) p.position = f->transform().position() + followOffset;
-  if (GameObject* l = lookAt.get()) {
+  if (GameObject* f = follow.get(); f && !f->IsDestroyed()) p.position = f->transform().position() + followOffset;
+  if (GameObject* l = lookAt.get(); l && !l->IsDestroyed()) {
     const vec3 d = l->transform().position() - p.position;
     if (glm::length(d) > 1e-6f) p.rotation = LookRotation(d, vec3(0, 1, 0));
   }
