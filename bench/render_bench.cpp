@@ -65,6 +65,7 @@ void BM_KitchenFrame(benchmark::State& state) {
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["samples"] = k.window->samples();
   state.counters["drawCalls"] = k.renderer->drawCalls();
+  state.counters["drawnParticles"] = k.renderer->drawnParticles();
   if (!g_shot.empty() && samples == 4 && batter == 20000) {
     std::string error;
     if (!eng::SaveScreenshot(*k.renderer, g_shot, error)) std::cerr << "render_bench: " << error << "\n";

@@ -55,12 +55,11 @@ float Camera::aspect() const {
 
 mat4 Camera::worldToCameraMatrix() const {
   const Transform& t = transform();
-  const vec3 p = t.position();
-  return glm::lookAt(p, p + t.forward(), t.up());
+  return glm::inverse(glm::translate(mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()));
 }
 
 mat4 Camera::projectionMatrix() const {
-  return glm::perspective(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
+  return glm::perspectiveLH_NO(glm::radians(fieldOfView), aspect(), nearClipPlane, farClipPlane);
 }
 
 Ray Camera::ViewportPointToRay(vec2 v) const {
@@ -82,7 +81,7 @@ vec3 Camera::WorldToViewportPoint(const vec3& w) const {
   const vec4 clip = projectionMatrix() * view;
   const float wdiv = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
   const vec2 ndc = vec2(clip) / wdiv;
-  return {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, -view.z};
+  return {ndc.x * 0.5f + 0.5f, ndc.y * 0.5f + 0.5f, view.z};
 }
 
 vec3 Camera::WorldToScreenPoint(const vec3& w) const {

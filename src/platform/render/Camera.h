@@ -1,9 +1,11 @@
 #pragma once
 // The real camera and the scene's directional light.
 //
-// A camera looks along its object's forward (+Z) with its up (+Y); screen
-// points are pixels of its target (the window, or targetTexture), origin at
-// the bottom-left, y up.
+// A camera looks along its object's forward (+Z) with its up (+Y), and its
+// local +X is the right of the picture, as in the editor the content comes
+// from: camera space is +X right, +Y up, +Z forward. So a camera looking
+// along world +Z shows world +X on the right. Screen points are pixels of
+// its target (the window, or targetTexture), origin at the bottom-left, y up.
 #include <memory>
 #include <vector>
 
@@ -44,8 +46,8 @@ class Camera : public Component {
   int pixelWidth() const { return static_cast<int>(pixelSize().x); }
   int pixelHeight() const { return static_cast<int>(pixelSize().y); }
 
-  mat4 worldToCameraMatrix() const;
-  mat4 projectionMatrix() const;
+  mat4 worldToCameraMatrix() const;  // into camera space (+Z forward)
+  mat4 projectionMatrix() const;     // camera space to GL clip space
 
   Ray ScreenPointToRay(vec2 pixels) const;
   Ray ViewportPointToRay(vec2 viewport) const;  // 0..1 both ways
@@ -76,9 +78,9 @@ class Light : public Component {
   ~Light() override;
 
   Color color{1, 0.97f, 0.92f, 1};
-  float intensity = 1;
-  Color ambientSkyColor{0.72f, 0.74f, 0.80f, 1};
-  Color ambientGroundColor{0.45f, 0.40f, 0.36f, 1};
+  float intensity = 0.75f;
+  Color ambientSkyColor{0.60f, 0.62f, 0.68f, 1};
+  Color ambientGroundColor{0.40f, 0.36f, 0.33f, 1};
   bool shadows = true;
   float shadowStrength = 0.55f;  // 0 none, 1 black
 

@@ -110,7 +110,7 @@ struct GLRenderer::Impl {
   GLuint uiVao = 0, uiVbo = 0;
   size_t uiCapacity = 0;
   GLuint shadowFbo = 0, shadowTex = 0;
-  int shadowSize = 2048;
+  int shadowSize = 1024;
   mat4 lightVP{1.0f};
   bool shadowReady = false;
   int frame = 0;
@@ -367,6 +367,7 @@ vec2 GLRenderer::screenSize() const { return window_.drawableSize(); }
 
 void GLRenderer::BeginScreen() {
   drawCalls_ = 0;
+  drawnParticles_ = 0;
   const vec2 s = screenSize();
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, static_cast<GLsizei>(s.x), static_cast<GLsizei>(s.y));
@@ -490,6 +491,9 @@ void GLRenderer::RenderCamera(Camera& cam) {
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
+  // Camera space keeps +X on the right with +Z forward, which mirrors the
+  // winding on screen: outside faces come out clockwise.
+  glFrontFace(GL_CW);
   glUseProgram(m.lit.id);
   glUniformMatrix4fv(m.lit["uViewProj"], 1, GL_FALSE, &viewProj[0][0]);
   glUniformMatrix4fv(m.lit["uLightVP"], 1, GL_FALSE, &m.lightVP[0][0]);
@@ -522,14 +526,15 @@ void GLRenderer::RenderCamera(Camera& cam) {
       ++drawCalls_;
     }
   };
+  // Near to far, so that hidden surfaces fail the depth test before shading.
+  std::stable_sort(opaque.begin(), opaque.end(),
+                   [](const DrawItem& a, const DrawItem& b) { return a.viewDepth < b.viewDepth; });
   glDisable(GL_BLEND);
   drawItems(opaque);
 
-  // Particles: after the opaque scene, blended, in creation order so that
-  // later paint lies on top of earlier paint.
-  glEnable(GL_BLEND);
-  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
+  // Particles, after the opaque scene, blended in painter's order: opaque
+  // ones (batter) first in creation order, so that newer paint lies on top
+  // of older paint, then transparent ones. Neither writes depth.
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -4.0f);
@@ -543,40 +548,77 @@ void GLRenderer::RenderCamera(Camera& cam) {
   glUniform3fv(m.particle["uSky"], 1, &sky[0]);
   glUniform1i(m.particle["uTex"], 0);
   glBindVertexArray(m.particleVao);
-  for (ParticleSystem* ps : ParticleSystem::all()) {
-    if (ps->scene() != &scene || !ps->isActiveAndEnabled() || ps->particles().empty()) continue;
-    if (!visible(ps->gameObject())) continue;
-    auto* pr = ps->GetComponent<ParticleSystemRenderer>();
-    if (pr && !pr->enabled()) continue;
-    const Material* mat = pr ? pr->sharedMaterial.get() : nullptr;
-    const float scale = std::abs(ps->transform().lossyScale().x);
-    m.instances.clear();
-    m.instances.reserve(ps->particles().size());
-    for (const Particle& p : ps->particles()) {
-      const float s = ps->DrawnSize(p, scale);
-      if (s <= 0) continue;
-      m.instances.push_back({p.position.x, p.position.y, p.position.z, s, PackColor(p.startColor)});
+  glEnable(GL_BLEND);
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  // Discs carry their own soft edges; shading them once a pixel rather than
+  // once a sample is far cheaper on a software rasteriser.
+  glDisable(GL_MULTISAMPLE);
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool opaquePass = pass == 0;
+    for (ParticleSystem* ps : ParticleSystem::all()) {
+      if (ps->scene() != &scene || !ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+      if (!visible(ps->gameObject())) continue;
+      auto* pr = ps->GetComponent<ParticleSystemRenderer>();
+      if (pr && !pr->enabled()) continue;
+      const Material* mat = pr ? pr->sharedMaterial.get() : nullptr;
+      if ((mat && mat->transparent) == opaquePass) continue;
+      const float scale = std::abs(ps->transform().lossyScale().x);
+      const auto& particles = ps->particles();
+      const bool flat = pr && pr->renderMode == ParticleRenderMode::Flat;
+      m.instances.resize(particles.size());
+      size_t count = 0;
+      if (opaquePass && flat) {
+        // Batter is laid down far denser than it shows: a disc that sits
+        // within a few percent of its size from the last one kept, with the
+        // same colour, hides behind it and its neighbours, so it is skipped.
+        const Particle* kept = nullptr;
+        float keptSize = 0;
+        for (size_t i = 0; i < particles.size(); ++i) {
+          const Particle& p = particles[i];
+          const float sz = ps->DrawnSize(p, scale);
+          if (sz <= 0) continue;
+          const bool last = i + 1 == particles.size();
+          if (kept && !last && p.startColor == kept->startColor && std::abs(sz - keptSize) < 0.02f * sz) {
+            const vec3 d = p.position - kept->position;
+            const float near = 0.08f * sz / std::max(scale, 1e-6f);
+            if (glm::dot(d, d) < near * near) continue;
+          }
+          kept = &p;
+          keptSize = sz;
+          m.instances[count++] = {p.position.x, p.position.y, p.position.z, sz, PackColor(p.startColor)};
+        }
+      } else {
+        for (size_t i = 0; i < particles.size(); ++i) {
+          const Particle& p = particles[i];
+          const float sz = ps->DrawnSize(p, scale);
+          if (sz <= 0) continue;
+          m.instances[count++] = {p.position.x, p.position.y, p.position.z, sz, PackColor(p.startColor)};
+        }
+      }
+      drawnParticles_ += static_cast<int>(count);
+      if (count == 0) continue;
+      glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
+      const size_t bytes = count * sizeof(ParticleInstance);
+      if (bytes > m.instanceCapacity) {
+        m.instanceCapacity = bytes * 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.instanceCapacity), nullptr, GL_STREAM_DRAW);
+      }
+      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m.instances.data());
+      const mat4 model = ps->simulationToWorld();
+      glUniformMatrix4fv(m.particle["uModel"], 1, GL_FALSE, &model[0][0]);
+      const vec4 c = mat ? mat->color.ToVec4() : vec4(1.0f);
+      glUniform4fv(m.particle["uColor"], 1, &c[0]);
+      glUniform1i(m.particle["uFlat"], flat ? 1 : 0);
+      const bool hasTex = mat && mat->mainTexture;
+      glUniform1i(m.particle["uHasTex"], hasTex ? 1 : 0);
+      glBindTexture(GL_TEXTURE_2D, hasTex ? m.Texture(mat->mainTexture) : m.white);
+      glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(count));
+      ++drawCalls_;
     }
-    if (m.instances.empty()) continue;
-    glBindBuffer(GL_ARRAY_BUFFER, m.instanceVbo);
-    const size_t bytes = m.instances.size() * sizeof(ParticleInstance);
-    if (bytes > m.instanceCapacity) {
-      m.instanceCapacity = bytes * 2;
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.instanceCapacity), nullptr, GL_STREAM_DRAW);
-    }
-    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), m.instances.data());
-    const mat4 model = ps->simulationToWorld();
-    glUniformMatrix4fv(m.particle["uModel"], 1, GL_FALSE, &model[0][0]);
-    const vec4 c = mat ? mat->color.ToVec4() : vec4(1.0f);
-    glUniform4fv(m.particle["uColor"], 1, &c[0]);
-    glUniform1i(m.particle["uFlat"], pr && pr->renderMode == ParticleRenderMode::Flat ? 1 : 0);
-    const bool hasTex = mat && mat->mainTexture;
-    glUniform1i(m.particle["uHasTex"], hasTex ? 1 : 0);
-    glBindTexture(GL_TEXTURE_2D, hasTex ? m.Texture(mat->mainTexture) : m.white);
-    glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(m.instances.size()));
-    ++drawCalls_;
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  if (window_.samples() > 0) glEnable(GL_MULTISAMPLE);
 
   // Transparent meshes, back to front.
   std::stable_sort(transparent.begin(), transparent.end(),
@@ -586,6 +628,7 @@ void GLRenderer::RenderCamera(Camera& cam) {
   drawItems(transparent);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+  glFrontFace(GL_CCW);
   glBindVertexArray(0);
   if (cam.targetTexture) glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

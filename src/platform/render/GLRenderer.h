@@ -29,6 +29,8 @@ class GLRenderer final : public Renderer {
 
   // Draw calls of the last frame (benchmarks).
   int drawCalls() const { return drawCalls_; }
+  // Particles drawn in the last frame, after hidden batter is skipped.
+  int drawnParticles() const { return drawnParticles_; }
 
  protected:
   void BeginScreen() override;
@@ -40,6 +42,7 @@ class GLRenderer final : public Renderer {
   std::unique_ptr<Impl> impl_;
   GLWindow& window_;
   int drawCalls_ = 0;
+  int drawnParticles_ = 0;
 };
 
 }  // namespace eng

@@ -47,12 +47,12 @@ float Shadow() {
   if (uShadowOn == 0) return 0.0;
   vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
   if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 0.0;
-  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-  float lit = 0.0;
-  for (int y = -2; y <= 2; ++y)
-    for (int x = -2; x <= 2; ++x)
-      lit += texture(uShadowMap, vec3(p.xy + vec2(x, y) * texel * 1.5, p.z - 0.0015));
-  return 1.0 - lit / 25.0;
+  // Four bilinear compares a texel and a half apart: a soft edge for little cost.
+  vec2 t = 1.5 / vec2(textureSize(uShadowMap, 0));
+  float z = p.z - 0.0015;
+  float lit = texture(uShadowMap, vec3(p.xy + vec2(-t.x, -t.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(t.x, -t.y), z)) +
+              texture(uShadowMap, vec3(p.xy + vec2(-t.x, t.y), z)) + texture(uShadowMap, vec3(p.xy + vec2(t.x, t.y), z));
+  return 1.0 - lit * 0.25;
 }
 
 void main() {
@@ -70,6 +70,10 @@ void main() {
   float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.18 * shade;
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
   vec3 c = albedo.rgb * (ambient + uLightColor * diffuse * shade) + uLightColor * spec + rim;
+  // A soft shoulder instead of a hard clip keeps bright lit colours from
+  // washing out flat.
+  vec3 over = max(c - 0.8, 0.0);
+  c = min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
   fragColor = vec4(c, albedo.a);
 }
 )";
@@ -116,10 +120,16 @@ uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSky;
 out vec4 fragColor;
+
+vec4 Finish(vec4 c) {
+  if (c.a < 0.004) discard;
+  return c;
+}
+
 void main() {
   vec4 base = vColor * uColor;
   if (uHasTex == 1) {
-    fragColor = base * texture(uTex, vCorner + 0.5);
+    fragColor = Finish(base * texture(uTex, vCorner + 0.5));
     if (fragColor.a < 0.01) discard;
     return;
   }
@@ -128,12 +138,12 @@ void main() {
   if (r2 > 1.0) discard;
   if (uFlat == 1) {
     // A soft dome, so that blobs of batter read as drops of liquid.
-    vec3 n = normalize(vec3(c.x, 1.6 * sqrt(1.0 - r2) + 0.25, -c.y));
+    vec3 n = normalize(vec3(c.x * 0.6, 1.6 * sqrt(1.0 - r2) + 0.6, -c.y * 0.6));
     float d = clamp((dot(n, -uLightDir) + 0.4) / 1.4, 0.0, 1.0);
     vec3 rgb = base.rgb * (uSky * 0.85 + uLightColor * d * 0.55);
-    fragColor = vec4(rgb, base.a * smoothstep(1.0, 0.82, r2));
+    fragColor = Finish(vec4(rgb, base.a * smoothstep(1.0, 0.82, r2)));
   } else {
-    fragColor = vec4(base.rgb, base.a * pow(1.0 - r2, 1.5));
+    fragColor = Finish(vec4(base.rgb, base.a * pow(1.0 - r2, 1.5)));
   }
 }
 )";

@@ -64,6 +64,21 @@ TEST_F(GLRenderTest, CubeBeforeBackgroundGivesAPngWithBothColours) {
   ExpectNear(PixelAt(png, 94, 126), {26, 51, 230}, 2, "opposite corner");
 }
 
+TEST_F(GLRenderTest, CameraRightIsPictureRightAndOutsideFacesSurviveCulling) {
+  Camera* cam = MakeCamera({0, 0, -6}, {0, 0, 0});  // looks along +Z
+  cam->backgroundColor = Color::Black();
+  MakeMesh("sphere", {1.5f, 0, 0}, Color(1, 0, 0));
+  MakeMesh("cube", {-1.5f, 0, 0}, Color(0, 1, 0));
+  engine().Frame(1 / 60.0f);
+  Texture screen;
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  const vec3 red = cam->WorldToScreenPoint({1.5f, 0, 0}), green = cam->WorldToScreenPoint({-1.5f, 0, 0});
+  EXPECT_GT(red.x, 48);
+  EXPECT_LT(green.x, 48);
+  ExpectNear(PixelAt(screen, static_cast<int>(red.x), static_cast<int>(red.y)), {255, 0, 0}, 1, "sphere");
+  ExpectNear(PixelAt(screen, static_cast<int>(green.x), static_cast<int>(green.y)), {0, 255, 0}, 1, "cube");
+}
+
 TEST_F(GLRenderTest, LitCubeIsShadedAndBrightestOnTheLitFace) {
   Camera* cam = MakeCamera({1.5f, 1.5f, -1.5f}, {0, 0, 0});
   cam->backgroundColor = Color::Black();
@@ -80,6 +95,25 @@ TEST_F(GLRenderTest, LitCubeIsShadedAndBrightestOnTheLitFace) {
   const auto side = PixelAt(screen, static_cast<int>(s.x), static_cast<int>(s.y));
   EXPECT_GT(top[0], side[0] + 10);
   EXPECT_GT(side[0], 40);  // sides are softly lit by the ambient, not black
+}
+
+TEST_F(GLRenderTest, ShadowDarkensTheGroundBelowAFloatingCube) {
+  Camera* cam = MakeCamera({0, 6, -6}, {0, 0, 0});
+  MakeMesh("plane", {0, 0, 0}, Color(0.6f, 0.6f, 0.6f), ShaderKind::Lit)->transform().localScale({12, 1, 12});
+  MakeMesh("cube", {0, 2, 2}, Color::White(), ShaderKind::Lit);
+  GameObject* sun = Make("Sun");
+  sun->transform().rotation(LookRotation(vec3(0, -1, 0.01f)));
+  sun->AddComponent<Light>()->shadowStrength = 0.8f;
+  engine().Frame(1 / 60.0f);
+  Texture screen;
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  auto at = [&](vec3 p) {
+    const vec3 s = cam->WorldToScreenPoint(p);
+    return PixelAt(screen, static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  const auto shadowed = at({0, 0, 2}), lit = at({2.5f, 0, 2});
+  EXPECT_LT(shadowed[0] + 40, lit[0]);
+  EXPECT_GT(shadowed[0], 60);  // soft: the ambient still shows
 }
 
 TEST_F(GLRenderTest, TransparentObjectsBlendOverWhatIsBehind) {
