@@ -62,7 +62,8 @@ void BM_KitchenFrame(benchmark::State& state) {
     glFinish();  // count the drawing, not just the queueing
     k.window->Swap();
   }
-  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["samples"] = k.window->samples();
   state.counters["drawCalls"] = k.renderer->drawCalls();
   state.counters["drawnParticles"] = k.renderer->drawnParticles();
@@ -71,7 +72,12 @@ void BM_KitchenFrame(benchmark::State& state) {
     if (!eng::SaveScreenshot(*k.renderer, g_shot, error)) std::cerr << "render_bench: " << error << "\n";
   }
 }
-BENCHMARK(BM_KitchenFrame)->Args({4, 20000})->Args({0, 20000})->Args({4, 0})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_KitchenFrame)
+    ->Args({4, 20000})
+    ->Args({0, 20000})
+    ->Args({4, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One simulation step of N moving particles that live for a while.
 void BM_ParticleUpdate(benchmark::State& state) {
@@ -94,7 +100,11 @@ void BM_ParticleUpdate(benchmark::State& state) {
   }
   state.counters["particles"] = ps->particleCount();
 }
-BENCHMARK(BM_ParticleUpdate)->Args({10000, 0})->Args({10000, 1})->Args({30000, 0})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ParticleUpdate)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({30000, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

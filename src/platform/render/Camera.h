@@ -34,8 +34,8 @@ class Camera : public Component {
   float farClipPlane = 1000;
   Color backgroundColor{0.53f, 0.78f, 0.93f, 1};
   CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
-  float depth = 0;        // cameras draw in increasing depth
-  int cullingMask = -1;   // layers drawn
+  float depth = 0;                         // cameras draw in increasing depth
+  int cullingMask = -1;                    // layers drawn
   std::shared_ptr<Texture> targetTexture;  // null: the screen
 
   // Width over height of the target unless set explicitly.

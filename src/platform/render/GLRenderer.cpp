@@ -205,7 +205,8 @@ struct GLRenderer::Impl {
       EnsureTarget(*t, g);
       return g.tex;
     }
-    if (g.version != t->version() && t->pixels().size() >= static_cast<size_t>(t->width()) * t->height() * 4) {
+    if (g.version != t->version() &&
+        t->pixels().size() >= static_cast<size_t>(t->width()) * t->height() * 4) {
       glBindTexture(GL_TEXTURE_2D, g.tex);
       glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
       glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width(), t->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -272,7 +273,8 @@ struct GLRenderer::Impl {
   }
 };
 
-GLRenderer::GLRenderer(Engine& engine, GLWindow& window) : Renderer(engine), impl_(new Impl), window_(window) {
+GLRenderer::GLRenderer(Engine& engine, GLWindow& window)
+    : Renderer(engine), impl_(new Impl), window_(window) {
   Impl& m = *impl_;
   m.lit.Build(glsl::kLitVertex, glsl::kLitFragment, "lit");
   m.depth.Build(glsl::kDepthVertex, glsl::kDepthFragment, "depth");
@@ -311,11 +313,14 @@ GLRenderer::GLRenderer(Engine& engine, GLWindow& window) : Renderer(engine), imp
   glBindVertexArray(m.uiVao);
   glBindBuffer(GL_ARRAY_BUFFER, m.uiVbo);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, position)));
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                        reinterpret_cast<void*>(offsetof(Vertex2D, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                        reinterpret_cast<void*>(offsetof(Vertex2D, uv)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D), reinterpret_cast<void*>(offsetof(Vertex2D, color)));
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex2D),
+                        reinterpret_cast<void*>(offsetof(Vertex2D, color)));
   glBindVertexArray(0);
 
   // Shadow map.
@@ -435,13 +440,15 @@ void GLRenderer::RenderCamera(Camera& cam) {
     float dist = 10;
     if (fwd.y < -0.05f) dist = std::clamp(eye.y / -fwd.y, 1.0f, 40.0f);
     const vec3 focus = eye + fwd * dist;
-    const float extent = dist * std::tan(glm::radians(cam.fieldOfView) * 0.5f) * std::max(cam.aspect(), 1.0f) * 1.6f + 1.0f;
+    const float extent =
+        dist * std::tan(glm::radians(cam.fieldOfView) * 0.5f) * std::max(cam.aspect(), 1.0f) * 1.6f + 1.0f;
     const vec3 up = std::abs(lightDir.y) > 0.99f ? vec3(1, 0, 0) : vec3(0, 1, 0);
     mat4 lview = glm::lookAt(focus - lightDir * 60.0f, focus, up);
     const float texel = 2 * extent / static_cast<float>(m.shadowSize);
     vec4 o = lview * vec4(0, 0, 0, 1);
     lview = glm::translate(mat4(1.0f), vec3(std::round(o.x / texel) * texel - o.x,
-                                            std::round(o.y / texel) * texel - o.y, 0)) * lview;
+                                            std::round(o.y / texel) * texel - o.y, 0)) *
+            lview;
     m.lightVP = glm::ortho(-extent, extent, -extent, extent, 1.0f, 140.0f) * lview;
     glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
     glViewport(0, 0, m.shadowSize, m.shadowSize);

@@ -27,9 +27,7 @@ uint64_t& SeedCounter() {
 
 // Particles draw from their own generator so that effects never shift the
 // game's random sequence.
-ParticleSystem::ParticleSystem() : rng_(SeedCounter() += 0x9E3779B97F4A7C15ull) {
-  Systems().push_back(this);
-}
+ParticleSystem::ParticleSystem() : rng_(SeedCounter() += 0x9E3779B97F4A7C15ull) { Systems().push_back(this); }
 ParticleSystem::~ParticleSystem() {
   auto& v = Systems();
   v.erase(std::remove(v.begin(), v.end(), this), v.end());

@@ -26,7 +26,7 @@ struct Particle {
   vec3 velocity{0.0f};
   Color startColor;
   float startSize = 0.1f;
-  float startLifetime = 1;      // <= 0: lives forever
+  float startLifetime = 1;  // <= 0: lives forever
   float remainingLifetime = 1;
   bool insideTrigger = false;
 };
@@ -37,8 +37,8 @@ enum class ParticleTriggerEvent : int { Enter = 0, Exit = 1 };
 
 struct ParticleEmission {
   bool enabled = true;
-  float rateOverTime = 10;      // particles per second
-  float rateOverDistance = 0;   // particles per unit the emitter moves
+  float rateOverTime = 10;     // particles per second
+  float rateOverDistance = 0;  // particles per unit the emitter moves
 };
 // Point: the origin, along +Z. Sphere: inside `radius`, outwards. Cone: from
 // a disc of `radius` across +Z, spreading by `angle` degrees. Disc: inside

@@ -97,8 +97,8 @@ std::shared_ptr<Mesh> Sphere() {
   std::vector<ProfilePoint> p;
   for (int i = 0; i <= rings; ++i) {
     const float t = -kPi / 2 + kPi * static_cast<float>(i) / rings;
-    p.push_back({0.5f * std::cos(t), 0.5f * std::sin(t), std::cos(t), std::sin(t),
-                 static_cast<float>(i) / rings});
+    p.push_back(
+        {0.5f * std::cos(t), 0.5f * std::sin(t), std::cos(t), std::sin(t), static_cast<float>(i) / rings});
   }
   Revolve(*m, p, 32);
   return m;

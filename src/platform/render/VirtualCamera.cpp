@@ -30,7 +30,8 @@ CameraPose VirtualCamera::State() const {
   const Transform& t = transform();
   p.position = t.position();
   p.rotation = t.rotation();
-  if (GameObject* f = follow.get(); f && !f->IsDestroyed()) p.position = f->transform().position() + followOffset;
+  if (GameObject* f = follow.get(); f && !f->IsDestroyed())
+    p.position = f->transform().position() + followOffset;
   if (GameObject* l = lookAt.get(); l && !l->IsDestroyed()) {
     const vec3 d = l->transform().position() - p.position;
     if (glm::length(d) > 1e-6f) p.rotation = LookRotation(d, vec3(0, 1, 0));
@@ -68,8 +69,7 @@ void CameraBrain::Step(float dt) {
     if (!v->enabled()) continue;
     // A priority written straight into the field counts as a raise too.
     if (v->priority != v->seenPriority_) v->Touch();
-    if (!best || v->priority > best->priority ||
-        (v->priority == best->priority && v->stamp_ > best->stamp_))
+    if (!best || v->priority > best->priority || (v->priority == best->priority && v->stamp_ > best->stamp_))
       best = v;
   }
   if (!best) {

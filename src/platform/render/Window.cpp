@@ -88,16 +88,27 @@ Key KeyFromSdl(int k) {
   if (k >= SDLK_a && k <= SDLK_z) return static_cast<Key>(static_cast<int>(Key::A) + (k - SDLK_a));
   if (k >= SDLK_0 && k <= SDLK_9) return static_cast<Key>(static_cast<int>(Key::Num0) + (k - SDLK_0));
   switch (k) {
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_RETURN: case SDLK_KP_ENTER: return Key::Return;
-    case SDLK_LEFT: return Key::Left;
-    case SDLK_RIGHT: return Key::Right;
-    case SDLK_UP: return Key::Up;
-    case SDLK_DOWN: return Key::Down;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    default: return Key::None;
+    case SDLK_SPACE:
+      return Key::Space;
+    case SDLK_ESCAPE:
+      return Key::Escape;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+      return Key::Return;
+    case SDLK_LEFT:
+      return Key::Left;
+    case SDLK_RIGHT:
+      return Key::Right;
+    case SDLK_UP:
+      return Key::Up;
+    case SDLK_DOWN:
+      return Key::Down;
+    case SDLK_TAB:
+      return Key::Tab;
+    case SDLK_BACKSPACE:
+      return Key::Backspace;
+    default:
+      return Key::None;
   }
 }
 
@@ -125,7 +136,8 @@ void EventTranslator::Translate(const SDL_Event& e, vec2 win, vec2 draw, std::ve
       break;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-      pointer(InputEvent::Type::PointerMove, fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+      pointer(InputEvent::Type::PointerMove,
+              fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
       break;
     case SDL_FINGERDOWN:
     case SDL_FINGERUP:
@@ -159,8 +171,12 @@ void EventTranslator::Translate(const SDL_Event& e, vec2 win, vec2 draw, std::ve
     }
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_GAINED: app(InputEvent::Type::Focus, true); break;
-        case SDL_WINDOWEVENT_FOCUS_LOST: app(InputEvent::Type::Focus, false); break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+          app(InputEvent::Type::Focus, true);
+          break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          app(InputEvent::Type::Focus, false);
+          break;
         case SDL_WINDOWEVENT_MINIMIZED:
           if (!minimised_) app(InputEvent::Type::Pause, true);
           minimised_ = true;
@@ -170,14 +186,24 @@ void EventTranslator::Translate(const SDL_Event& e, vec2 win, vec2 draw, std::ve
           if (minimised_) app(InputEvent::Type::Pause, false);
           minimised_ = false;
           break;
-        case SDL_WINDOWEVENT_CLOSE: app(InputEvent::Type::Quit, true); break;
-        default: break;
+        case SDL_WINDOWEVENT_CLOSE:
+          app(InputEvent::Type::Quit, true);
+          break;
+        default:
+          break;
       }
       break;
-    case SDL_APP_WILLENTERBACKGROUND: app(InputEvent::Type::Pause, true); break;
-    case SDL_APP_DIDENTERFOREGROUND: app(InputEvent::Type::Pause, false); break;
-    case SDL_QUIT: app(InputEvent::Type::Quit, true); break;
-    default: break;
+    case SDL_APP_WILLENTERBACKGROUND:
+      app(InputEvent::Type::Pause, true);
+      break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      app(InputEvent::Type::Pause, false);
+      break;
+    case SDL_QUIT:
+      app(InputEvent::Type::Quit, true);
+      break;
+    default:
+      break;
   }
 }
 

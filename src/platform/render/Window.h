@@ -19,10 +19,10 @@ struct WindowOptions {
   int width = 540;  // window points; portrait by default
   int height = 960;
   std::string title = "Pancake Painter";
-  bool hidden = false;     // headless drawing: no window on screen
+  bool hidden = false;  // headless drawing: no window on screen
   bool resizable = true;
-  int samples = 4;         // multisampling, dropped when unavailable
-  bool vsync = false;      // the loop paces itself to the target frame rate
+  int samples = 4;     // multisampling, dropped when unavailable
+  bool vsync = false;  // the loop paces itself to the target frame rate
 };
 
 class GLWindow {

@@ -76,7 +76,8 @@ TEST_F(ParticleSystemTest, RateOverDistanceLaysAnEvenTrailAlongTheMove) {
   ps->transform().position({2, 0, 0});
   Step();
   ASSERT_EQ(ps->particleCount(), 20);
-  for (int i = 0; i < 20; ++i) EXPECT_NEAR(ps->particles()[static_cast<size_t>(i)].position.x, 0.1f * (i + 1), 1e-4f);
+  for (int i = 0; i < 20; ++i)
+    EXPECT_NEAR(ps->particles()[static_cast<size_t>(i)].position.x, 0.1f * (i + 1), 1e-4f);
 }
 
 TEST_F(ParticleSystemTest, LifetimesEndParticlesAndForeverKeepsThem) {

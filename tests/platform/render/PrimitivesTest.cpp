@@ -52,17 +52,17 @@ TEST_P(PrimitivesTest, WindingAgreesWithNormalsAndSizeIsAsDocumented) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllKinds, PrimitivesTest,
-    ::testing::Values(PrimitiveCase{"cube", vec3(-0.5f), vec3(0.5f)},
-                      PrimitiveCase{"sphere", vec3(-0.5f), vec3(0.5f)},
-                      PrimitiveCase{"cylinder", vec3(-0.5f), vec3(0.5f)},
-                      PrimitiveCase{"capsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
-                      PrimitiveCase{"plane", {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
-                      PrimitiveCase{"quad", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
-                      PrimitiveCase{"disc", {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
-                      PrimitiveCase{"torus", {-0.5f, -0.125f, -0.5f}, {0.5f, 0.125f, 0.5f}}),
-    [](const auto& info) { return std::string(info.param.kind); });
+INSTANTIATE_TEST_SUITE_P(AllKinds, PrimitivesTest,
+                         ::testing::Values(PrimitiveCase{"cube", vec3(-0.5f), vec3(0.5f)},
+                                           PrimitiveCase{"sphere", vec3(-0.5f), vec3(0.5f)},
+                                           PrimitiveCase{"cylinder", vec3(-0.5f), vec3(0.5f)},
+                                           PrimitiveCase{"capsule", {-0.5f, -1, -0.5f}, {0.5f, 1, 0.5f}},
+                                           PrimitiveCase{"plane", {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
+                                           PrimitiveCase{"quad", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
+                                           PrimitiveCase{"disc", {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
+                                           PrimitiveCase{
+                                               "torus", {-0.5f, -0.125f, -0.5f}, {0.5f, 0.125f, 0.5f}}),
+                         [](const auto& info) { return std::string(info.param.kind); });
 
 TEST(Primitives, UnknownKindGivesNull) {
   EXPECT_EQ(MakePrimitiveMesh("teapot"), nullptr);

@@ -38,7 +38,8 @@ class RenderFixture : public ::testing::Test {
     g->transform().rotation(LookRotation(target - eye));
     return g->AddComponent<Camera>();
   }
-  MeshRenderer* MakeMesh(const char* kind, vec3 position, Color color, ShaderKind shader = ShaderKind::Unlit) {
+  MeshRenderer* MakeMesh(const char* kind, vec3 position, Color color,
+                         ShaderKind shader = ShaderKind::Unlit) {
     GameObject* g = Make(kind, position);
     g->AddComponent<MeshFilter>()->mesh = MakePrimitiveMesh(kind);
     auto* r = g->AddComponent<MeshRenderer>();

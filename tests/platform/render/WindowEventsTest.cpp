@@ -45,7 +45,8 @@ TEST(WindowEvents, MouseBecomesPointerInDrawablePixelsFromTheBottomLeft) {
   t.Translate(Mouse(SDL_MOUSEBUTTONDOWN, 10, 0), kWindow, kDrawable, out);
   t.Translate(Mouse(SDL_MOUSEMOTION, 270, 480), kWindow, kDrawable, out);
   t.Translate(Mouse(SDL_MOUSEBUTTONUP, 540, 960), kWindow, kDrawable, out);
-  t.Translate(Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID), kWindow, kDrawable, out);  // made up from touch
+  t.Translate(Mouse(SDL_MOUSEBUTTONDOWN, 5, 5, SDL_TOUCH_MOUSEID), kWindow, kDrawable,
+              out);  // made up from touch
   ASSERT_EQ(out.size(), 3u);
   EXPECT_EQ(out[0].type, InputEvent::Type::PointerDown);
   EXPECT_EQ(out[0].position, vec2(20, 1920));
