@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <set>
 #include <filesystem>
 
 #include "RenderFixture.h"
+#include "render/DemoScene.h"
 #include "render/Draw2D.h"
 #include "render/GLRenderer.h"
 #include "render/Png.h"
@@ -116,6 +118,45 @@ TEST_F(GLRenderTest, ShadowDarkensTheGroundBelowAFloatingCube) {
   EXPECT_GT(shadowed[0], 60);  // soft: the ambient still shows
 }
 
+TEST_F(GLRenderTest, MaterialSlotsMapToSubmeshes) {
+  Camera* cam = MakeCamera({0, 0, -3}, {0, 0, 0});
+  cam->backgroundColor = Color::Black();
+  // Two squares facing the camera, each its own submesh: left and right.
+  auto mesh = std::make_shared<Mesh>();
+  for (float x0 : {-1.0f, 0.0f}) {
+    const uint32_t b = static_cast<uint32_t>(mesh->positions.size());
+    mesh->positions.insert(mesh->positions.end(), {{x0, -0.5f, 0}, {x0 + 1, -0.5f, 0}, {x0 + 1, 0.5f, 0}, {x0, 0.5f, 0}});
+    mesh->submeshes.push_back({b, b + 2, b + 1, b, b + 3, b + 2});
+  }
+  MeshRenderer* r = MakeMesh("cube", {0, 0, 0}, Color(1, 0, 0));
+  r->GetComponent<MeshFilter>()->mesh = mesh;  // normals left empty: computed on upload
+  auto green = std::make_shared<Material>();
+  green->color = Color(0, 1, 0);
+  green->shader = ShaderKind::Unlit;
+  r->sharedMaterials.push_back(green);
+  engine().Frame(1 / 60.0f);
+  Texture screen;
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  auto at = [&](vec3 p) {
+    const vec3 q = cam->WorldToScreenPoint(p);
+    return PixelAt(screen, static_cast<int>(q.x), static_cast<int>(q.y));
+  };
+  ExpectNear(at({-0.5f, 0, 0}), {255, 0, 0}, 1, "slot 0");
+  ExpectNear(at({0.5f, 0, 0}), {0, 255, 0}, 1, "slot 1");
+
+  // A slot without a material leaves its submesh undrawn.
+  r->sharedMaterials[1] = nullptr;
+  engine().Frame(1 / 60.0f);
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  ExpectNear(at({0.5f, 0, 0}), {0, 0, 0}, 1, "empty slot");
+  // A changed mesh is uploaded again.
+  for (auto& p : mesh->positions) p.y += 10;
+  mesh->MarkChanged();
+  engine().Frame(1 / 60.0f);
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  ExpectNear(at({-0.5f, 0, 0}), {0, 0, 0}, 1, "moved away");
+}
+
 TEST_F(GLRenderTest, TransparentObjectsBlendOverWhatIsBehind) {
   Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
   cam->backgroundColor = Color::Black();
@@ -164,6 +205,42 @@ TEST_F(GLRenderTest, OverlayDrawsOnTopInWindowPixelsAndIsCleared) {
   ASSERT_TRUE(renderer_->ReadScreen(screen));
   ExpectNear(PixelAt(screen, 10, 10), {255, 255, 255}, 1, "inside");
   ExpectNear(PixelAt(screen, 30, 10), {0, 0, 0}, 1, "outside");
+}
+
+// The screenshot smoke test of the drawn scene: a full-size frame of the demo
+// kitchen shows many colours, the dark pan in the middle and batter on it.
+TEST(DemoKitchen, OffscreenFrameShowsTheScene) {
+  RegisterRenderTypes();
+  Engine engine;
+  WindowOptions o;
+  o.hidden = true;
+  std::string error;
+  auto window = GLWindow::Create(o, error);
+  ASSERT_NE(window, nullptr) << error;
+  GLRenderer renderer(engine, *window);
+  engine.RegisterScene(0, [] { return BuildDemoKitchen(2000); });
+  ASSERT_TRUE(engine.LoadSceneNow(0));
+  for (int i = 0; i < 3; ++i) engine.Frame(1 / 60.0f);
+  Texture shot;
+  ASSERT_TRUE(renderer.ReadScreen(shot));
+  ASSERT_EQ(shot.width(), 540);
+  ASSERT_EQ(shot.height(), 960);
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i < shot.pixels().size(); i += 4 * 97) {
+    const auto* p = &shot.pixels()[i];
+    colours.insert((p[0] >> 3) | ((p[1] >> 3) << 5) | ((p[2] >> 3) << 10));
+  }
+  EXPECT_GT(colours.size(), 50u);
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  auto lum = [&](vec3 w) {
+    const auto c = PixelAt(shot, static_cast<int>(cam->WorldToScreenPoint(w).x),
+                           static_cast<int>(cam->WorldToScreenPoint(w).y));
+    return (c[0] + c[1] + c[2]) / 3;
+  };
+  EXPECT_LT(lum({0, 0.19f, -1.2f}), 100);  // bare pan
+  EXPECT_GT(lum({0, 0.19f, -0.8f}), 120);  // batter at the heart's tip
+  EXPECT_GT(lum({0, 0, 4.5f}), 150);       // bright table
 }
 
 }  // namespace
