@@ -577,7 +577,7 @@ void GLRenderer::RenderCamera(Camera& cam) {
       size_t count = 0;
       if (opaquePass && flat) {
         // Batter is laid down far denser than it shows: a disc that sits
-        // within a few percent of its size from the last one kept, with the
+        // within a sixth of its size from the last one kept, with the
         // same colour, hides behind it and its neighbours, so it is skipped.
         const Particle* kept = nullptr;
         float keptSize = 0;
@@ -588,7 +588,7 @@ void GLRenderer::RenderCamera(Camera& cam) {
           const bool last = i + 1 == particles.size();
           if (kept && !last && p.startColor == kept->startColor && std::abs(sz - keptSize) < 0.02f * sz) {
             const vec3 d = p.position - kept->position;
-            const float near = 0.08f * sz / std::max(scale, 1e-6f);
+            const float near = 0.15f * sz / std::max(scale, 1e-6f);
             if (glm::dot(d, d) < near * near) continue;
           }
           kept = &p;

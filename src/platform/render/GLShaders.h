@@ -137,8 +137,9 @@ void main() {
   float r2 = dot(c, c);
   if (r2 > 1.0) discard;
   if (uFlat == 1) {
-    // A soft dome, so that blobs of batter read as drops of liquid.
-    vec3 n = normalize(vec3(c.x * 0.6, 1.6 * sqrt(1.0 - r2) + 0.6, -c.y * 0.6));
+    // A faint dome: the edge of a line of batter catches the light a little,
+    // while discs inside a line blend into one surface.
+    vec3 n = normalize(vec3(c.x * 0.3, 1.0, -c.y * 0.3));
     float d = clamp((dot(n, -uLightDir) + 0.4) / 1.4, 0.0, 1.0);
     vec3 rgb = base.rgb * (uSky * 0.85 + uLightColor * d * 0.55);
     fragColor = Finish(vec4(rgb, base.a * smoothstep(1.0, 0.82, r2)));

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <set>
 #include <filesystem>
+#include <set>
 
 #include "RenderFixture.h"
 #include "render/DemoScene.h"
@@ -125,7 +125,8 @@ TEST_F(GLRenderTest, MaterialSlotsMapToSubmeshes) {
   auto mesh = std::make_shared<Mesh>();
   for (float x0 : {-1.0f, 0.0f}) {
     const uint32_t b = static_cast<uint32_t>(mesh->positions.size());
-    mesh->positions.insert(mesh->positions.end(), {{x0, -0.5f, 0}, {x0 + 1, -0.5f, 0}, {x0 + 1, 0.5f, 0}, {x0, 0.5f, 0}});
+    mesh->positions.insert(mesh->positions.end(),
+                           {{x0, -0.5f, 0}, {x0 + 1, -0.5f, 0}, {x0 + 1, 0.5f, 0}, {x0, 0.5f, 0}});
     mesh->submeshes.push_back({b, b + 2, b + 1, b, b + 3, b + 2});
   }
   MeshRenderer* r = MakeMesh("cube", {0, 0, 0}, Color(1, 0, 0));

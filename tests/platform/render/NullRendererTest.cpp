@@ -57,11 +57,12 @@ TEST(RenderTypes, RegisteredByNameWithTheirFields) {
     const char* type;
     const char* field;
   };
-  for (Case c : {Case{"MeshFilter", "mesh"}, Case{"MeshRenderer", "sharedMaterials"}, Case{"Camera", "fieldOfView"},
-                 Case{"Camera", "targetTexture"}, Case{"Light", "intensity"}, Case{"VirtualCamera", "priority"},
-                 Case{"VirtualCamera", "lookAt"}, Case{"VirtualCamera", "blendTime"}, Case{"CameraBrain", nullptr},
-                 Case{"ParticleSystem", "emission"}, Case{"ParticleSystem", "collision"},
-                 Case{"ParticleSystemRenderer", "material"}}) {
+  for (Case c :
+       {Case{"MeshFilter", "mesh"}, Case{"MeshRenderer", "sharedMaterials"}, Case{"Camera", "fieldOfView"},
+        Case{"Camera", "targetTexture"}, Case{"Light", "intensity"}, Case{"VirtualCamera", "priority"},
+        Case{"VirtualCamera", "lookAt"}, Case{"VirtualCamera", "blendTime"}, Case{"CameraBrain", nullptr},
+        Case{"ParticleSystem", "emission"}, Case{"ParticleSystem", "collision"},
+        Case{"ParticleSystemRenderer", "material"}}) {
     const TypeInfo* t = r.Find(c.type);
     ASSERT_NE(t, nullptr) << c.type;
     if (c.field) {
@@ -69,7 +70,8 @@ TEST(RenderTypes, RegisteredByNameWithTheirFields) {
     }
   }
   const TypeInfo* ps = r.Find("ParticleSystem");
-  for (const char* m : {"Play", "Stop", "Clear", "Emit", "EmissionEnabled"}) EXPECT_NE(ps->FindMethod(m), nullptr) << m;
+  for (const char* m : {"Play", "Stop", "Clear", "Emit", "EmissionEnabled"})
+    EXPECT_NE(ps->FindMethod(m), nullptr) << m;
 }
 
 }  // namespace
