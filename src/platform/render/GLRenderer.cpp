@@ -91,6 +91,30 @@ struct DrawItem {
   float viewDepth;
 };
 
+// The planes of a view-projection volume, for culling by bounding sphere.
+struct Frustum {
+  vec4 planes[6];
+  explicit Frustum(const mat4& m) {
+    const auto row = [&](int i) { return vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    const vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    const vec4 p[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int i = 0; i < 6; ++i) planes[i] = p[i] / std::max(glm::length(vec3(p[i])), 1e-12f);
+  }
+  bool Sees(const vec3& c, float r) const {
+    for (const vec4& p : planes)
+      if (glm::dot(vec3(p), c) + p.w < -r) return false;
+    return true;
+  }
+};
+
+// The world bounding sphere of a mesh placed by `model`.
+std::pair<vec3, float> WorldSphere(const mat4& model, const vec3& lo, const vec3& hi) {
+  const vec3 c = vec3(model * vec4((lo + hi) * 0.5f, 1));
+  const float s =
+      std::max({glm::length(vec3(model[0])), glm::length(vec3(model[1])), glm::length(vec3(model[2]))});
+  return {c, glm::length(hi - lo) * 0.5f * s};
+}
+
 struct ParticleInstance {
   float x, y, z, size;
   uint32_t color;
@@ -409,6 +433,7 @@ void GLRenderer::RenderCamera(Camera& cam) {
   const mat4 view = cam.worldToCameraMatrix();
   const mat4 proj = cam.projectionMatrix();
   const mat4 viewProj = proj * view;
+  const Frustum frustum(viewProj);
   std::vector<DrawItem> opaque, transparent;
   for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
     if (!r->enabled() || !visible(r->gameObject())) continue;
@@ -417,8 +442,9 @@ void GLRenderer::RenderCamera(Camera& cam) {
     GpuMesh* g = m.Use(f->mesh);
     if (!g) continue;
     const mat4& model = r->transform().localToWorldMatrix();
-    const vec3 centre = vec3(model * vec4((g->boundsMin + g->boundsMax) * 0.5f, 1));
-    const float depth = -(view * vec4(centre, 1)).z;
+    const auto [centre, radius] = WorldSphere(model, g->boundsMin, g->boundsMax);
+    if (!frustum.Sees(centre, radius)) continue;
+    const float depth = (view * vec4(centre, 1)).z;
     for (size_t i = 0; i < g->submeshes.size() && i < r->sharedMaterials.size(); ++i) {
       Material* mat = r->sharedMaterials[i].get();
       if (!mat) continue;
@@ -458,6 +484,7 @@ void GLRenderer::RenderCamera(Camera& cam) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
+    const Frustum lightFrustum(m.lightVP);
     glUseProgram(m.depth.id);
     glUniformMatrix4fv(m.depth["uLightVP"], 1, GL_FALSE, &m.lightVP[0][0]);
     for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
@@ -466,7 +493,10 @@ void GLRenderer::RenderCamera(Camera& cam) {
       if (!f || !f->mesh) continue;
       GpuMesh* g = m.Use(f->mesh);
       if (!g) continue;
-      glUniformMatrix4fv(m.depth["uModel"], 1, GL_FALSE, &r->transform().localToWorldMatrix()[0][0]);
+      const mat4& model = r->transform().localToWorldMatrix();
+      const auto [centre, radius] = WorldSphere(model, g->boundsMin, g->boundsMax);
+      if (!lightFrustum.Sees(centre, radius)) continue;
+      glUniformMatrix4fv(m.depth["uModel"], 1, GL_FALSE, &model[0][0]);
       glBindVertexArray(g->vao);
       for (size_t i = 0; i < g->submeshes.size() && i < r->sharedMaterials.size(); ++i) {
         if (!r->sharedMaterials[i] || r->sharedMaterials[i]->transparent) continue;

@@ -20,13 +20,24 @@ bool GLWindow::UseOffscreenDriverIfNoDisplay() {
 }
 
 std::unique_ptr<GLWindow> GLWindow::Create(const WindowOptions& o, std::string& error) {
-  const bool offscreen = UseOffscreenDriverIfNoDisplay() || o.hidden;
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("cannot start SDL video: ") + SDL_GetError();
-    return nullptr;
+  UseOffscreenDriverIfNoDisplay();
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    // A hidden window on a real display may not keep its pixels, so drawing
+    // for screenshots goes offscreen; so does a display that cannot be reached.
+    if (o.hidden) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+      const std::string first = SDL_GetError();
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+      if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        error = "cannot start SDL video: " + first;
+        return nullptr;
+      }
+      Log::Warning("window: no display could be opened (" + first + "), drawing offscreen");
+    }
   }
   std::unique_ptr<GLWindow> win(new GLWindow());
-  win->offscreen_ = offscreen;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  win->offscreen_ = driver && std::string(driver) == "offscreen";
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;

@@ -158,16 +158,40 @@ TEST_F(GLRenderTest, MaterialSlotsMapToSubmeshes) {
   ExpectNear(at({-0.5f, 0, 0}), {0, 0, 0}, 1, "moved away");
 }
 
-TEST_F(GLRenderTest, TransparentObjectsBlendOverWhatIsBehind) {
+TEST_F(GLRenderTest, TransparentObjectsBlendBackToFrontOverWhatIsBehind) {
   Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
   cam->backgroundColor = Color::Black();
-  MakeMesh("cube", {0, 0, 1}, Color(0, 0, 1));
-  MeshRenderer* glass = MakeMesh("quad", {0, 0, -1}, Color(1, 0, 0, 0.5f));
-  glass->sharedMaterial()->transparent = true;
+  // Made nearest first, so that only sorting puts them in the right order.
+  MeshRenderer* nearGlass = MakeMesh("quad", {0, 0, -1}, Color(1, 0, 0, 0.5f));
+  MeshRenderer* farGlass = MakeMesh("quad", {0, 0, 0}, Color(0, 0, 1, 0.5f));
+  for (MeshRenderer* r : {nearGlass, farGlass}) r->sharedMaterial()->transparent = true;
   engine().Frame(1 / 60.0f);
   Texture screen;
   ASSERT_TRUE(renderer_->ReadScreen(screen));
-  ExpectNear(PixelAt(screen, 48, 64), {128, 0, 128}, 3, "centre");
+  ExpectNear(PixelAt(screen, 48, 64), {128, 0, 64}, 3, "red over blue");
+
+  // An opaque object behind shows through; one in front hides them.
+  MakeMesh("cube", {0, 0, 2}, Color(0, 1, 0));
+  engine().Frame(1 / 60.0f);
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  ExpectNear(PixelAt(screen, 48, 64), {128, 64, 64}, 3, "over green");
+  MakeMesh("cube", {0, 0, -2.5f}, Color(1, 1, 1));
+  engine().Frame(1 / 60.0f);
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  ExpectNear(PixelAt(screen, 48, 64), {255, 255, 255}, 1, "hidden");
+}
+
+TEST_F(GLRenderTest, ObjectsOutsideTheViewAreNotDrawn) {
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  MakeMesh("cube", {0, 0, 0}, Color(1, 0, 0));
+  engine().Frame(1 / 60.0f);
+  const int seen = renderer_->drawCalls();
+  for (vec3 p : {vec3(0, 0, -10), vec3(50, 0, 0), vec3(0, -40, 5), vec3(0, 0, 2000)})
+    MakeMesh("sphere", p, Color(0, 1, 0));
+  MeshRenderer* edge = MakeMesh("cube", {3.2f, 0, 0}, Color(0, 1, 0));  // bounding sphere reaches into view
+  edge->transform().localScale(vec3(2.0f));
+  engine().Frame(1 / 60.0f);
+  EXPECT_EQ(renderer_->drawCalls(), seen + 1);
 }
 
 TEST_F(GLRenderTest, CameraRendersIntoATargetThatCanBeReadBack) {
