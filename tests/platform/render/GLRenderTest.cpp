@@ -214,6 +214,22 @@ TEST_F(GLRenderTest, CameraRendersIntoATargetThatCanBeReadBack) {
   EXPECT_NEAR(rt->aspect(), 2.0f, 1e-6f);  // the target's, not the window's
 }
 
+// A snapshot: a switched-off camera drawn on demand, then read back square.
+TEST_F(GLRenderTest, DisabledCameraRendersOnDemandIntoItsTarget) {
+  Camera* snap = MakeCamera({0, 0, -3}, {0, 0, 0});
+  snap->enabled(false);
+  snap->targetTexture = std::make_shared<Texture>(64, 64);
+  snap->backgroundColor = Color(1, 1, 1);
+  MakeMesh("sphere", {0, 0, 0}, Color(0, 0, 1));
+  engine().Frame(1 / 60.0f);
+  Texture out;
+  EXPECT_FALSE(ReadRenderTarget(*snap->targetTexture, out));  // never drawn yet
+  snap->Render();
+  ASSERT_TRUE(ReadRenderTarget(*snap->targetTexture, out));
+  ExpectNear(PixelAt(out, 32, 32), {0, 0, 255}, 1, "centre");
+  ExpectNear(PixelAt(out, 1, 62), {255, 255, 255}, 1, "corner");
+}
+
 TEST_F(GLRenderTest, OverlayDrawsOnTopInWindowPixelsAndIsCleared) {
   Camera* cam = MakeCamera({0, 0, -4}, {0, 0, 0});
   cam->backgroundColor = Color::Black();
