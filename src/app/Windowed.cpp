@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 
@@ -38,6 +39,12 @@ int LastScreenshotFrame(const std::vector<Screenshot>& shots) {
 }
 
 }  // namespace
+
+bool DisplayAvailable() {
+  const char* d = std::getenv("DISPLAY");
+  const char* w = std::getenv("WAYLAND_DISPLAY");
+  return (d && *d) || (w && *w);
+}
 
 int RunWindowed(eng::Engine& engine, const DrawnRunOptions& o) {
   std::string error;

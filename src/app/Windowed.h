@@ -19,6 +19,9 @@ struct DrawnRunOptions {
   std::function<void(int frame)> beforeFrame;
 };
 
+// True when DISPLAY or WAYLAND_DISPLAY names a display to open a window on.
+bool DisplayAvailable();
+
 // Opens the window and runs in real time at Time::targetFrameRate() until
 // the window closes, the engine is asked to quit or `frames` have run.
 // Without a display it falls back to the offscreen driver. Returns 0, or 1

@@ -307,9 +307,8 @@ void ParticleSystem::Register(TypeRegistry& r) {
       .field("renderMode", &ParticleSystemRenderer::renderMode);
 }
 
-void SimulateParticleSystems(float dt) {
-  if (!Engine::HasCurrent()) return;
-  Scene* scene = &Engine::Current().scene();
+void SimulateParticleSystems(Scene& where, float dt) {
+  Scene* scene = &where;
   // Copy: a trigger callback may create or destroy systems.
   std::vector<Ref<ParticleSystem>> live;
   for (ParticleSystem* p : ParticleSystem::all())

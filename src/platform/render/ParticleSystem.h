@@ -164,7 +164,7 @@ class ParticleSystemRenderer : public Component {
   bool owned_ = false;
 };
 
-// Steps every active particle system of the current scene.
-void SimulateParticleSystems(float dt);
+// Steps every active particle system of `scene`.
+void SimulateParticleSystems(Scene& scene, float dt);
 
 }  // namespace eng

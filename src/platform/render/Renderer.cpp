@@ -33,8 +33,8 @@ Renderer::~Renderer() {
 Renderer* Renderer::Active() { return ActiveRenderer(); }
 
 void Renderer::LateFrame(float dt) {
-  SimulateParticleSystems(dt);
-  StepCameraBrains(dt);
+  SimulateParticleSystems(engine_.scene(), dt);
+  StepCameraBrains(engine_.scene(), dt);
 }
 
 void Renderer::Render() {

@@ -107,9 +107,8 @@ void CameraBrain::Step(float dt) {
 
 void CameraBrain::Register(TypeRegistry& r) { r.Component<CameraBrain>("CameraBrain"); }
 
-void StepCameraBrains(float dt) {
-  if (!Engine::HasCurrent()) return;
-  for (CameraBrain* b : Engine::Current().scene().FindObjectsOfType<CameraBrain>())
+void StepCameraBrains(Scene& scene, float dt) {
+  for (CameraBrain* b : scene.FindObjectsOfType<CameraBrain>())
     if (b->enabled()) b->Step(dt);
 }
 

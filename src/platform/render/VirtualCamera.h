@@ -72,7 +72,7 @@ class CameraBrain : public Component {
   CameraPose from_;
 };
 
-// Steps every active brain of the current scene (the renderer calls this).
-void StepCameraBrains(float dt);
+// Steps every active brain of `scene` (the renderer calls this).
+void StepCameraBrains(Scene& scene, float dt);
 
 }  // namespace eng
