@@ -67,9 +67,9 @@ void main() {
   vec3 ambient = mix(uGround, uSky, n.y * 0.5 + 0.5);
   vec3 v = normalize(uCamPos - vWorld);
   vec3 h = normalize(l + v);
-  float spec = pow(max(dot(n, h), 0.0), 48.0) * 0.18 * shade;
+  float shine = pow(max(dot(n, h), 0.0), 48.0) * 0.18 * shade;
   float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.12;
-  vec3 c = albedo.rgb * (ambient + uLightColor * diffuse * shade) + uLightColor * spec + rim;
+  vec3 c = albedo.rgb * (ambient + uLightColor * diffuse * shade) + uLightColor * shine + rim;
   // A soft shoulder instead of a hard clip keeps bright lit colours from
   // washing out flat.
   vec3 over = max(c - 0.8, 0.0);
