@@ -1,7 +1,14 @@
 #pragma once
-// Procedural meshes by kind: "cube", "sphere", "cylinder", "capsule",
-// "plane", "quad", "disc", "torus". Unit sized, centred on the origin
-// (plane and disc lie in XZ facing +Y; quad in XY facing -Z... see each).
+// Procedural meshes by kind, centred on the origin, with normals and uvs,
+// counter-clockwise seen from outside:
+//   "cube"      1 x 1 x 1
+//   "sphere"    diameter 1
+//   "cylinder"  diameter 1, height 1 along Y, capped
+//   "capsule"   diameter 1, height 2 along Y (hemispheres included)
+//   "plane"     1 x 1 in XZ, facing +Y
+//   "quad"      1 x 1 in XY, facing -Z (towards a camera that looks along +Z)
+//   "disc"      diameter 1 in XZ, facing +Y
+//   "torus"     outer diameter 1, tube diameter 0.25, lying in XZ
 #include <memory>
 #include <string_view>
 

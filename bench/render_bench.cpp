@@ -1,0 +1,126 @@
+// Frames per second of the kitchen with 20,000 batter particles through the
+// offscreen driver, and the CPU cost of the particle update.
+//   render_bench [--shot=FILE] [benchmark flags]   (--shot writes one frame as PNG)
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstring>
+#include <iostream>
+#include <memory>
+#include <string>
+
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "render/DemoScene.h"
+#include "render/GLRenderer.h"
+#include "render/ParticleSystem.h"
+#include "render/Renderer.h"
+#include "render/Window.h"
+
+namespace {
+
+std::string g_shot;
+
+struct Kitchen {
+  eng::Engine engine;
+  std::unique_ptr<eng::GLWindow> window;
+  std::unique_ptr<eng::GLRenderer> renderer;
+  bool Open(int samples, int batter) {
+    eng::RegisterRenderTypes();
+    eng::WindowOptions o;
+    o.hidden = true;
+    o.samples = samples;
+    std::string error;
+    window = eng::GLWindow::Create(o, error);
+    if (!window) {
+      std::cerr << "render_bench: " << error << "\n";
+      return false;
+    }
+    renderer = std::make_unique<eng::GLRenderer>(engine, *window);
+    engine.RegisterScene(0, [batter] { return eng::BuildDemoKitchen(batter); });
+    engine.LoadSceneNow(0);
+    return true;
+  }
+  ~Kitchen() {
+    renderer.reset();
+    window.reset();
+  }
+};
+
+void BM_KitchenFrame(benchmark::State& state) {
+  const int samples = static_cast<int>(state.range(0));
+  const int batter = static_cast<int>(state.range(1));
+  Kitchen k;
+  if (!k.Open(samples, batter)) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  for (int i = 0; i < 3; ++i) k.engine.Frame(1 / 60.0f);  // uploads, first shadow map
+  glFinish();
+  for (auto _ : state) {
+    k.engine.Frame(1 / 60.0f);
+    glFinish();  // count the drawing, not just the queueing
+    k.window->Swap();
+  }
+  state.counters["fps"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["samples"] = k.window->samples();
+  state.counters["drawCalls"] = k.renderer->drawCalls();
+  state.counters["drawnParticles"] = k.renderer->drawnParticles();
+  if (!g_shot.empty() && samples == 4 && batter == 20000) {
+    std::string error;
+    if (!eng::SaveScreenshot(*k.renderer, g_shot, error)) std::cerr << "render_bench: " << error << "\n";
+  }
+}
+BENCHMARK(BM_KitchenFrame)
+    ->Args({4, 20000})
+    ->Args({0, 20000})
+    ->Args({4, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// One simulation step of N moving particles that live for a while.
+void BM_ParticleUpdate(benchmark::State& state) {
+  eng::RegisterRenderTypes();
+  eng::Engine engine;
+  engine.RegisterScene(0, [] { return std::vector<std::unique_ptr<eng::GameObject>>{}; });
+  engine.LoadSceneNow(0);
+  auto* ps = engine.scene().CreateGameObject("P")->AddComponent<eng::ParticleSystem>();
+  const int n = static_cast<int>(state.range(0));
+  const bool forever = state.range(1) != 0;
+  ps->maxParticles = n;
+  ps->startLifetime = forever ? 0 : 1e6f;
+  ps->startSpeed = forever ? 0 : 1;
+  ps->gravityModifier = forever ? 0 : 0.2f;
+  ps->emission.rateOverTime = 0;
+  ps->Emit(n);
+  for (auto _ : state) {
+    ps->Simulate(1 / 60.0f);
+    benchmark::DoNotOptimize(ps->particles().data());
+  }
+  state.counters["particles"] = ps->particleCount();
+}
+BENCHMARK(BM_ParticleUpdate)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({30000, 0})
+    ->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  eng::Log::SetEcho(false);
+  int out = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], "--shot=", 7) == 0)
+      g_shot = argv[i] + 7;
+    else
+      argv[out++] = argv[i];
+  }
+  argc = out;
+  eng::GLWindow::UseOffscreenDriverIfNoDisplay();
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,48 @@
+#pragma once
+// The OpenGL 3.3 core renderer: lit (one directional light, hemisphere
+// ambient, a soft shadow map), unlit, particle (instanced quads or flat
+// discs) and UI shaders; opaque objects first, then transparent ones back
+// to front, then the screen overlay.
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "Renderer.h"
+
+namespace eng {
+
+class GLWindow;
+class Mesh;
+class Material;
+
+class GLRenderer final : public Renderer {
+ public:
+  // The window's context must be current; it must outlive the renderer.
+  GLRenderer(Engine& engine, GLWindow& window);
+  ~GLRenderer() override;
+
+  void RenderCamera(Camera& camera) override;
+  bool ReadScreen(Texture& out) override;
+  bool ReadRenderTarget(const Texture& target, Texture& out) override;
+  vec2 screenSize() const override;
+  bool drawsPictures() const override { return true; }
+
+  // Draw calls of the last frame (benchmarks).
+  int drawCalls() const { return drawCalls_; }
+  // Particles drawn in the last frame, after hidden batter is skipped.
+  int drawnParticles() const { return drawnParticles_; }
+
+ protected:
+  void BeginScreen() override;
+  void DrawOverlay() override;
+  void EndScreen() override;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+  GLWindow& window_;
+  int drawCalls_ = 0;
+  int drawnParticles_ = 0;
+};
+
+}  // namespace eng

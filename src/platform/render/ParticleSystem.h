@@ -1,0 +1,170 @@
+#pragma once
+// CPU particle systems. Each one emits from its object (over time, over
+// distance moved, or N at once), moves its particles, and removes them when
+// their lifetime runs out or, with the collision module on, when they sit
+// inside a solid collider of the chosen layers. The trigger module reports
+// particles entering and leaving trigger volumes to OnParticleTrigger of the
+// components on the same object, which may rewrite those particles.
+//
+// Physics is reached only through the two hooks below, so that this module
+// does not depend on it; the app wires them to the physics overlap queries.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "Material.h"
+#include "core/Component.h"
+#include "core/Curve.h"
+#include "core/Math.h"
+#include "core/TypeRegistry.h"
+
+namespace eng {
+
+struct Particle {
+  vec3 position{0.0f};  // in the simulation space
+  vec3 velocity{0.0f};
+  Color startColor;
+  float startSize = 0.1f;
+  float startLifetime = 1;  // <= 0: lives forever
+  float remainingLifetime = 1;
+  bool insideTrigger = false;
+};
+
+enum class ParticleShapeType : int { Point = 0, Sphere = 1, Cone = 2, Disc = 3 };
+enum class ParticleSimulationSpace : int { Local = 0, World = 1 };
+enum class ParticleTriggerEvent : int { Enter = 0, Exit = 1 };
+
+struct ParticleEmission {
+  bool enabled = true;
+  float rateOverTime = 10;     // particles per second
+  float rateOverDistance = 0;  // particles per unit the emitter moves
+};
+// Point: the origin, along +Z. Sphere: inside `radius`, outwards. Cone: from
+// a disc of `radius` across +Z, spreading by `angle` degrees. Disc: inside
+// `radius` in the local XZ plane, outwards along the radius.
+struct ParticleShape {
+  bool enabled = true;
+  ParticleShapeType shapeType = ParticleShapeType::Cone;
+  float radius = 0.5f;
+  float angle = 25;
+};
+struct ParticleSizeOverLifetime {
+  bool enabled = false;
+  Curve size;  // multiplier over the normalised age 0..1
+};
+struct ParticleCollision {
+  bool enabled = false;
+  int collidesWith = -1;  // layer mask
+};
+struct ParticleTrigger {
+  bool enabled = false;
+  int layers = -1;  // layer mask of the trigger volumes
+};
+
+class ParticleSystem : public Component {
+ public:
+  ParticleSystem();
+  ~ParticleSystem() override;
+
+  // Main module.
+  bool playOnAwake = true;
+  bool looping = true;
+  float duration = 5;  // seconds of emission when not looping
+  Color startColor = Color::White();
+  float startSize = 0.1f;
+  float startSizeMax = 0;  // above startSize: sizes drawn between the two
+  float startSpeed = 1;
+  float startLifetime = 5;  // <= 0: the particles live forever
+  int maxParticles = 1000;
+  ParticleSimulationSpace simulationSpace = ParticleSimulationSpace::Local;
+  float gravityModifier = 0;  // times 9.81 downwards
+  // Modules.
+  ParticleEmission emission;
+  ParticleShape shape;
+  ParticleSizeOverLifetime sizeOverLifetime;
+  ParticleCollision collision;
+  ParticleTrigger trigger;
+
+  void Play();
+  // Stops emitting; the living particles live on unless `clear`.
+  void Stop(bool clear = false);
+  void StopEmitting() { Stop(false); }
+  void StopAndClear() { Stop(true); }
+  void Clear() { particles_.clear(); }
+  void Emit(int count);
+  bool isPlaying() const { return playing_; }
+  bool isEmitting() const { return playing_ && emission.enabled; }
+  void EmissionEnabled(bool on) { emission.enabled = on; }
+  int particleCount() const { return static_cast<int>(particles_.size()); }
+
+  // One simulation step of `dt` game seconds (the renderer runs it each frame).
+  void Simulate(float dt);
+
+  // Inside OnParticleTrigger: the particles that entered or left a trigger
+  // volume in the last step. Setting them writes the copies back.
+  int GetTriggerParticles(ParticleTriggerEvent type, std::vector<Particle>& out) const;
+  void SetTriggerParticles(ParticleTriggerEvent type, const std::vector<Particle>& in);
+
+  const std::vector<Particle>& particles() const { return particles_; }
+  std::vector<Particle>& particles() { return particles_; }
+  // From the simulation space to the world.
+  mat4 simulationToWorld() const;
+  // The drawn size of a particle (size over lifetime and the object's scale).
+  float DrawnSize(const Particle& p, float scale) const;
+
+  void Awake() override;
+  void OnEnable() override;
+
+  // Is this world point inside an enabled solid collider on these layers?
+  static std::function<bool(const vec3& point, uint32_t layerMask)> colliderContains;
+  // Is this world point inside an enabled trigger collider on these layers?
+  static std::function<bool(const vec3& point, uint32_t layerMask)> triggerContains;
+
+  // Every live particle system, in creation order.
+  static const std::vector<ParticleSystem*>& all();
+  static void Register(TypeRegistry& r);
+
+ private:
+  void EmitAt(const vec3& worldOrigin, int count);
+  float Random01();
+
+  std::vector<Particle> particles_;
+  bool playing_ = false;
+  float playTime_ = 0;
+  float timeAccumulator_ = 0, distanceAccumulator_ = 0;
+  bool hasLastPosition_ = false;
+  vec3 lastPosition_{0.0f};
+  uint64_t rng_;
+  struct TriggerList {
+    std::vector<uint32_t> indices;
+    std::vector<Particle> copies;
+  };
+  TriggerList triggered_[2];
+};
+
+enum class ParticleRenderMode : int { Billboard = 0, Flat = 1 };
+
+// How a particle system on the same object is drawn: camera-facing quads, or
+// flat discs lying in the world XZ plane (batter on the pan).
+class ParticleSystemRenderer : public Component {
+ public:
+  std::shared_ptr<Material> sharedMaterial;
+  ParticleRenderMode renderMode = ParticleRenderMode::Billboard;
+
+  // This renderer's own copy of its material (made on first call).
+  std::shared_ptr<Material> material();
+  void material(std::shared_ptr<Material> m) {
+    sharedMaterial = std::move(m);
+    owned_ = false;
+  }
+  static void Register(TypeRegistry& r);
+
+ private:
+  bool owned_ = false;
+};
+
+// Steps every active particle system of `scene`.
+void SimulateParticleSystems(Scene& scene, float dt);
+
+}  // namespace eng

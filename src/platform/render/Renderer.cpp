@@ -1,0 +1,93 @@
+#include "Renderer.h"
+
+#include <algorithm>
+
+#include "Camera.h"
+#include "Draw2D.h"
+#include "MeshRenderer.h"
+#include "ParticleSystem.h"
+#include "Png.h"
+#include "VirtualCamera.h"
+#include "core/Log.h"
+#include "input/Input.h"
+
+namespace eng {
+
+namespace {
+Renderer*& ActiveRenderer() {
+  static Renderer* r = nullptr;
+  return r;
+}
+}  // namespace
+
+Renderer::Renderer(Engine& engine) : engine_(engine), previous_(ActiveRenderer()) {
+  ActiveRenderer() = this;
+  engine_.AddSystem(this);
+}
+
+Renderer::~Renderer() {
+  engine_.RemoveSystem(this);
+  if (ActiveRenderer() == this) ActiveRenderer() = previous_;
+}
+
+Renderer* Renderer::Active() { return ActiveRenderer(); }
+
+void Renderer::LateFrame(float dt) {
+  SimulateParticleSystems(engine_.scene(), dt);
+  StepCameraBrains(engine_.scene(), dt);
+}
+
+void Renderer::Render() {
+  engine_.input().screenSize(screenSize());
+  std::vector<Camera*> cams;
+  for (Camera* c : Camera::all())
+    if (c->scene() == &engine_.scene() && c->isActiveAndEnabled()) cams.push_back(c);
+  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
+    if (static_cast<bool>(a->targetTexture) != static_cast<bool>(b->targetTexture))
+      return static_cast<bool>(a->targetTexture);
+    return a->depth < b->depth;
+  });
+  bool screenStarted = false;
+  for (Camera* c : cams) {
+    if (!c->targetTexture && !screenStarted) {
+      BeginScreen();
+      screenStarted = true;
+    }
+    RenderCamera(*c);
+  }
+  if (!screenStarted) BeginScreen();
+  DrawOverlay();
+  EndScreen();
+  Overlay2D::Get().Clear();
+  ++frames_;
+}
+
+vec2 NullRenderer::screenSize() const { return engine().input().screenSize(); }
+
+bool SaveScreenshot(Renderer& renderer, const std::string& file, std::string& error) {
+  Texture picture;
+  if (!renderer.ReadScreen(picture)) {
+    error = "screenshot " + file + ": this renderer draws no pictures";
+    return false;
+  }
+  return WritePng(file, picture, error);
+}
+
+bool ReadRenderTarget(const Texture& target, Texture& out) {
+  Renderer* r = Renderer::Active();
+  return r && r->ReadRenderTarget(target, out);
+}
+
+void RegisterRenderTypes() {
+  TypeRegistry& r = TypeRegistry::Get();
+  if (r.Find("MeshRenderer")) return;
+  MeshFilter::Register(r);
+  MeshRenderer::Register(r);
+  Camera::Register(r);
+  Light::Register(r);
+  VirtualCamera::Register(r);
+  CameraBrain::Register(r);
+  ParticleSystem::Register(r);
+}
+
+}  // namespace eng

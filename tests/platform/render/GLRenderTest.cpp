@@ -1,0 +1,288 @@
+// Draws through SDL's offscreen driver (a real GL context on Mesa).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <set>
+
+#include "RenderFixture.h"
+#include "render/DemoScene.h"
+#include "render/Draw2D.h"
+#include "render/GLRenderer.h"
+#include "render/Png.h"
+#include "render/Window.h"
+
+namespace eng::test {
+namespace {
+
+std::array<int, 3> PixelAt(const Texture& t, int x, int y) {
+  const size_t i = (static_cast<size_t>(y) * t.width() + x) * 4;
+  return {t.pixels()[i], t.pixels()[i + 1], t.pixels()[i + 2]};
+}
+
+void ExpectNear(std::array<int, 3> got, std::array<int, 3> want, int tolerance, const char* where) {
+  for (int k = 0; k < 3; ++k) EXPECT_NEAR(got[k], want[k], tolerance) << where << " channel " << k;
+}
+
+class GLRenderTest : public RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    WindowOptions o;
+    o.width = 96;
+    o.height = 128;
+    o.hidden = true;
+    o.samples = 0;
+    std::string error;
+    window_ = GLWindow::Create(o, error);
+    ASSERT_NE(window_, nullptr) << error;
+    renderer_ = std::make_unique<GLRenderer>(engine(), *window_);
+  }
+  void TearDown() override {
+    renderer_.reset();
+    window_.reset();
+    RenderFixture::TearDown();
+  }
+  std::unique_ptr<GLWindow> window_;
+  std::unique_ptr<GLRenderer> renderer_;
+};
+
+TEST_F(GLRenderTest, CubeBeforeBackgroundGivesAPngWithBothColours) {
+  Camera* cam = MakeCamera({0, 0, -4}, {0, 0, 0});
+  cam->backgroundColor = Color(0.1f, 0.2f, 0.9f);
+  MakeMesh("cube", {0, 0, 0}, Color(1, 0.5f, 0));
+  engine().Frame(1 / 60.0f);
+
+  const std::string file = (std::filesystem::temp_directory_path() / "render_test_cube.png").string();
+  std::string error;
+  ASSERT_TRUE(SaveScreenshot(*renderer_, file, error)) << error;
+  Texture png;
+  ASSERT_TRUE(LoadPng(file, png, error)) << error;
+  std::remove(file.c_str());
+  ASSERT_EQ(png.width(), 96);
+  ASSERT_EQ(png.height(), 128);
+  ExpectNear(PixelAt(png, 48, 64), {255, 128, 0}, 2, "centre");
+  ExpectNear(PixelAt(png, 1, 1), {26, 51, 230}, 2, "corner");
+  ExpectNear(PixelAt(png, 94, 126), {26, 51, 230}, 2, "opposite corner");
+}
+
+TEST_F(GLRenderTest, CameraRightIsPictureRightAndOutsideFacesSurviveCulling) {
+  Camera* cam = MakeCamera({0, 0, -6}, {0, 0, 0});  // looks along +Z
+  cam->backgroundColor = Color::Black();
+  MakeMesh("sphere", {1.5f, 0, 0}, Color(1, 0, 0));
+  MakeMesh("cube", {-1.5f, 0, 0}, Color(0, 1, 0));
+  engine().Frame(1 / 60.0f);
+  Texture screen;
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  const vec3 red = cam->WorldToScreenPoint({1.5f, 0, 0}), green = cam->WorldToScreenPoint({-1.5f, 0, 0});
+  EXPECT_GT(red.x, 48);
+  EXPECT_LT(green.x, 48);
+  ExpectNear(PixelAt(screen, static_cast<int>(red.x), static_cast<int>(red.y)), {255, 0, 0}, 1, "sphere");
+  ExpectNear(PixelAt(screen, static_cast<int>(green.x), static_cast<int>(green.y)), {0, 255, 0}, 1, "cube");
+}
+
+TEST_F(GLRenderTest, LitCubeIsShadedAndBrightestOnTheLitFace) {
+  Camera* cam = MakeCamera({1.5f, 1.5f, -1.5f}, {0, 0, 0});
+  cam->backgroundColor = Color::Black();
+  MakeMesh("cube", {0, 0, 0}, Color::White(), ShaderKind::Lit);
+  GameObject* sun = Make("Sun");
+  sun->transform().rotation(LookRotation(vec3(0, -1, 0.01f)));  // straight down
+  sun->AddComponent<Light>();
+  engine().Frame(1 / 60.0f);
+  Texture screen;
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  // Face centres found through the camera's own projection.
+  const vec3 t = cam->WorldToScreenPoint({0, 0.5f, 0}), s = cam->WorldToScreenPoint({0, 0, -0.5f});
+  const auto top = PixelAt(screen, static_cast<int>(t.x), static_cast<int>(t.y));
+  const auto side = PixelAt(screen, static_cast<int>(s.x), static_cast<int>(s.y));
+  EXPECT_GT(top[0], side[0] + 10);
+  EXPECT_GT(side[0], 40);  // sides are softly lit by the ambient, not black
+}
+
+TEST_F(GLRenderTest, ShadowDarkensTheGroundBelowAFloatingCube) {
+  Camera* cam = MakeCamera({0, 6, -6}, {0, 0, 0});
+  MakeMesh("plane", {0, 0, 0}, Color(0.6f, 0.6f, 0.6f), ShaderKind::Lit)->transform().localScale({12, 1, 12});
+  MakeMesh("cube", {0, 2, 2}, Color::White(), ShaderKind::Lit);
+  GameObject* sun = Make("Sun");
+  sun->transform().rotation(LookRotation(vec3(0, -1, 0.01f)));
+  sun->AddComponent<Light>()->shadowStrength = 0.8f;
+  engine().Frame(1 / 60.0f);
+  Texture screen;
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  auto at = [&](vec3 p) {
+    const vec3 s = cam->WorldToScreenPoint(p);
+    return PixelAt(screen, static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  const auto shadowed = at({0, 0, 2}), lit = at({2.5f, 0, 2});
+  EXPECT_LT(shadowed[0] + 40, lit[0]);
+  EXPECT_GT(shadowed[0], 60);  // soft: the ambient still shows
+}
+
+TEST_F(GLRenderTest, MaterialSlotsMapToSubmeshes) {
+  Camera* cam = MakeCamera({0, 0, -3}, {0, 0, 0});
+  cam->backgroundColor = Color::Black();
+  // Two squares facing the camera, each its own submesh: left and right.
+  auto mesh = std::make_shared<Mesh>();
+  for (float x0 : {-1.0f, 0.0f}) {
+    const uint32_t b = static_cast<uint32_t>(mesh->positions.size());
+    mesh->positions.insert(mesh->positions.end(),
+                           {{x0, -0.5f, 0}, {x0 + 1, -0.5f, 0}, {x0 + 1, 0.5f, 0}, {x0, 0.5f, 0}});
+    mesh->submeshes.push_back({b, b + 2, b + 1, b, b + 3, b + 2});
+  }
+  MeshRenderer* r = MakeMesh("cube", {0, 0, 0}, Color(1, 0, 0));
+  r->GetComponent<MeshFilter>()->mesh = mesh;  // normals left empty: computed on upload
+  auto green = std::make_shared<Material>();
+  green->color = Color(0, 1, 0);
+  green->shader = ShaderKind::Unlit;
+  r->sharedMaterials.push_back(green);
+  engine().Frame(1 / 60.0f);
+  Texture screen;
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  auto at = [&](vec3 p) {
+    const vec3 q = cam->WorldToScreenPoint(p);
+    return PixelAt(screen, static_cast<int>(q.x), static_cast<int>(q.y));
+  };
+  ExpectNear(at({-0.5f, 0, 0}), {255, 0, 0}, 1, "slot 0");
+  ExpectNear(at({0.5f, 0, 0}), {0, 255, 0}, 1, "slot 1");
+
+  // A slot without a material leaves its submesh undrawn.
+  r->sharedMaterials[1] = nullptr;
+  engine().Frame(1 / 60.0f);
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  ExpectNear(at({0.5f, 0, 0}), {0, 0, 0}, 1, "empty slot");
+  // A changed mesh is uploaded again.
+  for (auto& p : mesh->positions) p.y += 10;
+  mesh->MarkChanged();
+  engine().Frame(1 / 60.0f);
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  ExpectNear(at({-0.5f, 0, 0}), {0, 0, 0}, 1, "moved away");
+}
+
+TEST_F(GLRenderTest, TransparentObjectsBlendBackToFrontOverWhatIsBehind) {
+  Camera* cam = MakeCamera({0, 0, -5}, {0, 0, 0});
+  cam->backgroundColor = Color::Black();
+  // Made nearest first, so that only sorting puts them in the right order.
+  MeshRenderer* nearGlass = MakeMesh("quad", {0, 0, -1}, Color(1, 0, 0, 0.5f));
+  MeshRenderer* farGlass = MakeMesh("quad", {0, 0, 0}, Color(0, 0, 1, 0.5f));
+  for (MeshRenderer* r : {nearGlass, farGlass}) r->sharedMaterial()->transparent = true;
+  engine().Frame(1 / 60.0f);
+  Texture screen;
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  ExpectNear(PixelAt(screen, 48, 64), {128, 0, 64}, 3, "red over blue");
+
+  // An opaque object behind shows through; one in front hides them.
+  MakeMesh("cube", {0, 0, 2}, Color(0, 1, 0));
+  engine().Frame(1 / 60.0f);
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  ExpectNear(PixelAt(screen, 48, 64), {128, 64, 64}, 3, "over green");
+  MakeMesh("cube", {0, 0, -2.5f}, Color(1, 1, 1));
+  engine().Frame(1 / 60.0f);
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  ExpectNear(PixelAt(screen, 48, 64), {255, 255, 255}, 1, "hidden");
+}
+
+TEST_F(GLRenderTest, ObjectsOutsideTheViewAreNotDrawn) {
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  MakeMesh("cube", {0, 0, 0}, Color(1, 0, 0));
+  engine().Frame(1 / 60.0f);
+  const int seen = renderer_->drawCalls();
+  for (vec3 p : {vec3(0, 0, -10), vec3(50, 0, 0), vec3(0, -40, 5), vec3(0, 0, 2000)})
+    MakeMesh("sphere", p, Color(0, 1, 0));
+  MeshRenderer* edge = MakeMesh("cube", {3.2f, 0, 0}, Color(0, 1, 0));  // bounding sphere reaches into view
+  edge->transform().localScale(vec3(2.0f));
+  engine().Frame(1 / 60.0f);
+  EXPECT_EQ(renderer_->drawCalls(), seen + 1);
+}
+
+TEST_F(GLRenderTest, CameraRendersIntoATargetThatCanBeReadBack) {
+  auto target = std::make_shared<Texture>(32, 16);
+  Camera* rt = MakeCamera({0, 0, -4}, {0, 0, 0});
+  rt->targetTexture = target;
+  rt->backgroundColor = Color(0, 1, 0);
+  Camera* screenCam = MakeCamera({0, 0, -4}, {0, 0, 0});
+  screenCam->backgroundColor = Color(1, 0, 0);
+  engine().Frame(1 / 60.0f);
+
+  Texture out;
+  ASSERT_TRUE(ReadRenderTarget(*target, out));
+  ASSERT_EQ(out.width(), 32);
+  ASSERT_EQ(out.height(), 16);
+  ExpectNear(PixelAt(out, 5, 5), {0, 255, 0}, 1, "target");
+  Texture screen;
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  ExpectNear(PixelAt(screen, 5, 5), {255, 0, 0}, 1, "screen");
+  EXPECT_NEAR(rt->aspect(), 2.0f, 1e-6f);  // the target's, not the window's
+}
+
+// A snapshot: a switched-off camera drawn on demand, then read back square.
+TEST_F(GLRenderTest, DisabledCameraRendersOnDemandIntoItsTarget) {
+  Camera* snap = MakeCamera({0, 0, -3}, {0, 0, 0});
+  snap->enabled(false);
+  snap->targetTexture = std::make_shared<Texture>(64, 64);
+  snap->backgroundColor = Color(1, 1, 1);
+  MakeMesh("sphere", {0, 0, 0}, Color(0, 0, 1));
+  engine().Frame(1 / 60.0f);
+  Texture out;
+  EXPECT_FALSE(ReadRenderTarget(*snap->targetTexture, out));  // never drawn yet
+  snap->Render();
+  ASSERT_TRUE(ReadRenderTarget(*snap->targetTexture, out));
+  ExpectNear(PixelAt(out, 32, 32), {0, 0, 255}, 1, "centre");
+  ExpectNear(PixelAt(out, 1, 62), {255, 255, 255}, 1, "corner");
+}
+
+TEST_F(GLRenderTest, OverlayDrawsOnTopInWindowPixelsAndIsCleared) {
+  Camera* cam = MakeCamera({0, 0, -4}, {0, 0, 0});
+  cam->backgroundColor = Color::Black();
+  MakeMesh("cube", {0, 0, 0}, Color(0, 0, 1));
+  // A white square over the bottom-left 20 x 20 pixels.
+  DrawBatch2D b;
+  const Color w = Color::White();
+  for (vec2 p : {vec2(0, 0), vec2(20, 0), vec2(20, 20), vec2(0, 0), vec2(20, 20), vec2(0, 20)})
+    b.vertices.push_back({p, vec2(0.0f), w});
+  Overlay2D::Get().batches().push_back(b);
+  engine().Frame(1 / 60.0f);
+  EXPECT_TRUE(Overlay2D::Get().batches().empty());
+  Texture screen;
+  ASSERT_TRUE(renderer_->ReadScreen(screen));
+  ExpectNear(PixelAt(screen, 10, 10), {255, 255, 255}, 1, "inside");
+  ExpectNear(PixelAt(screen, 30, 10), {0, 0, 0}, 1, "outside");
+}
+
+// The screenshot smoke test of the drawn scene: a full-size frame of the demo
+// kitchen shows many colours, the dark pan in the middle and batter on it.
+TEST(DemoKitchen, OffscreenFrameShowsTheScene) {
+  RegisterRenderTypes();
+  Engine engine;
+  WindowOptions o;
+  o.hidden = true;
+  std::string error;
+  auto window = GLWindow::Create(o, error);
+  ASSERT_NE(window, nullptr) << error;
+  GLRenderer renderer(engine, *window);
+  engine.RegisterScene(0, [] { return BuildDemoKitchen(2000); });
+  ASSERT_TRUE(engine.LoadSceneNow(0));
+  for (int i = 0; i < 3; ++i) engine.Frame(1 / 60.0f);
+  Texture shot;
+  ASSERT_TRUE(renderer.ReadScreen(shot));
+  ASSERT_EQ(shot.width(), 540);
+  ASSERT_EQ(shot.height(), 960);
+  std::set<uint32_t> colours;
+  for (size_t i = 0; i < shot.pixels().size(); i += 4 * 97) {
+    const auto* p = &shot.pixels()[i];
+    colours.insert((p[0] >> 3) | ((p[1] >> 3) << 5) | ((p[2] >> 3) << 10));
+  }
+  EXPECT_GT(colours.size(), 50u);
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  auto lum = [&](vec3 w) {
+    const auto c = PixelAt(shot, static_cast<int>(cam->WorldToScreenPoint(w).x),
+                           static_cast<int>(cam->WorldToScreenPoint(w).y));
+    return (c[0] + c[1] + c[2]) / 3;
+  };
+  EXPECT_LT(lum({0, 0.19f, -1.2f}), 100);  // bare pan
+  EXPECT_GT(lum({0, 0.19f, -0.8f}), 120);  // batter at the heart's tip
+  EXPECT_GT(lum({0, 0, 4.5f}), 150);       // bright table
+}
+
+}  // namespace
+}  // namespace eng::test

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "render/Draw2D.h"
+#include "render/ParticleSystem.h"
+
+namespace eng::test {
+namespace {
+
+class NullRendererTest : public RenderFixture {};
+
+TEST_F(NullRendererTest, ClearsTheOverlayAndAnswersNoPictures) {
+  NullRenderer r(engine());
+  EXPECT_EQ(Renderer::Active(), &r);
+  Overlay2D::Get().batches().emplace_back();
+  Camera* cam = MakeCamera({0, 0, -1}, {0, 0, 0});
+  cam->Render();  // nothing to draw into, and no harm
+  engine().Frame(1 / 60.0f);
+  EXPECT_TRUE(Overlay2D::Get().batches().empty());
+  EXPECT_EQ(r.framesRendered(), 1);
+  std::string error;
+  EXPECT_FALSE(SaveScreenshot(r, "/nonexistent/x.png", error));
+  EXPECT_NE(error.find("draws no pictures"), std::string::npos);
+  Texture t;
+  EXPECT_FALSE(ReadRenderTarget(Texture(4, 4), t));
+}
+
+TEST_F(NullRendererTest, NewestRendererIsActiveUntilItGoes) {
+  auto first = std::make_unique<NullRenderer>(engine());
+  {
+    NullRenderer second(engine());
+    EXPECT_EQ(Renderer::Active(), &second);
+  }
+  EXPECT_EQ(Renderer::Active(), first.get());
+  first.reset();
+  EXPECT_EQ(Renderer::Active(), nullptr);
+}
+
+TEST_F(NullRendererTest, InactiveOrDisabledSystemsDoNotSimulate) {
+  NullRenderer r(engine());
+  auto* ps = Make("P")->AddComponent<ParticleSystem>();
+  ps->emission.rateOverTime = 10;
+  ps->enabled(false);
+  engine().Frame(1.0f);
+  EXPECT_EQ(ps->particleCount(), 0);
+  ps->enabled(true);
+  ps->gameObject()->SetActive(false);
+  engine().Frame(1.0f);
+  EXPECT_EQ(ps->particleCount(), 0);
+}
+
+TEST(RenderTypes, RegisteredByNameWithTheirFields) {
+  RegisterRenderTypes();
+  RegisterRenderTypes();  // twice is harmless
+  const TypeRegistry& r = TypeRegistry::Get();
+  struct Case {
+    const char* type;
+    const char* field;
+  };
+  for (Case c :
+       {Case{"MeshFilter", "mesh"}, Case{"MeshRenderer", "sharedMaterials"}, Case{"Camera", "fieldOfView"},
+        Case{"Camera", "targetTexture"}, Case{"Light", "intensity"}, Case{"VirtualCamera", "priority"},
+        Case{"VirtualCamera", "lookAt"}, Case{"VirtualCamera", "blendTime"}, Case{"CameraBrain", nullptr},
+        Case{"ParticleSystem", "emission"}, Case{"ParticleSystem", "collision"},
+        Case{"ParticleSystemRenderer", "material"}}) {
+    const TypeInfo* t = r.Find(c.type);
+    ASSERT_NE(t, nullptr) << c.type;
+    if (c.field) {
+      EXPECT_NE(t->FindField(c.field), nullptr) << c.type << "." << c.field;
+    }
+  }
+  const TypeInfo* ps = r.Find("ParticleSystem");
+  for (const char* m : {"Play", "Stop", "Clear", "Emit", "EmissionEnabled"})
+    EXPECT_NE(ps->FindMethod(m), nullptr) << m;
+}
+
+}  // namespace
+}  // namespace eng::test

@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "RenderFixture.h"
+#include "render/ParticleSystem.h"
+
+namespace eng::test {
+namespace {
+
+// Records the trigger lists it is handed and paints the entering particles.
+class TriggerProbe : public Component {
+ public:
+  int calls = 0;
+  size_t entered = 0, left = 0;
+  void OnParticleTrigger() override {
+    ++calls;
+    auto* ps = GetComponent<ParticleSystem>();
+    std::vector<Particle> in, out;
+    entered += static_cast<size_t>(ps->GetTriggerParticles(ParticleTriggerEvent::Enter, in));
+    left += static_cast<size_t>(ps->GetTriggerParticles(ParticleTriggerEvent::Exit, out));
+    for (Particle& p : in) p.startColor = Color(1, 0, 0);
+    ps->SetTriggerParticles(ParticleTriggerEvent::Enter, in);
+  }
+};
+
+class ParticleSystemTest : public RenderFixture {
+ protected:
+  void SetUp() override {
+    RenderFixture::SetUp();
+    renderer_ = std::make_unique<NullRenderer>(engine());
+  }
+  void TearDown() override {
+    ParticleSystem::colliderContains = nullptr;
+    ParticleSystem::triggerContains = nullptr;
+    renderer_.reset();
+    RenderFixture::TearDown();
+  }
+  // A still system that emits nothing by itself unless asked.
+  ParticleSystem* MakeSystem(vec3 position = vec3(0.0f)) {
+    auto* ps = Make("Particles", position)->AddComponent<ParticleSystem>();
+    ps->emission.rateOverTime = 0;
+    ps->startSpeed = 0;
+    ps->shape.shapeType = ParticleShapeType::Point;
+    return ps;
+  }
+  void Step(int frames = 1, float dt = 0.1f) {
+    for (int i = 0; i < frames; ++i) engine().Frame(dt);
+  }
+  std::unique_ptr<NullRenderer> renderer_;
+};
+
+TEST_F(ParticleSystemTest, RateOverTimeEmitsThatManyPerSecondWhilePlaying) {
+  ParticleSystem* ps = MakeSystem();
+  ps->emission.rateOverTime = 25;
+  EXPECT_TRUE(ps->isPlaying());  // play on awake
+  Step(10);                      // one second
+  EXPECT_EQ(ps->particleCount(), 25);
+  ps->EmissionEnabled(false);
+  Step(10);
+  EXPECT_EQ(ps->particleCount(), 25);
+  EXPECT_FALSE(ps->isEmitting());
+  ps->EmissionEnabled(true);
+  ps->Stop();
+  Step(10);
+  EXPECT_EQ(ps->particleCount(), 25);  // stopped: the living ones live on
+  EXPECT_FALSE(ps->isPlaying());
+  ps->Stop(true);
+  EXPECT_EQ(ps->particleCount(), 0);
+}
+
+TEST_F(ParticleSystemTest, RateOverDistanceLaysAnEvenTrailAlongTheMove) {
+  ParticleSystem* ps = MakeSystem();
+  ps->simulationSpace = ParticleSimulationSpace::World;
+  ps->emission.rateOverDistance = 10;
+  Step();
+  EXPECT_EQ(ps->particleCount(), 0);  // not moved yet
+  ps->transform().position({2, 0, 0});
+  Step();
+  ASSERT_EQ(ps->particleCount(), 20);
+  for (int i = 0; i < 20; ++i)
+    EXPECT_NEAR(ps->particles()[static_cast<size_t>(i)].position.x, 0.1f * (i + 1), 1e-4f);
+}
+
+TEST_F(ParticleSystemTest, LifetimesEndParticlesAndForeverKeepsThem) {
+  ParticleSystem* ps = MakeSystem();
+  ps->startLifetime = 0.5f;
+  ps->Emit(4);
+  EXPECT_EQ(ps->particleCount(), 4);
+  Step(4);
+  EXPECT_EQ(ps->particleCount(), 4);
+  Step(2);
+  EXPECT_EQ(ps->particleCount(), 0);
+
+  ps->startLifetime = 0;  // batter left on the pan
+  ps->Emit(3);
+  Step(1000);
+  EXPECT_EQ(ps->particleCount(), 3);
+}
+
+TEST_F(ParticleSystemTest, MaximumCountCapsEveryKindOfEmission) {
+  ParticleSystem* ps = MakeSystem();
+  ps->maxParticles = 30000;
+  ps->startLifetime = 0;
+  ps->Emit(29990);
+  ps->Emit(50);
+  EXPECT_EQ(ps->particleCount(), 30000);
+  ps->maxParticles = 10;
+  ps->Clear();
+  ps->emission.rateOverTime = 1000;
+  Step(3);
+  EXPECT_EQ(ps->particleCount(), 10);
+}
+
+TEST_F(ParticleSystemTest, LocalParticlesMoveWithTheObjectAndWorldOnesStay) {
+  ParticleSystem* local = MakeSystem();
+  ParticleSystem* world = MakeSystem();
+  world->simulationSpace = ParticleSimulationSpace::World;
+  for (auto* ps : {local, world}) {
+    ps->startLifetime = 0;
+    ps->Emit(1);
+    ps->transform().position({5, 0, 0});
+  }
+  Step();
+  auto worldPos = [](ParticleSystem* ps) {
+    return vec3(ps->simulationToWorld() * vec4(ps->particles()[0].position, 1));
+  };
+  EXPECT_NEAR(worldPos(local).x, 5, 1e-5f);
+  EXPECT_NEAR(worldPos(world).x, 0, 1e-5f);
+}
+
+TEST_F(ParticleSystemTest, SpeedGravityAndShapes) {
+  ParticleSystem* ps = MakeSystem();
+  ps->simulationSpace = ParticleSimulationSpace::World;
+  ps->startSpeed = 2;
+  ps->gravityModifier = 1;
+  ps->Emit(1);  // point: along +Z
+  Step(1);
+  const Particle& p = ps->particles()[0];
+  EXPECT_NEAR(p.position.z, 0.2f, 1e-4f);
+  EXPECT_NEAR(p.velocity.y, -0.981f, 1e-4f);
+
+  struct ShapeCase {
+    ParticleShapeType type;
+    float maxRadius;
+  };
+  for (ShapeCase c : {ShapeCase{ParticleShapeType::Sphere, 0.5f}, ShapeCase{ParticleShapeType::Disc, 0.5f},
+                      ShapeCase{ParticleShapeType::Cone, 0.5f}}) {
+    ps->Clear();
+    ps->startSpeed = 0;
+    ps->gravityModifier = 0;
+    ps->shape.shapeType = c.type;
+    ps->shape.radius = 0.5f;
+    ps->Emit(200);
+    float far = 0;
+    for (const Particle& q : ps->particles()) {
+      far = std::max(far, glm::length(q.position));
+      if (c.type != ParticleShapeType::Sphere) {
+        EXPECT_NEAR(c.type == ParticleShapeType::Disc ? q.position.y : q.position.z, 0, 1e-5f);
+      }
+    }
+    EXPECT_LE(far, c.maxRadius + 1e-4f);
+    EXPECT_GT(far, c.maxRadius * 0.7f);  // spread out, not all at the centre
+  }
+}
+
+TEST_F(ParticleSystemTest, SizeOverLifetimeAndObjectScaleShapeTheDrawnSize) {
+  ParticleSystem* ps = MakeSystem();
+  ps->startSize = 0.2f;
+  ps->startLifetime = 1;
+  ps->sizeOverLifetime.enabled = true;
+  ps->sizeOverLifetime.size = Curve::Linear(0, 1, 1, 0);
+  ps->Emit(1);
+  Step(5);
+  EXPECT_NEAR(ps->DrawnSize(ps->particles()[0], 2.0f), 0.2f, 1e-3f);
+}
+
+TEST_F(ParticleSystemTest, CollisionModuleRemovesParticlesInsideCollidersOfTheChosenLayers) {
+  ParticleSystem* ps = MakeSystem();
+  ps->simulationSpace = ParticleSimulationSpace::World;
+  ps->startLifetime = 0;
+  ps->shape.shapeType = ParticleShapeType::Point;
+  uint32_t askedMask = 0;
+  // A box collider over x > 1.
+  ParticleSystem::colliderContains = [&](const vec3& p, uint32_t mask) {
+    askedMask = mask;
+    return p.x > 1;
+  };
+  for (float x : {0.0f, 0.5f, 1.5f, 3.0f}) {
+    ps->transform().position({x, 0, 0});
+    ps->Emit(1);
+  }
+  Step();
+  EXPECT_EQ(ps->particleCount(), 4);  // module off
+  ps->collision.enabled = true;
+  ps->collision.collidesWith = 1 << 3;
+  Step();
+  EXPECT_EQ(ps->particleCount(), 2);
+  EXPECT_EQ(askedMask, 1u << 3);
+  for (const Particle& p : ps->particles()) EXPECT_LE(p.position.x, 1);
+}
+
+TEST_F(ParticleSystemTest, TriggerModuleReportsEnteringAndLeavingAndWritesColoursBack) {
+  ParticleSystem* ps = MakeSystem();
+  auto* probe = ps->gameObject()->AddComponent<TriggerProbe>();
+  ps->simulationSpace = ParticleSimulationSpace::World;
+  ps->startLifetime = 0;
+  ps->startSpeed = 1;  // along +Z, 0.1 a step
+  ps->trigger.enabled = true;
+  ParticleSystem::triggerContains = [](const vec3& p, uint32_t) { return p.z > 0.25f && p.z < 0.45f; };
+  ps->Emit(3);
+  Step(2);  // z = 0.2: outside
+  EXPECT_EQ(probe->calls, 0);
+  Step();  // z = 0.3: entered
+  EXPECT_EQ(probe->calls, 1);
+  EXPECT_EQ(probe->entered, 3u);
+  for (const Particle& p : ps->particles()) EXPECT_EQ(p.startColor, Color(1, 0, 0));
+  Step();  // z = 0.4: still inside, nothing to report
+  EXPECT_EQ(probe->calls, 1);
+  Step();  // z = 0.5: left
+  EXPECT_EQ(probe->calls, 2);
+  EXPECT_EQ(probe->left, 3u);
+}
+
+TEST_F(ParticleSystemTest, ParticleRendererMaterialCopyIsItsOwn) {
+  auto* r = Make("R")->AddComponent<ParticleSystemRenderer>();
+  auto shared = std::make_shared<Material>();
+  r->sharedMaterial = shared;
+  auto own = r->material();
+  EXPECT_NE(own, shared);
+  EXPECT_EQ(r->material(), own);  // made once
+  own->color = Color(0, 1, 0);
+  EXPECT_EQ(shared->color, Color::White());
+}
+
+}  // namespace
+}  // namespace eng::test
