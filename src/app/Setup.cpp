@@ -6,6 +6,8 @@
 #include "anim/Animator.h"
 #include "content/Content.h"
 #include "game/GameTypes.h"
+#include "physics/Physics.h"
+#include "render/Renderer.h"
 #include "game/GetPathsFromTemplate.h"
 #include "spline/DrawingModel.h"
 #include "spline/SplineTypes.h"
@@ -19,6 +21,8 @@ void RegisterAllTypes() {
   static std::once_flag once;
   std::call_once(once, [] {
     eng::RegisterContentTypes();
+    eng::RegisterRenderTypes();
+    eng::RegisterPhysicsTypes();
     eng::RegisterUiTypes();
     eng::RegisterAnimTypes();
     eng::RegisterSplineTypes();

@@ -1,5 +1,66 @@
 #include "game/GameTypes.h"
 
+#include "collections/ChestRoom.h"
+#include "collections/SelectRewardModel.h"
+#include "collections/Shop.h"
+#include "collections/SpinWheel.h"
+#include "core/TypeRegistry.h"
+#include "drawing/AddMeToParticleControll.h"
+#include "drawing/ParticleMasterControll.h"
+#include "drawing/PipicaControll.h"
+#include "drawing/ShowPathTrail.h"
+#include "drawing/SplineRiderControll.h"
+#include "game/CameraZoomManagment.h"
+#include "game/GameDataClass.h"
+#include "game/GameManager.h"
+#include "game/GetPathsFromTemplate.h"
+#include "game/LevelProgression.h"
+#include "game/PhaseTwoPrefa.h"
+#include "game/StartHelpers.h"
+#include "game/TapToPlay.h"
+#include "game/TheWorld.h"
+#include "phases/AnimateMe.h"
+#include "services/AdsManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/ConsentRecord.h"
+#include "ui/EffectsManager.h"
+#include "ui/UIControll.h"
+
 namespace game {
-void RegisterGameTypes() {}
+
+void RegisterGameTypes() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  eng::TypeRegistry& r = eng::TypeRegistry::Get();
+  RegisterDrawingGameTypes();
+  eng::ConsentRecord::Register(r);
+  // Records and enumerations first: component fields refer to them.
+  PancakeItem::Register(r);
+  ZolvoSauce::ShopItemData::Register(r);
+  ZolvoSauce::SpinWheelReward::Register(r);
+  ZolvoSauce::Shop::Register(r);
+  ZolvoSauce::ChestRoom::Register(r);
+  ZolvoSauce::SpinWheel::Register(r);
+  SelectRewardModel::Register(r);
+  GameDataClass::Register(r);
+  UIControll::Register(r);
+  AdsManager::Register(r);
+  AnalyticsManager::Register(r);
+  CameraZoomManagment::Register(r);
+  SplineRiderControll::Register(r);
+  PipicaControll::Register(r);
+  ParticleMasterControll::Register(r);
+  AddMeToParticleControll::Register(r);
+  ShowPathTrail::Register(r);
+  AnimateMe::Register(r);
+  EffectsManager::Register(r);
+  GameManager::Register(r);
+  TheWorld::Register(r);
+  LevelProgression::Register(r);
+  PhaseTwoPrefa::Register(r);
+  TapToPlay::Register(r);
+  RegisterStartHelperTypes(r);
+}
+
 }  // namespace game

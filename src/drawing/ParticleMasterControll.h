@@ -1,0 +1,14 @@
+#pragma once
+// The paint effects of a world. For now it takes part in the world's set-up order; its
+// behaviour comes with its own work.
+#include "core/Component.h"
+#include "core/TypeRegistry.h"
+#include "game/ISetStartReferences.h"
+
+class ParticleMasterControll : public eng::Behaviour, public ISetStartReferences {
+ public:
+  void SetStartReferences() override {}
+  static void Register(eng::TypeRegistry& r) {
+    r.Component<ParticleMasterControll>("ParticleMasterControll").method("SetStartReferences", &ParticleMasterControll::SetStartReferences);
+  }
+};

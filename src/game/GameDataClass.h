@@ -1,0 +1,90 @@
+#pragma once
+// The player's progress between launches, and the authored level lists.
+// Every saved property writes through to the store in its setter, so there
+// is no save step and a killed game loses nothing.
+#include <array>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Component.h"
+#include "core/Event.h"
+#include "core/TypeRegistry.h"
+#include "game/PancakeItem.h"
+#include "render/Material.h"
+#include "render/MeshRenderer.h"
+
+class GameDataClass : public eng::Behaviour {
+ public:
+  // Level data.
+  std::vector<PancakeItem> SplinePancakeItems;
+  std::vector<PancakeItem> SplinePancakeItemsFood;
+  std::vector<PancakeItem> SplinePancakeItemsFruits;
+  std::vector<PancakeItem> SplinePancakeItemsEmoticons;
+  std::vector<PancakeItem> SplinePancakeItemsPokemons;
+  std::vector<PancakeItem> SplinePancakeItemsColorPickAB_Test;
+  std::vector<PancakeItem> SplineSyrupItems;
+  std::vector<std::shared_ptr<eng::Material>> PancakeMaterials;
+  // Run-time state.
+  float rewardJuiceOld = 0;
+  std::vector<int> int_individualMeshRenderers;
+  std::vector<eng::Ref<eng::MeshRenderer>> mshRnd_individualMeshRenderers;
+  std::vector<int> int_multipleMatMeshRenderers;
+  std::vector<eng::Ref<eng::MeshRenderer>> mshRnd_multipleMatMeshRenderers;
+  std::array<PancakeItem, 4> current4Pancakes;
+  eng::Event<> OnChosenItemChanged;
+
+  // Saved properties: getters read memory, setters store at once.
+  int Level() const { return level; }
+  void Level(int v);
+  int CurrentKitchen() const { return currentKitchen; }
+  void CurrentKitchen(int v);
+  int BonusLevel() const { return bonusLevel; }
+  void BonusLevel(int v);
+  int StackingLevel() const { return stackingLevel; }
+  void StackingLevel(int v);
+  int StarsCount() const { return starsCount; }
+  void StarsCount(int v);
+  int OrderProgression() const { return orderProgression; }
+  void OrderProgression(int v);
+  int PanLevel() const { return panLevel; }
+  void PanLevel(int v);
+  int ChestKeys() const { return chestKeys; }
+  void ChestKeys(int v);
+  float RewardJuice() const { return rewardJuice; }
+  void RewardJuice(float v);
+  int RewardUnlocked() const { return rewardUnlocked; }
+  void RewardUnlocked(int v);
+  std::string ChosenItem();
+  void ChosenItem(const std::string& v);
+  std::string ChosenPan();
+  void ChosenPan(const std::string& v);
+  int HAPTIC_1ON_0OFF() const { return haptic; }
+  void HAPTIC_1ON_0OFF(int v);
+  int WorldCount() const { return worldCount; }
+  void WorldCount(int v);
+
+  void Awake() override;
+  void LoadGame();
+  void SaveGame();
+
+  static void Register(eng::TypeRegistry& r);
+
+  // Backing fields; the game manager raises `level` directly, then SaveGame.
+  int level = 0;
+
+ private:
+  int currentKitchen = 0;
+  int bonusLevel = 0;
+  int stackingLevel = 0;
+  int starsCount = 0;
+  int orderProgression = 0;
+  int panLevel = 0;
+  int chestKeys = 0;
+  float rewardJuice = 0;
+  int rewardUnlocked = 0;
+  std::string chosenItem = "00";
+  std::string chosenPan;
+  int haptic = 0;
+  int worldCount = 0;
+};

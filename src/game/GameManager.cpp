@@ -1,0 +1,417 @@
+#include "game/GameManager.h"
+
+#include "collections/SelectRewardModel.h"
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "drawing/SplineRiderControll.h"
+#include "game/CameraZoomManagment.h"
+#include "game/GetPathsFromTemplate.h"
+#include "game/SessionInfo.h"
+#include "services/AdsManager.h"
+#include "services/AnalyticsManager.h"
+#include "services/Services.h"
+#include "store/KeyValueStore.h"
+#include "ui/Text.h"
+#include "ui/UIControll.h"
+
+using eng::vec3;
+
+namespace {
+constexpr float kWorldSpacing = 30.0f;
+constexpr float kBakingDelay = 0.9f;
+constexpr float kVibrationGap = 0.15f;
+
+void SetActive(const eng::Ref<eng::GameObject>& g, bool on) {
+  if (eng::GameObject* o = g.get()) o->SetActive(on);
+}
+}  // namespace
+
+// ---- Lifecycle ----
+
+void GameManager::Awake() {
+  if (!drawSplines)
+    if (CameraZoomManagment* z = cameraZoom.get()) z->enabled(false);
+  _Ins(this);
+  levelIncreased = false;
+  sessionWorlds.clear();
+  if (eng::GameObject* a = scene()->FindWithTag("Analytics")) _analyticsManager = a->GetComponent<AnalyticsManager>();
+  if (auto* shop = shopRef.get()) shop->OnSelectedItemChanged.Add(this, &GameManager::HandleShopSelection);
+  if (auto* room = chestRoomRef.get()) {
+    room->OnChestOpened.Add(this, &GameManager::HandleChestReward);
+    room->FilterRewardsCallback.Add(this, &GameManager::FilterChestRoomRewards);
+  }
+  if (auto* wheel = wheelRef.get()) wheel->OnSpinFinished.Add(this, &GameManager::HandleSpinWheelReward);
+}
+
+void GameManager::OnEnable() {
+  if (setUp_) return;
+  setUp_ = true;
+  SetupGamePhaseOne();
+}
+
+void GameManager::Update() { levelTimer += eng::Engine::Current().time().deltaTime(); }
+
+// ---- Phases ----
+
+void GameManager::GamePhase(int value) {
+  if (syrupLevelActive) return;
+  gamePhase = value;
+  if (value == 2)
+    Invoke("StartPhaseThree", 1.0f);
+  else if (value == 1)
+    StartPhaseTwo();
+}
+
+void GameManager::StartPhaseTwo() {
+  bakingTime = eng::Engine::Current().time().time() + kBakingDelay;
+  OnPhaseChangedHandler.Invoke();
+  OnPhaseTwoStartedHandler.Invoke();
+}
+
+// ---- Level set-up ----
+
+void GameManager::GetSpawnLevel() {
+  GameDataClass* data = gameData.get();
+  const int n = data ? static_cast<int>(data->SplinePancakeItems.size()) : 0;
+  const int level = data ? data->Level() : 0;
+  spawnlevel = level;
+  if (level > n - 5) spawnlevel = level - n + 5;
+}
+
+const std::vector<PancakeItem>* GameManager::ListFor(ABTesting type) const {
+  GameDataClass* d = gameData.get();
+  if (!d) return nullptr;
+  switch (type) {
+    case ABTesting::Food:
+      return &d->SplinePancakeItemsFood;
+    case ABTesting::Fruit:
+      return &d->SplinePancakeItemsFruits;
+    case ABTesting::Emoticons:
+      return &d->SplinePancakeItemsEmoticons;
+    case ABTesting::Pokemon:
+      return &d->SplinePancakeItemsPokemons;
+    case ABTesting::MainList:
+      return &d->SplinePancakeItems;
+    case ABTesting::ColorPick:
+      return &d->SplinePancakeItemsColorPickAB_Test;
+  }
+  return nullptr;
+}
+
+std::array<PancakeItem, 4> GameManager::GetCurrent4Pancakes(int levelIndex) {
+  std::array<PancakeItem, 4> four{};
+  if (levelIndex < 0) return four;
+  const int start = levelIndex - levelIndex % 4;
+  for (int i = 0; i < 4; ++i) {
+    const size_t at = static_cast<size_t>(start + i);
+    // Past the end of the list the slot stays empty.
+    if (at >= currentPancakeDataList.size()) continue;
+    currentPancakeDataList[at].pancakeIndex = start + i;
+    four[static_cast<size_t>(i)] = currentPancakeDataList[at];
+  }
+  return four;
+}
+
+eng::GameObject* GameManager::Spawn(const eng::TemplateRef& t, const eng::vec3& position) {
+  if (!t) return nullptr;
+  return eng::Instantiate(*t.get(), position, transform().localRotation());
+}
+
+void GameManager::HandOverPaths() {
+  eng::GameObject* world = currentWorld.get();
+  eng::GameObject* drawing = currentSpline.get();
+  if (!world || !drawing) return;
+  auto* rider = world->GetComponentInChildren<SplineRiderControll>();
+  auto* paths = drawing->GetComponent<GetPathsFromTemplate>();
+  if (rider && paths) rider->splinePaths = paths->GetPaths();
+}
+
+void GameManager::SetupGamePhaseOne() {
+  levelTimer = 0;
+  GetSpawnLevel();
+  if (!syrupLevelActive) gamePhase = 0;
+  levelIncreased = false;
+  if (const auto* list = ListFor(abTestType)) currentPancakeDataList = *list;
+  GameDataClass* data = gameData.get();
+  if (data) data->current4Pancakes = GetCurrent4Pancakes(spawnlevel);
+  if (playBonus) {
+    SetupBonusLevel();
+    bonusLevel = true;
+    return;
+  }
+  if (playSyrup) {
+    SetupPancakesStacking();
+    return;
+  }
+  if (!data || data->BonusLevel() != 0 || spawnlevel <= 0) {
+    const vec3 at(worldCounter * kWorldSpacing, 0, 0);
+    if (spawnlevel >= 0 && static_cast<size_t>(spawnlevel) < currentPancakeDataList.size())
+      currentSpline = Spawn(currentPancakeDataList[static_cast<size_t>(spawnlevel)].splinePancake, at);
+    if (data && data->CurrentKitchen() >= 0 && static_cast<size_t>(data->CurrentKitchen()) < theWorldsToSpawn.size())
+      currentWorld = Spawn(theWorldsToSpawn[static_cast<size_t>(data->CurrentKitchen())], vec3(0));
+    HandOverPaths();
+    if (currentWorld) sessionWorlds.push_back(currentWorld);
+    if (data) {
+      data->BonusLevel(1);
+      data->StackingLevel(1);
+    }
+    bonusLevel = false;
+  } else {
+    SetupBonusLevel();
+    bonusLevel = true;
+  }
+  levelFinished = false;
+  if (GameManager* ins = _Ins()) ins->LEVELSTART();
+}
+
+void GameManager::SetupBonusLevel() {
+  levelFinished = false;
+  GameDataClass* data = gameData.get();
+  if (data && !data->SplineSyrupItems.empty()) {
+    const int pick = eng::Engine::Current().random().Range(0, static_cast<int>(data->SplineSyrupItems.size()));
+    currentSpline = Spawn(data->SplineSyrupItems[static_cast<size_t>(pick)].splinePancake,
+                          vec3(worldCounter * kWorldSpacing, 0, 0));
+  }
+  if (!bonusWorldToSpawn.empty()) currentWorld = Spawn(bonusWorldToSpawn[0], vec3(0));
+  HandOverPaths();
+  if (currentWorld) sessionWorlds.push_back(currentWorld);
+}
+
+void GameManager::SetupPancakesStacking() {
+  GameDataClass* data = gameData.get();
+  if (data) data->CurrentKitchen(data->CurrentKitchen() + 1);
+  levelFinished = false;
+  if (!syrupLevelActive) gamePhase = 0;
+  if (data && data->CurrentKitchen() >= static_cast<int>(theWorldsToSpawn.size())) data->CurrentKitchen(0);
+  if (!syrupPancakeWorldToSpawn.empty()) {
+    currentWorld = Spawn(syrupPancakeWorldToSpawn[0], vec3(worldCounter * kWorldSpacing, 0, 0));
+    if (currentWorld) sessionWorlds.push_back(currentWorld);
+  }
+  if (data) data->StackingLevel(0);
+}
+
+eng::vec3 GameManager::GetNextSpawnPosition() const { return {worldCounter * kWorldSpacing, 0, 0}; }
+
+eng::GameObject* GameManager::GetCurrentWorld() const {
+  return sessionWorlds.empty() ? nullptr : sessionWorlds.back().get();
+}
+
+void GameManager::LEVELSTART() {
+  OnLevelStartedHandler.Invoke();
+  if (AnalyticsManager* a = _analyticsManager.get()) a->Track_Analytic_Level_Started();
+}
+
+void GameManager::OnPaintingStartedInvoker() { OnPaintingStartedHandler.Invoke(); }
+
+// ---- Flip, level-up and leaving ----
+
+void GameManager::OnPankakeFlippedInvoker() {
+  OnPancakeFlippedHandler.Invoke();
+  if (levelIncreased) return;
+  if (AnalyticsManager* a = _analyticsManager.get()) a->Track_Analytic_LeveledUp();
+  levelIncreased = true;
+  GameDataClass* data = gameData.get();
+  if (data) {
+    data->level += 1;
+    data->SaveGame();
+  }
+  GetSpawnLevel();
+  levelFinished = true;
+  if (data && spawnlevel % 4 == 0 && data->BonusLevel() == 1 && spawnlevel >= 2) {
+    data->BonusLevel(0);
+    data->StackingLevel(0);
+  }
+  OnLevelFinishedHandler.Invoke();
+  if (keyPickedUp && data) data->ChestKeys(data->ChestKeys() + 1);
+}
+
+void GameManager::InitiateStartPhase3() { StartCoroutine("StartPhaseThre"); }
+
+eng::Sequence GameManager::StartPhaseThre() {
+  co_await eng::WaitSeconds{3.0f};
+  StartPhaseThree();
+}
+
+void GameManager::StartPhaseThree() {
+  eng::Log::Info("#ads test Phase three start");
+  GetSpawnLevel();
+  OnPhaseChangedHandler.Invoke();
+  OnPhaseThreeStartedHandler.Invoke();
+  GameDataClass* data = gameData.get();
+  if (data && spawnlevel % 4 == 0 && spawnlevel >= 1 && data->BonusLevel() == 1 && data->StackingLevel() == 0) {
+    if (UIControll* ui = uIControll.get()) SetActive(ui->bonusCanvas, false);
+    ++worldCounter;
+    SetupPancakesStacking();
+  } else {
+    eng::Engine::Current().LoadScene(0);
+    levelFinished = false;
+  }
+}
+
+void GameManager::RestartLevel() {
+  eng::Engine::Current().LoadScene(0);
+  levelFinished = false;
+}
+
+void GameManager::StartTheGame() {
+  SessionInfo::IsNewSession = 1;
+  levelFinished = false;
+}
+
+void GameManager::InvokedRestartAndLevelUp() {
+  eng::Log::Info("Restart level start");
+  GameDataClass* data = gameData.get();
+  if (data) {
+    data->CurrentKitchen(data->CurrentKitchen() + 1);
+    if (data->CurrentKitchen() >= static_cast<int>(theWorldsToSpawn.size())) data->CurrentKitchen(0);
+  }
+  if (!syrupLevelActive) gamePhase = 0;
+  const vec3 at(worldCounter * kWorldSpacing, 0, 0);
+  if (!syrupPancakeWorldToSpawn.empty()) currentWorld = Spawn(syrupPancakeWorldToSpawn[0], at);
+  if (data && !data->SplineSyrupItems.empty()) currentSpline = Spawn(data->SplineSyrupItems[0].splinePancake, at);
+  HandOverPaths();
+  if (currentWorld) sessionWorlds.push_back(currentWorld);
+  OnLevelStartedHandler.Invoke();
+  if (AnalyticsManager* a = _analyticsManager.get()) a->Track_Analytic_Level_Started();
+}
+
+// ---- Rewards ----
+
+void GameManager::HandleShopSelection(ZolvoSauce::ShopSelectionEventData eventData) {
+  GameDataClass* data = gameData.get();
+  if (!data) return;
+  const std::string& name = eventData.ItemData.itemName;
+  if (!name.empty() && name[0] == '3')
+    data->ChosenPan(name);
+  else
+    data->ChosenItem(name);
+}
+
+void GameManager::HandleSpinWheelReward(ZolvoSauce::SpinWheelReward rewardData) {
+  GameDataClass* data = gameData.get();
+  if (rewardData.name == "Pen") {
+    if (auto* shop = shopRef.get()) shop->InstaUnlockRandomItem(0);
+  } else if (rewardData.name == "Stars") {
+    if (data) data->StarsCount(data->StarsCount() + rewardData.amount);
+    if (UIControll* ui = uIControll.get()) ui->UpdateStarsDisplay();
+  } else {
+    eng::Log::Error("Unknown wheel reward.");
+  }
+}
+
+void GameManager::HandleChestReward(ZolvoSauce::ChestRewardInstance rewardData) {
+  GameDataClass* data = gameData.get();
+  const std::string& name = rewardData.name;
+  if (name.rfind("Pen", 0) == 0) {
+    const std::string item = name.substr(3);
+    int itemId = -1, pageId = -1;
+    if (auto* shop = shopRef.get()) {
+      shop->GetIdsByName(item, itemId, pageId);
+      shop->UnlockItem(itemId, pageId);
+    }
+    if (data) data->ChosenItem(item);
+    if (UIControll* ui = uIControll.get()) {
+      if (eng::GameObject* screen = ui->rewardItemsCanvas.get()) {
+        if (auto* model = screen->GetComponent<SelectRewardModel>()) model->isChestRoomReward = true;
+        screen->SetActive(true);
+      }
+    }
+  } else if (name == "Stars") {
+    if (data) data->StarsCount(data->StarsCount() + rewardData.amount);
+    if (UIControll* ui = uIControll.get()) ui->UpdateStarsDisplay();
+  } else {
+    eng::Log::Error("Unknown chest room reward (" + name + ").");
+  }
+}
+
+void GameManager::FilterChestRoomRewards(std::vector<ZolvoSauce::ChestReward*>& rewardPool) {
+  auto* shop = shopRef.get();
+  if (!shop || shop->LockedItemsCount(0) != 0) return;
+  std::erase_if(rewardPool, [](const ZolvoSauce::ChestReward* r) { return r->name == "Pen"; });
+}
+
+void GameManager::CheckChestRoom() {
+  GameDataClass* data = gameData.get();
+  if (!data || data->ChestKeys() <= 2) return;
+  UIControll* ui = uIControll.get();
+  if (ui) SetActive(ui->chestRoomCanvas, true);
+  if (auto* room = chestRoomRef.get()) room->StartChestRoom();
+  data->ChestKeys(0);
+  if (ui) {
+    SetActive(ui->levelFinishCanvasOpenChestRoomButton, false);
+    SetActive(ui->levelFInishedNoRewardContinueButton, true);
+  }
+}
+
+// ---- Controls and haptics ----
+
+void GameManager::DrawAsistButton(eng::Text* buttonText) {
+  t_drawAssistOn_f_Off = !t_drawAssistOn_f_Off;
+  if (buttonText) buttonText->text = t_drawAssistOn_f_Off ? "AssistOn" : "AssistOFF";
+}
+
+void GameManager::TurnOnOFFVibration(int vibration) {
+  if (GameDataClass* data = gameData.get()) data->HAPTIC_1ON_0OFF(vibration);
+}
+
+void GameManager::DrawVibrate() {
+  const float now = eng::Engine::Current().time().time();
+  if (now > nextVib) {
+    nextVib = now + kVibrationGap;
+    eng::ServiceSet::Get().haptics->Play(eng::HapticKind::LightImpact);
+  }
+}
+
+void GameManager::OnEnemyHitVibrate() { eng::ServiceSet::Get().haptics->Play(eng::HapticKind::HeavyImpact); }
+
+void GameManager::VibrateShopButtonClick() { eng::ServiceSet::Get().haptics->Play(eng::HapticKind::Selection); }
+
+void GameManager::DeleteAllSavedKeys() { eng::Engine::Current().store().DeleteAll(); }
+
+void GameManager::Register(eng::TypeRegistry& r) {
+  r.Enum<ABTesting>("ABTesting", {{"Food", 0}, {"Fruit", 1}, {"Emoticons", 2}, {"Pokemon", 3}, {"MainList", 4},
+                                  {"ColorPick", 5}});
+  r.Component<GameManager>("GameManager")
+      .field("abTestType", &GameManager::abTestType)
+      .field("splineMoveSpeed", &GameManager::splineMoveSpeed)
+      .field("speedRun", &GameManager::speedRun)
+      .field("mainCam", &GameManager::mainCam)
+      .field("_adsManager", &GameManager::_adsManager)
+      .field("theWorldsToSpawn", &GameManager::theWorldsToSpawn)
+      .field("syrupPancakeWorldToSpawn", &GameManager::syrupPancakeWorldToSpawn)
+      .field("bonusWorldToSpawn", &GameManager::bonusWorldToSpawn)
+      .field("gameData", &GameManager::gameData)
+      .field("uIControll", &GameManager::uIControll)
+      .field("playBonus", &GameManager::playBonus)
+      .field("playSyrup", &GameManager::playSyrup)
+      .field("shopRef", &GameManager::shopRef)
+      .field("wheelRef", &GameManager::wheelRef)
+      .field("chestRoomRef", &GameManager::chestRoomRef)
+      .field("cameraZoom", &GameManager::cameraZoom)
+      .field("drawSplines", &GameManager::drawSplines)
+      .field("t_drawAssistOn_f_Off", &GameManager::t_drawAssistOn_f_Off)
+      .field("pickPancakeColors_AB", &GameManager::pickPancakeColors_AB)
+      .field("bool_straightCameraSystem", &GameManager::bool_straightCameraSystem)
+      .field("syrupLevelActive", &GameManager::syrupLevelActive)
+      .field("worldCounter", &GameManager::worldCounter)
+      .method("StartPhaseTwo", &GameManager::StartPhaseTwo)
+      .method("SetupGamePhaseOne", &GameManager::SetupGamePhaseOne)
+      .method("SetupBonusLevel", &GameManager::SetupBonusLevel)
+      .method("SetupPancakesStacking", &GameManager::SetupPancakesStacking)
+      .method("LEVELSTART", &GameManager::LEVELSTART)
+      .method("OnPaintingStartedInvoker", &GameManager::OnPaintingStartedInvoker)
+      .method("OnPankakeFlippedInvoker", &GameManager::OnPankakeFlippedInvoker)
+      .method("InitiateStartPhase3", &GameManager::InitiateStartPhase3)
+      .method("StartPhaseThre", &GameManager::StartPhaseThre)
+      .method("StartPhaseThree", &GameManager::StartPhaseThree)
+      .method("RestartLevel", &GameManager::RestartLevel)
+      .method("StartTheGame", &GameManager::StartTheGame)
+      .method("InvokedRestartAndLevelUp", &GameManager::InvokedRestartAndLevelUp)
+      .method("CheckChestRoom", &GameManager::CheckChestRoom)
+      .method("DrawAsistButton", &GameManager::DrawAsistButton)
+      .method("TurnOnOFFVibration", &GameManager::TurnOnOFFVibration)
+      .method("DrawVibrate", &GameManager::DrawVibrate)
+      .method("OnEnemyHitVibrate", &GameManager::OnEnemyHitVibrate)
+      .method("VibrateShopButtonClick", &GameManager::VibrateShopButtonClick)
+      .method("DeleteAllSavedKeys", &GameManager::DeleteAllSavedKeys);
+}

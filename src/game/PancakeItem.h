@@ -1,0 +1,14 @@
+#pragma once
+// An entry of a level list: the drawing to paint and its finished model.
+#include <string>
+
+#include "core/FieldType.h"
+
+struct PancakeItem {
+  std::string Name;
+  int pancakeIndex = 0;
+  eng::TemplateRef splinePancake;
+  eng::TemplateRef finalPancake;
+
+  static void Register(eng::TypeRegistry& r);
+};

@@ -1,0 +1,19 @@
+#pragma once
+// On the pan of a world: puts the finished pancake model into the pan when
+// baking starts.
+#include "core/Component.h"
+#include "core/TypeRegistry.h"
+
+class PhaseTwoPrefa : public eng::Behaviour {
+ public:
+  bool pancakeBaked = false;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void ActivateBakedModel();
+
+  static void Register(eng::TypeRegistry& r);
+
+ private:
+  bool subscribed_ = false;
+};

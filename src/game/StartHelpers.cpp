@@ -1,0 +1,64 @@
+#include "game/StartHelpers.h"
+
+#include "core/Engine.h"
+#include "game/GameDataClass.h"
+#include "game/GameManager.h"
+#include "input/Input.h"
+#include "render/Texture.h"
+#include "store/KeyValueStore.h"
+
+void OnOfInstructions::Update() {
+  const bool show = enableInstruction && !eng::Engine::Current().input().GetPointer();
+  auto& children = gameObject()->children();
+  for (size_t i = 0; i < children.size() && i < 2; ++i) children[i]->SetActive(show);
+}
+
+void TimeScaleChange::OnEnable() { eng::Engine::Current().time().timeScale(0); }
+void TimeScaleChange::OnDisable() { eng::Engine::Current().time().timeScale(1); }
+
+void TargetFramerate::Awake() { eng::Engine::Current().time().targetFrameRate(60); }
+
+void DebugCanvas::ClearPreffs() { eng::Engine::Current().store().DeleteAll(); }
+
+void DebugCanvas::PassLevel() {
+  GameManager* gm = GameManager::_Ins();
+  GameDataClass* data = gm ? gm->gameData.get() : nullptr;
+  if (data) {
+    data->Level(data->Level() + 1);
+    data->ChestKeys(data->ChestKeys() + 1);
+  }
+  if (gm) gm->RestartLevel();
+}
+
+void OnOfInstructions::Register(eng::TypeRegistry& r) {
+  r.Component<OnOfInstructions>("OnOfInstructions").field("enableInstruction", &OnOfInstructions::enableInstruction);
+}
+void TimeScaleChange::Register(eng::TypeRegistry& r) { r.Component<TimeScaleChange>("TimeScaleChange"); }
+void TargetFramerate::Register(eng::TypeRegistry& r) { r.Component<TargetFramerate>("TargetFramerate"); }
+void DebugCanvas::Register(eng::TypeRegistry& r) {
+  r.Component<DebugCanvas>("DebugCanvas")
+      .method("ClearPreffs", &DebugCanvas::ClearPreffs)
+      .method("PassLevel", &DebugCanvas::PassLevel);
+}
+
+void RegisterStartHelperTypes(eng::TypeRegistry& r) {
+  OnOfInstructions::Register(r);
+  TimeScaleChange::Register(r);
+  TargetFramerate::Register(r);
+  DebugCanvas::Register(r);
+  r.Component<Unlocker>("Unlocker").field("unlockables", &Unlocker::unlockables);
+  r.Component<PEDestoryTimed>("PEDestoryTimed");
+  r.Component<PaintTypeControll>("PaintTypeControll");
+  r.Component<ListControllEditor>("ListControllEditor");
+  r.Component<PhaseManager>("PhaseManager");
+  r.Component<SubmeshesNUVsTest>("SubmeshesNUVsTest").field("partUVs", &SubmeshesNUVsTest::partUVs);
+  r.Record<RewardItem>("RewardItem")
+      .field("OutlineSprite", &RewardItem::OutlineSprite)
+      .field("FillSprite", &RewardItem::FillSprite)
+      .field("Model", &RewardItem::Model)
+      .field("truePipicaFalsaPan", &RewardItem::truePipicaFalsaPan);
+  r.Record<PlayerData>("PlayerData")
+      .field("hasAccepted", &PlayerData::hasAccepted)
+      .field("personalisedAds", &PlayerData::personalisedAds)
+      .field("analyticsOn", &PlayerData::analyticsOn);
+}

@@ -1,0 +1,13 @@
+#include "services/AdsManager.h"
+
+#include "core/Engine.h"
+#include "store/KeyValueStore.h"
+
+void AdsManager::IncreaseLevelsPlayedCount() {
+  auto& s = eng::Engine::Current().store();
+  s.SetInt("levelsPlayedInSession", s.GetInt("levelsPlayedInSession") + 1);
+}
+
+void AdsManager::Register(eng::TypeRegistry& r) {
+  r.Component<AdsManager>("AdsManager").method("IncreaseLevelsPlayedCount", &AdsManager::IncreaseLevelsPlayedCount);
+}

@@ -1,0 +1,11 @@
+#pragma once
+// Ad pacing and rewarded videos. For now: the level counter the analytics
+// report advances; pacing comes with the ads work.
+#include "core/Component.h"
+#include "core/TypeRegistry.h"
+
+class AdsManager : public eng::Behaviour {
+ public:
+  void IncreaseLevelsPlayedCount();
+  static void Register(eng::TypeRegistry& r);
+};

@@ -1,0 +1,75 @@
+#include "services/AnalyticsManager.h"
+
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "game/GameManager.h"
+#include "services/AdsManager.h"
+#include "services/Services.h"
+#include "store/KeyValueStore.h"
+
+void AnalyticsManager::Awake() {
+  if (eng::GameObject* g = scene()->Find("GDPRManager")) consent = g->GetComponent<eng::ConsentRecord>();
+  auto& services = eng::ServiceSet::Get();
+  if (HasConsent())
+    services.analytics->Initialize();
+  else
+    eng::Log::Info("ga was not yet approved");
+  eng::AppEvents* app = services.appEvents.get();
+  if (app->IsInitialized()) {
+    app->ActivateApp();
+  } else {
+    app->Init([app] {
+      if (app->IsInitialized()) app->ActivateApp();
+    },
+              [](bool shown) { eng::Engine::Current().time().timeScale(shown ? 1.0f : 0.0f); });
+  }
+}
+
+void AnalyticsManager::Start() {
+  hitCount = 0;
+  GameplayTime = eng::Engine::Current().store().GetFloat("GameplayTime");
+}
+
+void AnalyticsManager::Update() {
+  GameplayTime += eng::Engine::Current().time().deltaTime();
+  eng::ServiceSet::Get().analytics->Tick();
+}
+
+bool AnalyticsManager::HasConsent() const {
+  const eng::ConsentRecord* c = consent.get();
+  return c && c->accepted && c->analyticsOn;
+}
+
+void AnalyticsManager::Track_Analytic_Level_Started() {
+  if (!HasConsent()) return;
+  auto& store = eng::Engine::Current().store();
+  const int w = store.GetInt("WorldCount"), l = store.GetInt("Level");
+  auto& services = eng::ServiceSet::Get();
+  services.analytics->NewDesignEvent(
+      "Progression:Levels:" + std::to_string(w) + ":" + std::to_string(l) + ":Started", GameplayTime);
+  if (services.appEvents->IsInitialized())
+    services.appEvents->LogAppEvent("levelStart", static_cast<float>(l), {});
+}
+
+void AnalyticsManager::Track_Analytic_LeveledUp() {
+  auto& store = eng::Engine::Current().store();
+  const int w = store.GetInt("WorldCount"), l = store.GetInt("Level");
+  auto& services = eng::ServiceSet::Get();
+  if (HasConsent()) {
+    const float timer = GameManager::_Ins() ? GameManager::_Ins()->levelTimer : 0.0f;
+    services.analytics->NewDesignEvent(
+        "Progression:Levels:" + std::to_string(w) + ":" + std::to_string(l) + ":Completed", timer);
+    services.analytics->NewProgressionEvent(eng::ProgressionStatus::Complete, std::to_string(l));
+    services.appEvents->LogAppEvent("fb_mobile_level_achieved", 1,
+                                    {{"fb_content_id", "leveledUp"}, {"fb_level", std::to_string(l)}});
+  }
+  if (GameManager* gm = GameManager::_Ins())
+    if (AdsManager* ads = gm->_adsManager.get()) ads->IncreaseLevelsPlayedCount();
+  services.ratePrompt->IncrementCustomCounter();
+}
+
+void AnalyticsManager::Register(eng::TypeRegistry& r) {
+  r.Component<AnalyticsManager>("AnalyticsManager")
+      .method("Track_Analytic_Level_Started", &AnalyticsManager::Track_Analytic_Level_Started)
+      .method("Track_Analytic_LeveledUp", &AnalyticsManager::Track_Analytic_LeveledUp);
+}

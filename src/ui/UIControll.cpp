@@ -1,0 +1,18 @@
+#include "ui/UIControll.h"
+
+void UIControll::UpdateCrystalsCountInShop() { ++shopRefreshes; }
+void UIControll::UpdateStarsDisplay() { ++starRefreshes; }
+void UIControll::FillLevelProgressionImage(float progress, float totalNumber) {
+  progressFill = totalNumber > 0 ? progress / totalNumber : 0.0f;
+}
+
+void UIControll::Register(eng::TypeRegistry& r) {
+  r.Component<UIControll>("UIControll")
+      .field("bonusCanvas", &UIControll::bonusCanvas)
+      .field("chestRoomCanvas", &UIControll::chestRoomCanvas)
+      .field("levelFinishCanvasOpenChestRoomButton", &UIControll::levelFinishCanvasOpenChestRoomButton)
+      .field("levelFInishedNoRewardContinueButton", &UIControll::levelFInishedNoRewardContinueButton)
+      .field("rewardItemsCanvas", &UIControll::rewardItemsCanvas)
+      .method("UpdateCrystalsCountInShop", &UIControll::UpdateCrystalsCountInShop)
+      .method("UpdateStarsDisplay", &UIControll::UpdateStarsDisplay);
+}

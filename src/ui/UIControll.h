@@ -1,0 +1,24 @@
+#pragma once
+// The HUD and the screens. For now: the screen objects and the refresh
+// operations that the game's spine calls; the HUD itself comes with its screens.
+#include "core/Component.h"
+#include "core/TypeRegistry.h"
+
+class UIControll : public eng::Behaviour {
+ public:
+  eng::Ref<eng::GameObject> bonusCanvas;
+  eng::Ref<eng::GameObject> chestRoomCanvas;
+  eng::Ref<eng::GameObject> levelFinishCanvasOpenChestRoomButton;
+  eng::Ref<eng::GameObject> levelFInishedNoRewardContinueButton;
+  eng::Ref<eng::GameObject> rewardItemsCanvas;
+
+  void UpdateCrystalsCountInShop();
+  void UpdateStarsDisplay();
+  // The level-progress bar shows progress / totalNumber.
+  void FillLevelProgressionImage(float progress, float totalNumber);
+  float progressFill = 0;
+  static void Register(eng::TypeRegistry& r);
+
+  int shopRefreshes = 0;   // how often the shop's count was refreshed
+  int starRefreshes = 0;   // how often the star counter was refreshed
+};

@@ -1,0 +1,337 @@
+// The session controller: level choice, set-up, phases, flips, rewards, haptics.
+#include "game/GameManager.h"
+
+#include "GameFixture.h"
+#include "collections/SelectRewardModel.h"
+#include "drawing/SplineRiderControll.h"
+#include "game/GetPathsFromTemplate.h"
+#include "game/LevelProgression.h"
+#include "game/StartHelpers.h"
+#include "game/TapToPlay.h"
+#include "game/TheWorld.h"
+#include "services/EventLog.h"
+#include "spline/SplinePath.h"
+#include "ui/UIControll.h"
+
+using eng::GameObject;
+using eng::vec3;
+
+namespace {
+
+// A drawing whose lines are straight, of the given lengths.
+eng::TemplateRef Drawing(const std::string& name, std::vector<float> lengths = {1.0f}) {
+  return game_test::MakeTemplate(name, [name, lengths] {
+    auto root = std::make_unique<GameObject>(name);
+    auto* paths = root->AddComponent<GetPathsFromTemplate>();
+    for (size_t i = 0; i < lengths.size(); ++i) {
+      auto line = std::make_unique<GameObject>("Line" + std::to_string(i));
+      auto* p = line->AddComponent<eng::SplinePath>();
+      const float l = lengths[i];
+      p->SetBezierPoints({vec3(0, 0, 0), vec3(l / 3, 0, 0), vec3(2 * l / 3, 0, 0), vec3(l, 0, 0)}, false);
+      paths->splinePaths.emplace_back(p);
+      root->AddChild(std::move(line));
+    }
+    return root;
+  });
+}
+
+eng::TemplateRef World(const std::string& name, float authoredX = 5.0f, bool syrup = false) {
+  return game_test::MakeTemplate(name, [name, authoredX, syrup] {
+    auto root = std::make_unique<GameObject>(name);
+    root->transform().localPosition({authoredX, 0, 0});
+    auto* w = root->AddComponent<TheWorld>();
+    w->startPositionSelf = {0, 2, -3};
+    w->syrupLevel = syrup;
+    auto rider = std::make_unique<GameObject>("Rider");
+    w->splineRider = rider->AddComponent<SplineRiderControll>();
+    root->AddChild(std::move(rider));
+    return root;
+  });
+}
+
+class GameManagerTest : public game_test::GameFixture {
+ protected:
+  // The managers' root; `entries` drawings in the main list.
+  void Build(int entries = 40, std::vector<float> lengths = {1.0f}) {
+    auto root = std::make_unique<GameObject>("Managers");
+    ui = root->AddComponent<UIControll>();
+    data = root->AddComponent<GameDataClass>();
+    gm = root->AddComponent<GameManager>();
+    shop = root->AddComponent<ZolvoSauce::Shop>();
+    room = root->AddComponent<ZolvoSauce::ChestRoom>();
+    wheel = root->AddComponent<ZolvoSauce::SpinWheel>();
+    progress = root->AddComponent<LevelProgression>();
+    gm->gameData = data;
+    gm->uIControll = ui;
+    gm->shopRef = shop;
+    gm->chestRoomRef = room;
+    gm->wheelRef = wheel;
+    for (int i = 0; i < entries; ++i) {
+      PancakeItem item;
+      item.Name = "D" + std::to_string(i);
+      item.splinePancake = Drawing(item.Name, lengths);
+      data->SplinePancakeItems.push_back(item);
+    }
+    PancakeItem syrup;
+    syrup.Name = "Bonus";
+    syrup.splinePancake = Drawing("Bonus");
+    data->SplineSyrupItems = {syrup};
+    gm->theWorldsToSpawn = {World("Kitchen0"), World("Kitchen1"), World("Kitchen2")};
+    gm->bonusWorldToSpawn = {World("BonusWorld")};
+    gm->syrupPancakeWorldToSpawn = {World("SyrupWorld", 0, true)};
+    ZolvoSauce::Shop::Page pens;
+    for (const char* n : {"00", "01", "02", "05"}) pens.pageItems.push_back({n, 500, nullptr});
+    shop->pages = {pens};
+    auto rewardScreen = std::make_unique<GameObject>("RewardItems");
+    rewardScreen->AddComponent<SelectRewardModel>();
+    rewardScreen->SetActive(false);
+    ui->rewardItemsCanvas = root->AddChild(std::move(rewardScreen));
+    engine->scene().Add(std::move(root));
+  }
+  void Reload() {
+    engine->LoadSceneNow(0);
+  }
+  std::string DrawingName() const {
+    GameObject* s = gm->currentSpline.get();
+    return s ? s->name : "";
+  }
+
+  UIControll* ui = nullptr;
+  GameDataClass* data = nullptr;
+  GameManager* gm = nullptr;
+  ZolvoSauce::Shop* shop = nullptr;
+  ZolvoSauce::ChestRoom* room = nullptr;
+  ZolvoSauce::SpinWheel* wheel = nullptr;
+  LevelProgression* progress = nullptr;
+};
+
+TEST_F(GameManagerTest, SpawnIndexWrapsPastTheEndOfTheMainList) {
+  struct Row {
+    int level, entry;
+  };
+  for (Row r : {Row{0, 0}, Row{35, 35}, Row{36, 1}, Row{70, 35}}) {
+    engine = std::make_unique<eng::Engine>();
+    OpenStore();
+    store().DeleteAll();
+    store().SetInt("Level", r.level);
+    store().SetInt("BonusLevel", 1);
+    Build(40);
+    EXPECT_EQ(gm->spawnlevel, r.entry) << "level " << r.level;
+    EXPECT_EQ(DrawingName(), "D" + std::to_string(r.entry) + "(Clone)") << "level " << r.level;
+  }
+}
+
+TEST_F(GameManagerTest, LevelZeroIsAlwaysNormalAndSetsBothFlags) {
+  store().SetInt("BonusLevel", 0);
+  Build();
+  EXPECT_FALSE(gm->bonusLevel);
+  EXPECT_EQ(DrawingName(), "D0(Clone)");
+  EXPECT_EQ(store().GetInt("BonusLevel"), 1);
+  EXPECT_EQ(store().GetInt("StackingLevel"), 1);
+  ASSERT_EQ(gm->sessionWorlds.size(), 1u);
+  // The world moved itself to its slot; y and z come from the world.
+  EXPECT_EQ(gm->GetCurrentWorld()->transform().position(), vec3(0, 2, -3));
+  // The rider got the drawing's paths.
+  auto* rider = gm->GetCurrentWorld()->GetComponentInChildren<SplineRiderControll>();
+  EXPECT_EQ(rider->splinePaths.size(), 1u);
+}
+
+TEST_F(GameManagerTest, GroupsOfFour) {
+  Build(12);
+  auto names = [&](int index) {
+    std::vector<std::string> out;
+    for (auto& p : gm->GetCurrent4Pancakes(index)) out.push_back(p.Name);
+    return out;
+  };
+  using V = std::vector<std::string>;
+  EXPECT_EQ(names(0), (V{"D0", "D1", "D2", "D3"}));
+  EXPECT_EQ(names(7), (V{"D4", "D5", "D6", "D7"}));
+  EXPECT_EQ(names(8), (V{"D8", "D9", "D10", "D11"}));
+  EXPECT_EQ(names(-1), (V{"", "", "", ""}));
+  EXPECT_EQ(gm->currentPancakeDataList[9].pancakeIndex, 9);
+}
+
+TEST_F(GameManagerTest, FlipRaisesTheLevelOnceAndArmsTheBonusOnMultiplesOfFour) {
+  for (auto [level, arms] : {std::pair{3, true}, {4, false}}) {
+    engine = std::make_unique<eng::Engine>();
+    OpenStore();
+    store().DeleteAll();
+    store().SetInt("Level", level);
+    store().SetInt("BonusLevel", 1);
+    Build();
+    int flipped = 0, finished = 0;
+    static int k1, k2;
+    GameManager::OnPancakeFlippedHandler.Add(&k1, [&] { ++flipped; });
+    GameManager::OnLevelFinishedHandler.Add(&k2, [&] { ++finished; });
+    gm->keyPickedUp = true;
+    gm->OnPankakeFlippedInvoker();
+    gm->OnPankakeFlippedInvoker();
+    GameManager::OnPancakeFlippedHandler.Remove(&k1);
+    GameManager::OnLevelFinishedHandler.Remove(&k2);
+    EXPECT_EQ(flipped, 2);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(store().GetInt("Level"), level + 1);
+    EXPECT_EQ(store().GetInt("ChestKeys"), 1);  // once per level
+    EXPECT_TRUE(gm->levelFinished);
+    EXPECT_EQ(store().GetInt("BonusLevel"), arms ? 0 : 1) << level;
+    EXPECT_EQ(store().GetInt("StackingLevel"), arms ? 0 : 1) << level;
+  }
+}
+
+TEST_F(GameManagerTest, PhaseSetter) {
+  Build();
+  int changed = 0, baking = 0;
+  static int k1, k2;
+  GameManager::OnPhaseChangedHandler.Add(&k1, [&] { ++changed; });
+  GameManager::OnPhaseTwoStartedHandler.Add(&k2, [&] { ++baking; });
+  gm->syrupLevelActive = true;
+  gm->GamePhase(1);
+  EXPECT_EQ(gm->GamePhase(), 0);
+  EXPECT_EQ(changed + baking, 0);
+  gm->syrupLevelActive = false;
+  Step();
+  gm->GamePhase(1);  // both events at once
+  EXPECT_EQ(changed, 1);
+  EXPECT_EQ(baking, 1);
+  EXPECT_NEAR(gm->bakingTime, engine->time().time() + 0.9f, 1e-5f);
+  const int loads = engine->sceneLoads();
+  engine->RegisterScene(0, [] { return std::vector<std::unique_ptr<GameObject>>{}; });
+  gm->GamePhase(2);  // nothing now; leaves the level 1 s later
+  EXPECT_EQ(changed, 1);
+  Step(59);
+  EXPECT_EQ(engine->sceneLoads(), loads);
+  Step(2);
+  EXPECT_EQ(changed, 2);
+  EXPECT_EQ(engine->sceneLoads(), loads + 1);
+  GameManager::OnPhaseChangedHandler.Remove(&k1);
+  GameManager::OnPhaseTwoStartedHandler.Remove(&k2);
+}
+
+TEST_F(GameManagerTest, AfterABonusLevelTheStackingWorldStandsBesideIt) {
+  store().SetInt("Level", 4);
+  store().SetInt("BonusLevel", 0);
+  store().SetInt("StackingLevel", 0);
+  Build();
+  EXPECT_TRUE(gm->bonusLevel);
+  EXPECT_EQ(DrawingName(), "Bonus(Clone)");
+  data->BonusLevel(1);  // the bonus bar filled
+  gm->StartPhaseThree();
+  EXPECT_EQ(gm->worldCounter, 1);
+  ASSERT_EQ(gm->sessionWorlds.size(), 2u);
+  EXPECT_EQ(gm->GetCurrentWorld()->transform().position().x, 30.0f);
+  EXPECT_EQ(store().GetInt("CurrentKitchen"), 1);
+  EXPECT_EQ(store().GetInt("StackingLevel"), 0);
+}
+
+TEST_F(GameManagerTest, RewardHandlers) {
+  Build();
+  ZolvoSauce::ShopSelectionEventData pan{{"32", 0, nullptr}, true}, pen{{"01", 0, nullptr}, true};
+  shop->OnSelectedItemChanged.Invoke(pan);
+  shop->OnSelectedItemChanged.Invoke(pen);
+  EXPECT_EQ(store().GetString("ChosenPan"), "32");
+  EXPECT_EQ(store().GetString("ChosenItem"), "01");
+
+  room->OnChestOpened.Invoke({"Pen05", 1, nullptr});
+  EXPECT_EQ(store().GetString("ChosenItem"), "05");
+  EXPECT_EQ(store().GetInt("shopItem_05"), 1);
+  EXPECT_TRUE(ui->rewardItemsCanvas->activeSelf());
+  EXPECT_TRUE(ui->rewardItemsCanvas->GetComponent<SelectRewardModel>()->isChestRoomReward);
+
+  room->OnChestOpened.Invoke({"Stars", 30, nullptr});
+  wheel->OnSpinFinished.Invoke({"Stars", 12, nullptr});
+  EXPECT_EQ(store().GetInt("StarsCount"), 42);
+  EXPECT_EQ(ui->starRefreshes, 2);
+  room->OnChestOpened.Invoke({"Gold", 3, nullptr});
+  wheel->OnSpinFinished.Invoke({"Gold", 3, nullptr});
+  EXPECT_EQ(errors, (std::vector<std::string>{"Unknown chest room reward (Gold).", "Unknown wheel reward."}));
+  EXPECT_EQ(store().GetInt("StarsCount"), 42);
+
+  wheel->OnSpinFinished.Invoke({"Pen", 1, nullptr});
+  EXPECT_EQ(shop->LockedItemsCount(0), 1);  // of "00" and "02", one is left
+}
+
+TEST_F(GameManagerTest, PenRewardsLeaveThePoolWhenEveryPenIsOwned) {
+  Build();
+  room->rewards = {{"Pen", 1, 2, 0, 0, 10, nullptr}, {"Stars", 10, 20, 0, 0, 10, nullptr}};
+  room->StartChestRoom();
+  EXPECT_EQ(room->_rewardPool.size(), 2u);
+  for (int i = 0; i < 4; ++i) shop->UnlockItem(i, 0);
+  room->StartChestRoom();
+  ASSERT_EQ(room->_rewardPool.size(), 1u);
+  EXPECT_EQ(room->_rewardPool[0]->name, "Stars");
+}
+
+TEST_F(GameManagerTest, ChestRoomOpensWithThreeKeys) {
+  Build();
+  auto chest = std::make_unique<GameObject>("ChestRoomCanvas");
+  chest->SetActive(false);
+  ui->chestRoomCanvas = engine->scene().Add(std::move(chest));
+  data->ChestKeys(2);
+  gm->CheckChestRoom();
+  EXPECT_FALSE(ui->chestRoomCanvas->activeSelf());
+  EXPECT_EQ(store().GetInt("ChestKeys"), 2);
+  data->ChestKeys(3);
+  gm->CheckChestRoom();
+  EXPECT_TRUE(ui->chestRoomCanvas->activeSelf());
+  EXPECT_EQ(store().GetInt("ChestKeys"), 0);
+}
+
+TEST_F(GameManagerTest, HapticsArePacedAtOneLightPulsePerFifteenHundredths) {
+  Build();
+  eng::EventLog::Get().Clear();
+  auto pulses = [] {
+    int n = 0;
+    for (auto& l : eng::EventLog::Get().lines()) n += l["event"] == "LightImpact";
+    return n;
+  };
+  Step(60);
+  gm->DrawVibrate();
+  Step(6);  // 0.1 s
+  gm->DrawVibrate();
+  EXPECT_EQ(pulses(), 1);
+  Step(6);  // 0.2 s after the first
+  gm->DrawVibrate();
+  EXPECT_EQ(pulses(), 2);
+}
+
+TEST_F(GameManagerTest, ProgressIsMeasuredOverAllLines) {
+  Build(40, {2.0f, 3.0f, 5.0f});
+  EXPECT_NEAR(progress->totalDistance, 10.0f, 0.05f);
+  SplineRiderControll::OnDistanceChangedHandler.Invoke(1.0f, true);
+  SplineRiderControll::OnDistanceChangedHandler.Invoke(2.0f, true);
+  EXPECT_FLOAT_EQ(progress->currentDistanceTraveled, 2.0f);
+  SplineRiderControll::OnSplineChangedHandler.Invoke();
+  SplineRiderControll::OnDistanceChangedHandler.Invoke(0.5f, true);
+  EXPECT_FLOAT_EQ(progress->currentDistanceTraveled, 2.5f);
+  SplineRiderControll::OnDistanceChangedHandler.Invoke(0.0f, false);  // a hit takes the line back
+  EXPECT_FLOAT_EQ(progress->currentDistanceTraveled, 2.0f);
+  EXPECT_EQ(progress->enemyHitNumber, 1);
+  gm->levelFinished = true;
+  SplineRiderControll::OnDistanceChangedHandler.Invoke(3.0f, true);
+  EXPECT_FLOAT_EQ(progress->currentDistanceTraveled, 2.0f);
+}
+
+TEST_F(GameManagerTest, TapToPlayAndPassLevel) {
+  Build();
+  auto panel = std::make_unique<GameObject>("TapToPlay");
+  auto* tap = panel->AddComponent<TapToPlay>();
+  GameObject* p = engine->scene().Add(std::move(panel));
+  tap->tapToPlayCanvas = p;
+  tap->OnPointerDown();
+  tap->OnPointerDown();
+  EXPECT_TRUE(gm->gameStarted);
+  EXPECT_FALSE(p->activeSelf());
+
+  auto* dbg = engine->scene().CreateGameObject("Debug")->AddComponent<DebugCanvas>();
+  data->Level(3);
+  data->ChestKeys(2);
+  engine->RegisterScene(0, [] { return std::vector<std::unique_ptr<GameObject>>{}; });
+  const int loads = engine->sceneLoads();
+  dbg->PassLevel();
+  Step();
+  EXPECT_EQ(store().GetInt("Level"), 4);
+  EXPECT_EQ(store().GetInt("ChestKeys"), 3);
+  EXPECT_EQ(engine->sceneLoads(), loads + 1);
+}
+
+}  // namespace
