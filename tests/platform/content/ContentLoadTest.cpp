@@ -326,14 +326,5 @@ TEST_F(ContentLoad, MissingFolderIsAnError) {
   EXPECT_EQ(errors[0].Text(), dir.path() + "/nowhere: /: content folder not found");
 }
 
-TEST(ContentFolder, TheGameContentIsClean) {
-  RegisterTestTypes();
-  const std::string dir =
-      (std::filesystem::path(__FILE__).parent_path() / "../../../content").lexically_normal().string();
-  eng::Content content;
-  eng::ContentErrors errors;
-  EXPECT_TRUE(content.Load(dir, errors)) << errors.Text();
-  EXPECT_TRUE(content.HasScene());
-}
 
 }  // namespace

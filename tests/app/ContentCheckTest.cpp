@@ -1,0 +1,39 @@
+// The shipped content is clean, and the command line says so.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "app/Setup.h"
+
+namespace {
+
+TEST(GameContent, TheShippedContentIsClean) {
+  eng::ContentErrors errors;
+  EXPECT_TRUE(app::LoadGameContent(PANCAKE_SOURCE_DIR "/content", {}, errors)) << errors.Text();
+  EXPECT_TRUE(eng::Content::Main().HasScene());
+  for (const char* t : {"Apple_Spline", "Apple", "RiderRig", "PanRig", "CameraRig"})
+    EXPECT_NE(eng::Content::Main().FindTemplate(t), nullptr) << t;
+}
+
+int RunPancake(const std::string& args) {
+  const std::string cmd = std::string(PANCAKE_EXE) + " " + args + " >/dev/null 2>&1";
+  const int rc = std::system(cmd.c_str());
+  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+TEST(GameContent, CheckContentExitsZeroWhenCleanAndTwoWhenBroken) {
+  EXPECT_EQ(RunPancake("--check-content --content " PANCAKE_SOURCE_DIR "/content"), 0);
+  const auto broken = std::filesystem::temp_directory_path() / ("broken-content-" + std::to_string(getpid()));
+  std::filesystem::remove_all(broken);
+  std::filesystem::copy(PANCAKE_SOURCE_DIR "/content", broken, std::filesystem::copy_options::recursive);
+  std::ofstream(broken / "templates" / "RiderRig.json") << R"({"name": "RiderRig", "components": [{"type": "Nope"}]})";
+  EXPECT_EQ(RunPancake("--check-content --content " + broken.string()), 2);
+  std::filesystem::remove_all(broken);
+  EXPECT_EQ(RunPancake("--frames"), 2);  // usage errors too
+}
+
+}  // namespace
