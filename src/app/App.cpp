@@ -9,6 +9,10 @@
 #include "input/Input.h"
 #include "input/ScriptedInput.h"
 #include "Setup.h"
+#include "Windowed.h"
+#include "anim/AnimSystem.h"
+#include "render/Renderer.h"
+#include "ui/UiSystem.h"
 #include "services/ConsentRecord.h"
 #include "services/EventLog.h"
 #include "store/KeyValueStore.h"
@@ -69,18 +73,51 @@ int Run(const Options& o) {
     }
   }
 
+  // The interface and animation run beside the scene for the whole run.
+  eng::UiSystem ui(engine);
+  eng::AnimSystem anim(engine);
   eng::Content::Main().RegisterScenes(engine);
   if (!engine.LoadSceneNow(0)) return 1;
 
-  const int frames = o.frames.value_or(600);
-  for (int f = 1; f <= frames && !engine.quitRequested(); ++f) {
-    script.Feed(engine.input(), f, engine.time().unscaledTime() + kHeadlessStep);
-    engine.Frame(kHeadlessStep, kHeadlessStep);
+  DrawnRunOptions drawn;
+  drawn.screenshots = o.screenshots;
+  drawn.frames = o.frames.value_or(0);
+  drawn.beforeFrame = [&](int frame) { script.Feed(engine.input(), frame, engine.time().unscaledTime() + kHeadlessStep); };
+
+  int status = 0;
+  if (!o.headless && DisplayAvailable()) {
+    status = RunWindowed(engine, drawn);
+  } else if (!o.headless || !o.screenshots.empty()) {
+    if (!o.headless) {
+      // No display: a short demo, drawn offscreen, with a few pictures of it.
+      drawn.frames = o.frames.value_or(600);
+      if (drawn.screenshots.empty()) {
+        const std::string shots = dataDir + "/screenshots";
+        std::error_code ec;
+        fs::create_directories(shots, ec);
+        for (int f : {60, 300, drawn.frames})
+          drawn.screenshots.push_back({f, shots + "/frame-" + std::to_string(f) + ".png"});
+      }
+      std::cout << "pancake: no display; playing " << drawn.frames << " frames headless, screenshots in "
+                << fs::path(drawn.screenshots.front().file).parent_path().string() << "\n";
+    } else if (!o.frames) {
+      drawn.frames = 600;
+    }
+    status = RunHeadlessDrawn(engine, drawn);
+  } else {
+    // Headless without pictures: nothing is drawn, but particles and camera
+    // blends still move.
+    eng::NullRenderer renderer(engine);
+    const int frames = o.frames.value_or(600);
+    for (int f = 1; f <= frames && !engine.quitRequested(); ++f) {
+      drawn.beforeFrame(f);
+      engine.Frame(kHeadlessStep, kHeadlessStep);
+    }
   }
   engine.ApplicationQuit();
   eng::EventLog::Get().Close();
   eng::Log::SetFile("");
-  return 0;
+  return status;
 }
 
 }  // namespace app

@@ -7,6 +7,8 @@
 #include "content/Content.h"
 #include "game/GameTypes.h"
 #include "physics/Physics.h"
+#include "physics/Collider.h"
+#include "render/ParticleSystem.h"
 #include "render/Renderer.h"
 #include "game/GetPathsFromTemplate.h"
 #include "spline/DrawingModel.h"
@@ -28,6 +30,17 @@ void RegisterAllTypes() {
     eng::RegisterSplineTypes();
     RegisterDrawingGameTypes();
     game::RegisterGameTypes();
+    // Particles meet colliders through physics.
+    eng::ParticleSystem::colliderContains = [](const eng::vec3& p, uint32_t mask) {
+      return eng::Physics::OverlapPoint(p, mask, false) != nullptr;
+    };
+    eng::ParticleSystem::triggerContains = [](const eng::vec3& p, uint32_t mask) {
+      std::vector<eng::Collider*> hits;
+      eng::Physics::OverlapPointAll(p, hits, mask, true);
+      for (eng::Collider* c : hits)
+        if (c->isTrigger) return true;
+      return false;
+    };
   });
 }
 

@@ -174,6 +174,15 @@ std::shared_ptr<Mesh> MakeFillShape(const std::vector<vec3>& v, float base, floa
       idx.erase(idx.begin() + i);
       clipped = true;
     }
+    // No ear left: a vertex on a straight run between its neighbours can go
+    // without a triangle (which ones remain depends on where clipping began).
+    for (int i = 0; i < m && !clipped; ++i) {
+      const vec2 &pa = poly[idx[(i + m - 1) % m]], &pb = poly[idx[i]], &pc = poly[idx[(i + 1) % m]];
+      if (std::abs(Cross2(pb - pa, pc - pb)) <= 1e-9f && glm::dot(pb - pa, pc - pb) >= 0) {
+        idx.erase(idx.begin() + i);
+        clipped = true;
+      }
+    }
     ok = clipped;
   }
   if (ok) {
