@@ -34,27 +34,22 @@ ENG_TWEEN_VEC(Scale, Scale, localScale)
 
 TweenHandle Tweens::Rotate(GameObject* target, const quat& to, float duration, EaseType ease,
                            std::function<void()> onComplete) {
-  if (!target) return {};
-  Item it;
-  it.property = TweenProperty::Rotation;
-  it.target = target->handle();
-  it.hasTarget = true;
-  it.fromQ = target->transform().rotation();
-  it.toQ = to;
-  it.duration = duration;
-  it.ease = ease;
-  it.onComplete = std::move(onComplete);
-  return Add(std::move(it));
+  return AddRotation(TweenProperty::Rotation, target, to, duration, ease, std::move(onComplete));
 }
 
 TweenHandle Tweens::RotateLocal(GameObject* target, const quat& to, float duration, EaseType ease,
                                 std::function<void()> onComplete) {
+  return AddRotation(TweenProperty::LocalRotation, target, to, duration, ease, std::move(onComplete));
+}
+
+TweenHandle Tweens::AddRotation(TweenProperty property, GameObject* target, const quat& to, float duration,
+                                EaseType ease, std::function<void()> onComplete) {
   if (!target) return {};
   Item it;
-  it.property = TweenProperty::LocalRotation;
+  it.property = property;
   it.target = target->handle();
   it.hasTarget = true;
-  it.fromQ = target->transform().localRotation();
+  it.fromQ = property == TweenProperty::Rotation ? target->transform().rotation() : target->transform().localRotation();
   it.toQ = to;
   it.duration = duration;
   it.ease = ease;

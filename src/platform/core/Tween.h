@@ -61,6 +61,8 @@ class Tweens {
     bool dead = false;
   };
   TweenHandle Add(Item item);
+  TweenHandle AddRotation(TweenProperty property, GameObject* target, const quat& to, float duration,
+                          EaseType ease, std::function<void()> onComplete);
   void Apply(Item& it, float k);
 
   std::vector<Item> tweens_;
