@@ -25,6 +25,6 @@ class UIControll : public eng::Behaviour {
   float progressFill = 0;
   static void Register(eng::TypeRegistry& r);
 
-  int shopRefreshes = 0;   // how often the shop's count was refreshed
-  int starRefreshes = 0;   // how often the star counter was refreshed
+  int shopRefreshes = 0;  // how often the shop's count was refreshed
+  int starRefreshes = 0;  // how often the star counter was refreshed
 };

@@ -250,8 +250,9 @@ TEST_F(GameSceneTest, FirstFrameShowsTheKitchenAroundADarkPan) {
   ASSERT_TRUE(renderer->ReadScreen(shot));
   const std::string file = (dir / "scene.png").string();
   ASSERT_TRUE(eng::WritePng(file, shot, error)) << error;
-  if (const char* keep = std::getenv("PANCAKE_SCENE_SHOT")) std::filesystem::copy_file(file, keep,
-                                                   std::filesystem::copy_options::overwrite_existing);
+  // PANCAKE_SCENE_SHOT=FILE keeps the picture for a look.
+  if (const char* keep = std::getenv("PANCAKE_SCENE_SHOT"))
+    std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
   auto luma = [&](eng::vec3 s) {
     const int x = std::clamp(static_cast<int>(s.x), 0, shot.width() - 1);
     const int y = std::clamp(static_cast<int>(s.y), 0, shot.height() - 1);
