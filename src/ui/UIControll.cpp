@@ -4,6 +4,7 @@ void UIControll::UpdateCrystalsCountInShop() { ++shopRefreshes; }
 void UIControll::UpdateStarsDisplay() { ++starRefreshes; }
 void UIControll::FillLevelProgressionImage(float progress, float totalNumber) {
   progressFill = totalNumber > 0 ? progress / totalNumber : 0.0f;
+  if (eng::Image* bar = filledImageSlider.get()) bar->fillAmount(progressFill);
 }
 
 void UIControll::Register(eng::TypeRegistry& r) {
@@ -13,6 +14,10 @@ void UIControll::Register(eng::TypeRegistry& r) {
       .field("levelFinishCanvasOpenChestRoomButton", &UIControll::levelFinishCanvasOpenChestRoomButton)
       .field("levelFInishedNoRewardContinueButton", &UIControll::levelFInishedNoRewardContinueButton)
       .field("rewardItemsCanvas", &UIControll::rewardItemsCanvas)
+      .field("level", &UIControll::level)
+      .field("tapToPlay", &UIControll::tapToPlay)
+      .field("filledImageSlider", &UIControll::filledImageSlider)
+      .field("sliderLevelProgressUi", &UIControll::sliderLevelProgressUi)
       .method("UpdateCrystalsCountInShop", &UIControll::UpdateCrystalsCountInShop)
       .method("UpdateStarsDisplay", &UIControll::UpdateStarsDisplay);
 }

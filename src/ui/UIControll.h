@@ -3,6 +3,8 @@
 // operations that the game's spine calls; the HUD itself comes with its screens.
 #include "core/Component.h"
 #include "core/TypeRegistry.h"
+#include "ui/Image.h"
+#include "ui/Text.h"
 
 class UIControll : public eng::Behaviour {
  public:
@@ -11,6 +13,10 @@ class UIControll : public eng::Behaviour {
   eng::Ref<eng::GameObject> levelFinishCanvasOpenChestRoomButton;
   eng::Ref<eng::GameObject> levelFInishedNoRewardContinueButton;
   eng::Ref<eng::GameObject> rewardItemsCanvas;
+  eng::Ref<eng::Text> level;
+  eng::Ref<eng::GameObject> tapToPlay;
+  eng::Ref<eng::Image> filledImageSlider;
+  eng::Ref<eng::GameObject> sliderLevelProgressUi;
 
   void UpdateCrystalsCountInShop();
   void UpdateStarsDisplay();
@@ -19,6 +25,6 @@ class UIControll : public eng::Behaviour {
   float progressFill = 0;
   static void Register(eng::TypeRegistry& r);
 
-  int shopRefreshes = 0;   // how often the shop's count was refreshed
-  int starRefreshes = 0;   // how often the star counter was refreshed
+  int shopRefreshes = 0;  // how often the shop's count was refreshed
+  int starRefreshes = 0;  // how often the star counter was refreshed
 };

@@ -1,0 +1,276 @@
+// The real game scene from content/, booted headless on a fresh data folder:
+// the first launch's saved keys, the first kitchen with its drawing, the
+// tap-to-play panel, the world each set-up picks, and a rendered frame.
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <set>
+
+#include "core/FieldType.h"
+// (the fixture needs the field types first)
+#include "GameFixture.h"
+#include "app/Setup.h"
+#include "content/Content.h"
+#include "core/Scene.h"
+#include "drawing/ParticleMasterControll.h"
+#include "drawing/PipicaControll.h"
+#include "drawing/ShowPathTrail.h"
+#include "drawing/SplineRiderControll.h"
+#include "game/GameManager.h"
+#include "game/GetPathsFromTemplate.h"
+#include "game/LevelProgression.h"
+#include "game/TheWorld.h"
+#include "render/Camera.h"
+#include "render/GLRenderer.h"
+#include "render/MeshRenderer.h"
+#include "render/Png.h"
+#include "render/Window.h"
+#include "spline/SplinePath.h"
+#include "ui/EffectsManager.h"
+#include "ui/UIControll.h"
+#include "ui/UiSystem.h"
+
+namespace {
+
+const std::string kContent = (std::filesystem::path(PANCAKE_SOURCE_DIR) / "content").string();
+
+class GameSceneTest : public game_test::GameFixture {
+ protected:
+  static void SetUpTestSuite() {
+    eng::ContentErrors errors;
+    loaded_ = app::LoadGameContent(kContent, {}, errors);
+    for (auto& e : errors.list()) ADD_FAILURE() << e.Text();
+  }
+  void SetUp() override {
+    GameFixture::SetUp();
+    ASSERT_TRUE(loaded_);
+    ui = std::make_unique<eng::UiSystem>(*engine);
+  }
+  void TearDown() override {
+    ui.reset();
+    GameFixture::TearDown();
+  }
+  void Boot(int frames = 3) {
+    eng::Content::Main().RegisterScenes(*engine);
+    ASSERT_TRUE(engine->LoadSceneNow(0));
+    Step(frames);
+    gm = GameManager::_Ins();
+    ASSERT_NE(gm, nullptr);
+  }
+  TheWorld* World() const {
+    eng::GameObject* w = gm->GetCurrentWorld();
+    return w ? w->GetComponent<TheWorld>() : nullptr;
+  }
+
+  static inline bool loaded_ = false;
+  std::unique_ptr<eng::UiSystem> ui;
+  GameManager* gm = nullptr;
+};
+
+TEST_F(GameSceneTest, FirstLaunchStoresExactlyTheFirstKeysAndTheLevelFlags) {
+  Boot();
+  std::vector<std::string> keys = store().Keys();
+  std::sort(keys.begin(), keys.end());
+  EXPECT_EQ(keys, (std::vector<std::string>{"BonusLevel", "FirstPlay", "HAPTIC_1ON_0OFF", "Level",
+                                            "StackingLevel", "WorldCount", "lastSpinWheel"}));
+  EXPECT_EQ(store().GetInt("FirstPlay"), 1);
+  EXPECT_EQ(store().GetInt("HAPTIC_1ON_0OFF"), 1);
+  EXPECT_EQ(store().GetInt("Level"), 0);
+  EXPECT_EQ(store().GetInt("WorldCount"), 0);
+  EXPECT_EQ(store().GetInt("BonusLevel"), 1);
+  EXPECT_EQ(store().GetInt("StackingLevel"), 1);
+  EXPECT_FALSE(store().GetString("lastSpinWheel").empty());
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(GameSceneTest, FirstLevelIsTheFirstKitchenWithTheFirstDrawingOnItsPan) {
+  Boot();
+  TheWorld* world = World();
+  ASSERT_NE(world, nullptr);
+  EXPECT_EQ(world->gameObject()->name, "Kitchen0(Clone)");
+  EXPECT_FLOAT_EQ(world->transform().position().x, 0.0f);
+  EXPECT_FALSE(gm->bonusLevel);
+
+  const GameDataClass* data = gm->gameData.get();
+  ASSERT_NE(data, nullptr);
+  ASSERT_EQ(data->SplinePancakeItems.size(), 31u);
+  ASSERT_NE(gm->currentSpline.get(), nullptr);
+  EXPECT_EQ(gm->currentSpline->name, data->SplinePancakeItems[0].splinePancake.get()->name() + "(Clone)");
+
+  // The rider holds the drawing's own paths, in painting order.
+  SplineRiderControll* rider = world->splineRider.get();
+  ASSERT_NE(rider, nullptr);
+  const auto& paths = gm->currentSpline->GetComponent<GetPathsFromTemplate>()->GetPaths();
+  ASSERT_FALSE(paths.empty());
+  ASSERT_EQ(rider->splinePaths.size(), paths.size());
+  float total = 0;
+  for (size_t i = 0; i < paths.size(); ++i) {
+    EXPECT_EQ(rider->splinePaths[i].get(), paths[i].get()) << i;
+    total += paths[i]->length();
+  }
+  // The progress measure beside the HUD took the same rider.
+  auto* progress = engine->scene().FindObjectOfType<LevelProgression>();
+  ASSERT_NE(progress, nullptr);
+  EXPECT_EQ(progress->splineRider.get(), rider);
+  EXPECT_NEAR(progress->totalDistance, total, 1e-3f);
+
+  // The drawing lies flat inside the pan, and the main camera sees the whole pan.
+  for (auto& p : paths)
+    for (int v = 0; v < p->vertexCount(); ++v) {
+      const eng::vec3 q = p->GetVertex(v);
+      EXPECT_NEAR(q.y, 0.0f, 1e-3f);
+      EXPECT_LT(std::hypot(q.x, q.z), 2.7f);
+    }
+  eng::Camera* cam = gm->mainCam.get();
+  ASSERT_NE(cam, nullptr);
+  const eng::vec2 screen = engine->input().screenSize();
+  for (eng::vec3 rim : {eng::vec3(0, 0, 0), eng::vec3(3, 0, 0), eng::vec3(-3, 0, 0), eng::vec3(0, 0, 3),
+                        eng::vec3(0, 0, -3)}) {
+    const eng::vec3 s = cam->WorldToScreenPoint(rim);
+    EXPECT_GT(s.z, 0) << rim.x << "," << rim.z;
+    EXPECT_TRUE(s.x > 0 && s.x < screen.x && s.y > 0 && s.y < screen.y) << rim.x << "," << rim.z;
+  }
+}
+
+TEST_F(GameSceneTest, TheWorldIsWiredAndShowsTheDefaultRigsPapers) {
+  Boot();
+  TheWorld* w = World();
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(w->cameraPosition && w->pathTrail && w->pipicaControll && w->particleMasterControll &&
+              w->effectsManager && w->panAnimated && w->bonusPaperOriginal && w->bonusPaperStraightCam);
+  ASSERT_EQ(w->orderPapers.size(), 4u);
+  ASSERT_EQ(w->orderPapers_ABTest.size(), 4u);
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_TRUE(w->orderPapers[i] && w->orderPapers_ABTest[i]) << i;
+    EXPECT_TRUE(w->orderPapers[i]->gameObject()->activeSelf()) << i;
+    EXPECT_FALSE(w->orderPapers_ABTest[i]->gameObject()->activeSelf()) << i;
+  }
+  EXPECT_TRUE(w->bonusPaperOriginal->activeSelf());
+  EXPECT_FALSE(w->bonusPaperStraightCam->activeSelf());
+  // Marking a paper takes its picture for the colour-pick screens.
+  w->ActivateAnimator(1);
+  EXPECT_TRUE(w->orderPapers[1]->enabled());
+  EXPECT_NE(w->GetActiveTexture(), nullptr);
+  // The dispenser's resting place is in the world.
+  EXPECT_NE(engine->scene().FindWithTag("PipicaFinalLocation"), nullptr);
+}
+
+TEST_F(GameSceneTest, TapToPlayPanelHidesOnAPressOfItsPath) {
+  Boot();
+  eng::GameObject* panel = engine->scene().Find("HUD/TapToPlay");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(gm->gameStarted);
+  eng::InputEvent press;
+  press.type = eng::InputEvent::Type::Press;
+  press.path = "HUD/TapToPlay";
+  engine->input().Queue(press);
+  Step();
+  EXPECT_FALSE(panel->activeSelf());
+  EXPECT_TRUE(gm->gameStarted);
+  // The HUD's texts and bar stay.
+  EXPECT_NE(engine->scene().Find("HUD/LevelText"), nullptr);
+  EXPECT_NE(engine->scene().Find("HUD/LevelProgress/Fill"), nullptr);
+}
+
+struct WorldCase {
+  const char* name;
+  int level, bonusLevel, kitchen;
+  const char* world;
+};
+
+class GameSceneWorldChoice : public GameSceneTest, public ::testing::WithParamInterface<WorldCase> {};
+
+TEST_P(GameSceneWorldChoice, SetUpCreatesTheSavedKitchenOrTheBonusWorld) {
+  const WorldCase& c = GetParam();
+  store().SetInt("FirstPlay", 1);
+  store().SetInt("Level", c.level);
+  store().SetInt("BonusLevel", c.bonusLevel);
+  store().SetInt("CurrentKitchen", c.kitchen);
+  Boot();
+  ASSERT_NE(World(), nullptr);
+  EXPECT_EQ(World()->gameObject()->name, std::string(c.world) + "(Clone)");
+  EXPECT_FALSE(World()->splineRider->splinePaths.empty());
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Content, GameSceneWorldChoice,
+                         ::testing::Values(WorldCase{"Kitchen1", 5, 1, 1, "Kitchen1"},
+                                           WorldCase{"Kitchen2", 6, 1, 2, "Kitchen2"},
+                                           WorldCase{"BonusDue", 4, 0, 1, "BonusWorld"},
+                                           WorldCase{"LevelZeroNeverBonus", 0, 0, 0, "Kitchen0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameSceneTest, KitchensEachHaveTheirOwnLook) {
+  // Wall and table materials tell the kitchens apart.
+  std::set<std::string> looks;
+  for (const char* name : {"Kitchen0", "Kitchen1", "Kitchen2", "BonusWorld", "SyrupWorld"}) {
+    const eng::Template* t = eng::Content::Main().FindTemplate(name);
+    ASSERT_NE(t, nullptr) << name;
+    auto root = t->Build();
+    std::string look;
+    for (auto* r : root->GetComponentsInChildren<eng::MeshRenderer>(true)) {
+      const std::string& n = r->gameObject()->name;
+      if (n == "Wall" || n == "Table") look += r->sharedMaterial()->name + "/";
+    }
+    looks.insert(look);
+  }
+  EXPECT_EQ(looks.size(), 5u);
+}
+
+TEST_F(GameSceneTest, SetOverrideOfPlayBonusPicksTheBonusWorld) {
+  eng::ContentErrors errs;
+  ASSERT_TRUE(eng::Content::Main().ApplyOverride("GameManager:GameManager.playBonus=true", errs));
+  Boot();
+  EXPECT_TRUE(gm->playBonus);
+  EXPECT_TRUE(gm->bonusLevel);
+  ASSERT_NE(World(), nullptr);
+  EXPECT_EQ(World()->gameObject()->name, "BonusWorld(Clone)");
+  ASSERT_NE(gm->currentSpline.get(), nullptr);
+  EXPECT_EQ(gm->currentSpline->name.rfind("Syrup", 0), 0u) << gm->currentSpline->name;
+  // Bonus worlds show no order papers; the rider has the bonus drawing.
+  EXPECT_FALSE(World()->splineRider->splinePaths.empty());
+  ASSERT_TRUE(eng::Content::Main().ApplyOverride("GameManager:GameManager.playBonus=false", errs));
+}
+
+TEST_F(GameSceneTest, FirstFrameShowsTheKitchenAroundADarkPan) {
+  eng::GLWindow::UseOffscreenDriverIfNoDisplay();
+  eng::WindowOptions o;
+  o.width = 270;
+  o.height = 480;
+  o.hidden = true;
+  o.samples = 0;
+  std::string error;
+  auto window = eng::GLWindow::Create(o, error);
+  if (!window) GTEST_SKIP() << "no GL context: " << error;
+  auto renderer = std::make_unique<eng::GLRenderer>(*engine, *window);
+  engine->input().screenSize(renderer->screenSize());
+  Boot(20);
+
+  eng::Texture shot;
+  ASSERT_TRUE(renderer->ReadScreen(shot));
+  const std::string file = (dir / "scene.png").string();
+  ASSERT_TRUE(eng::WritePng(file, shot, error)) << error;
+  // PANCAKE_SCENE_SHOT=FILE keeps the picture for a look.
+  if (const char* keep = std::getenv("PANCAKE_SCENE_SHOT"))
+    std::filesystem::copy_file(file, keep, std::filesystem::copy_options::overwrite_existing);
+  auto luma = [&](eng::vec3 s) {
+    const int x = std::clamp(static_cast<int>(s.x), 0, shot.width() - 1);
+    const int y = std::clamp(static_cast<int>(s.y), 0, shot.height() - 1);
+    const uint8_t* p = &shot.pixels()[(static_cast<size_t>(y) * shot.width() + x) * 4];
+    return 0.3f * p[0] + 0.59f * p[1] + 0.11f * p[2];
+  };
+  eng::Camera* cam = gm->mainCam.get();
+  ASSERT_NE(cam, nullptr);
+  // Beside the drawing's centre lies the dark pan; the table and wall around it are bright.
+  EXPECT_LT(luma(cam->WorldToScreenPoint({1.8f, 0, 1.2f})), 90.0f);
+  EXPECT_GT(luma(cam->WorldToScreenPoint({0, 1.0f, -5.0f})), 120.0f);
+  std::set<uint32_t> colours;
+  for (int i = 0; i < shot.width() * shot.height(); i += 97) {
+    const uint8_t* p = &shot.pixels()[static_cast<size_t>(i) * 4];
+    colours.insert(p[0] << 16 | p[1] << 8 | p[2]);
+  }
+  EXPECT_GT(colours.size(), 50u);
+  renderer.reset();
+}
+
+}  // namespace
