@@ -281,7 +281,7 @@ bool Parse(std::string_view text, const std::string& file, const std::string& na
     line.closed = r.closed;
     line.color = r.color;
     for (const vec2& p : r.points)
-      line.bezierPoints.push_back(vec3((p.x - centre.x) * scale, 0, (centre.y - p.y) * scale));
+      line.bezierPoints.push_back(vec3((centre.x - p.x) * scale, 0, (p.y - centre.y) * scale));
     const std::vector<vec3> v = SampleBezier(line.bezierPoints, 0.05f);
     for (size_t i = 1; i < v.size(); ++i) line.length += glm::length(v[i] - v[i - 1]);
 

@@ -4,10 +4,10 @@
 // colour (stroke for outlines, fill for fill lines) picks its palette material.
 //
 // Pan space: the drawing lies in the XZ plane (Y up), centred on the origin
-// and fitted into a circle of `radius`. SVG x maps to +X and SVG up (y
-// grows downwards in SVG) to +Z, so a camera above the pan whose screen-up
-// is +Z (a camera standing on the -Z side, looking down at the pan; cameras
-// show their +X on the right) sees the drawing as it appears in the file.
+// and fitted into a circle of `radius`. SVG x maps to -X and SVG y (which
+// grows downwards) to +Z, so the game's camera, standing on the +Z side and
+// looking down at the pan towards -Z (cameras show their own +X on the
+// right, which is world -X for it), sees the drawing as it is in the file.
 #include <functional>
 #include <memory>
 #include <string>

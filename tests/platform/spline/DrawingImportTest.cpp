@@ -69,19 +69,19 @@ TEST_F(DrawingImport, LinesComeInDocumentOrderWithTheirGroupsAndMaterials) {
   EXPECT_TRUE(warnings.empty());
 }
 
-TEST_F(DrawingImport, TheViewBoxIsFittedToThePanWithSvgUpAsPlusZ) {
+TEST_F(DrawingImport, TheViewBoxIsFittedToThePanWithSvgDownAsPlusZAndSvgRightAsMinusX) {
   eng::Drawing d;
   ASSERT_TRUE(Parse(kApple, d));
   // The circle of radius 40 around the view box centre: radius 2.0 on a 2.5 pan.
   const auto& body = d.lines[0].bezierPoints;
-  EXPECT_NEAR(body.front().x, -2.0f, 1e-4f);
+  EXPECT_NEAR(body.front().x, 2.0f, 1e-4f);
   EXPECT_NEAR(body.front().z, 0.0f, 1e-4f);
   EXPECT_NEAR(d.lines[0].length, 2 * 3.14159265f * 2.0f, 0.02f);
   for (const vec3& p : body) EXPECT_EQ(p.y, 0.0f);
-  // The stem goes up in the file (towards smaller y), so towards +Z.
-  EXPECT_NEAR(d.lines[1].bezierPoints.front().z, 2.0f, 1e-4f);
-  EXPECT_NEAR(d.lines[1].bezierPoints.back().z, 2.4f, 1e-4f);
-  EXPECT_NEAR(d.lines[2].bezierPoints.front().x, -1.5f, 1e-4f);
+  // The stem goes up in the file (towards smaller y), so towards -Z.
+  EXPECT_NEAR(d.lines[1].bezierPoints.front().z, -2.0f, 1e-4f);
+  EXPECT_NEAR(d.lines[1].bezierPoints.back().z, -2.4f, 1e-4f);
+  EXPECT_NEAR(d.lines[2].bezierPoints.front().x, 1.5f, 1e-4f);
   EXPECT_NEAR(d.lines[2].bezierPoints.front().z, 0.0f, 1e-4f);
 
   // Drawings that poke out of the view box's circle shrink into the pan, as does a larger radius ask.
@@ -287,7 +287,7 @@ TEST_F(DrawingModel, TemplatesBuildTheNamedHierarchies) {
   eng::GameObject* g = eng::Instantiate(*spline, vec3(30, 0, 0), eng::Identity());
   EXPECT_EQ(g->name, "Test_Spline(Clone)");
   auto* p = g->FindChild("Body")->GetComponent<eng::SplinePath>();
-  EXPECT_NEAR(p->GetPointAtDistance(0).x, 28.0f, 1e-3f);
+  EXPECT_NEAR(p->GetPointAtDistance(0).x, 32.0f, 1e-3f);
 }
 
 }  // namespace

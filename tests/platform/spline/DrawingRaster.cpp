@@ -16,8 +16,8 @@ eng::Texture RasterizeModel(const std::vector<eng::ModelPart>& parts, int size, 
   for (size_t i = 0; i < px.size(); i += 4) px[i] = 40, px[i + 1] = 40, px[i + 2] = 48, px[i + 3] = 255;
   const vec3 light = glm::normalize(vec3(-0.4f, 1.0f, -0.5f));
   auto toPixel = [&](const vec3& p) {
-    // Rows run with -Z: the picture reads as the file does.
-    return vec2((p.x + extent) / (2 * extent) * size, (extent - p.z) / (2 * extent) * size);
+    // Seen as the game's camera sees the pan: -X to the right.
+    return vec2((extent - p.x) / (2 * extent) * size, (p.z + extent) / (2 * extent) * size);
   };
   for (const eng::ModelPart& part : parts) {
     const eng::Mesh& m = *part.mesh;
