@@ -46,9 +46,12 @@ void AnimateMe::Flipped() {
 }
 
 void AnimateMe::FitFinishedModel(eng::GameObject& model) {
-  const eng::Template* t = eng::Content::Main().FindTemplate("FinishedPancake");
-  if (!t) return;
-  std::unique_ptr<eng::GameObject> rig = t->Build();
+  if (const eng::Template* t = eng::Content::Main().FindTemplate("FinishedPancake"))
+    FitFinishedModel(model, *t);
+}
+
+void AnimateMe::FitFinishedModel(eng::GameObject& model, const eng::Template& t) {
+  std::unique_ptr<eng::GameObject> rig = t.Build();
   if (!rig) return;
   std::vector<eng::GameObject*> parts;
   for (auto& c : model.children()) parts.push_back(c.get());

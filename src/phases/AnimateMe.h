@@ -7,6 +7,7 @@
 #include "anim/Animator.h"
 #include "core/Component.h"
 #include "core/Event.h"
+#include "core/Template.h"
 #include "core/TypeRegistry.h"
 #include "game/ISetStartReferences.h"
 
@@ -41,6 +42,7 @@ class AnimateMe : public eng::Behaviour, public ISetStartReferences, public IAni
   // parts under the template's child "Pancake" (which the clips animate).
   // Without that template the model stays as built.
   static void FitFinishedModel(eng::GameObject& model);
+  static void FitFinishedModel(eng::GameObject& model, const eng::Template& rig);
 
   static void Register(eng::TypeRegistry& r);
 };
