@@ -1,10 +1,38 @@
 #pragma once
-// Zooms the camera onto the current line. For now a placeholder the game
-// manager switches off outside finger-drawing mode.
+// In finger-drawing mode: zooms onto each line as the rider reaches it,
+// widens the view for the last line, and hands the view back to the other
+// cameras once the painting is over.
 #include "core/Component.h"
 #include "core/TypeRegistry.h"
+#include "render/VirtualCamera.h"
+
+class SplineRiderControll;
 
 class CameraZoomManagment : public eng::Behaviour {
  public:
-  static void Register(eng::TypeRegistry& r) { r.Component<CameraZoomManagment>("CameraZoomManagment"); }
+  // Level data.
+  eng::Ref<eng::VirtualCamera> zoomCameraHighZoom;
+  eng::Ref<eng::VirtualCamera> zoomCameraLowZoom;
+  eng::Ref<eng::GameObject> cameraZOomTarget;
+  // Found at start.
+  eng::Ref<SplineRiderControll> splineRider;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void Start() override;
+
+  void ChangeCameraTargets();
+  void ZoomFocusCamera();
+  void LastSpline();
+  void ZoomOutOnLastSpline();
+  void NoZoomLastSpline();
+
+  static void Register(eng::TypeRegistry& r);
+
+ private:
+  // The centre of the line the rider is on now (the rider counts its lines
+  // the same way: one change event per new line).
+  bool CurrentLineCentre(eng::vec3& centre) const;
+  bool subscribed_ = false;
+  int lineIndex_ = 0;
 };

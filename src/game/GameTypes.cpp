@@ -10,6 +10,7 @@
 #include "drawing/PipicaControll.h"
 #include "drawing/ShowPathTrail.h"
 #include "drawing/SplineRiderControll.h"
+#include "game/CameraManagment.h"
 #include "game/CameraZoomManagment.h"
 #include "game/GameDataClass.h"
 #include "game/GameManager.h"
@@ -20,6 +21,11 @@
 #include "game/TapToPlay.h"
 #include "game/TheWorld.h"
 #include "phases/AnimateMe.h"
+#include "phases/BakePancake.h"
+#include "phases/ButterSlide.h"
+#include "phases/FlipEffect.h"
+#include "phases/FlipThePancake.h"
+#include "phases/PanLevitate.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
 #include "services/ConsentRecord.h"
@@ -47,6 +53,7 @@ void RegisterGameTypes() {
   UIControll::Register(r);
   AdsManager::Register(r);
   AnalyticsManager::Register(r);
+  CameraManagment::Register(r);
   CameraZoomManagment::Register(r);
   SplineRiderControll::Register(r);
   PipicaControll::Register(r);
@@ -54,6 +61,11 @@ void RegisterGameTypes() {
   AddMeToParticleControll::Register(r);
   ShowPathTrail::Register(r);
   AnimateMe::Register(r);
+  BakePancake::Register(r);
+  PanLevitate::Register(r);
+  FlipThePancake::Register(r);
+  FlipEffect::Register(r);
+  ButterSlide::Register(r);
   EffectsManager::Register(r);
   GameManager::Register(r);
   TheWorld::Register(r);

@@ -1,5 +1,6 @@
 #include "game/GetPathsFromTemplate.h"
 
+#include "phases/AnimateMe.h"
 #include "phases/ColorPickerSPlines.h"
 
 void GetPathsFromTemplate::Register(eng::TypeRegistry& r) {
@@ -21,6 +22,7 @@ eng::DrawingTemplateHooks DrawingGameHooks() {
     c->lowerShadowColor =
         eng::Color(line.color.r * 0.7f, line.color.g * 0.7f, line.color.b * 0.7f, line.color.a);
   };
+  h.modelRoot = [](eng::GameObject& root) { AnimateMe::FitFinishedModel(root); };
   return h;
 }
 

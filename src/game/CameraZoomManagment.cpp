@@ -1,0 +1,97 @@
+#include "game/CameraZoomManagment.h"
+
+#include <algorithm>
+
+#include "core/Engine.h"
+#include "drawing/SplineRiderControll.h"
+#include "game/GameManager.h"
+
+namespace {
+constexpr int kOff = 0;
+constexpr int kWideLineView = 80;
+constexpr int kTightLineView = 150;
+constexpr float kLastLineFieldOfView = 80.0f;
+
+void SetPriority(const eng::Ref<eng::VirtualCamera>& c, int p) {
+  if (eng::VirtualCamera* v = c.get()) v->Priority(p);
+}
+}  // namespace
+
+void CameraZoomManagment::OnEnable() {
+  if (subscribed_) return;
+  SplineRiderControll::OnSplineChangedHandler.Add(this, &CameraZoomManagment::ChangeCameraTargets);
+  SplineRiderControll::OnLastHandler.Add(this, &CameraZoomManagment::LastSpline);
+  GameManager::OnPhaseChangedHandler.Add(this, &CameraZoomManagment::NoZoomLastSpline);
+  subscribed_ = true;
+}
+
+void CameraZoomManagment::OnDisable() {
+  if (!subscribed_) return;
+  SplineRiderControll::OnSplineChangedHandler.Remove(this, &CameraZoomManagment::ChangeCameraTargets);
+  SplineRiderControll::OnLastHandler.Remove(this, &CameraZoomManagment::LastSpline);
+  GameManager::OnPhaseChangedHandler.Remove(this, &CameraZoomManagment::NoZoomLastSpline);
+  subscribed_ = false;
+}
+
+void CameraZoomManagment::Start() {
+  lineIndex_ = 0;
+  GameManager* gm = GameManager::_Ins();
+  if (eng::GameObject* world = gm ? gm->GetCurrentWorld() : nullptr)
+    splineRider = world->GetComponentInChildren<SplineRiderControll>();
+}
+
+bool CameraZoomManagment::CurrentLineCentre(eng::vec3& centre) const {
+  SplineRiderControll* rider = splineRider.get();
+  if (!rider || lineIndex_ < 0 || static_cast<size_t>(lineIndex_) >= rider->splinePaths.size()) return false;
+  eng::SplinePath* path = rider->splinePaths[static_cast<size_t>(lineIndex_)].get();
+  if (!path || path->vertexCount() == 0) return false;
+  eng::vec3 lo = path->GetVertex(0), hi = lo;
+  for (int i = 1; i < path->vertexCount(); ++i) {
+    const eng::vec3 v = path->GetVertex(i);
+    lo = glm::min(lo, v);
+    hi = glm::max(hi, v);
+  }
+  centre = (lo + hi) * 0.5f;
+  return true;
+}
+
+void CameraZoomManagment::ChangeCameraTargets() {
+  ++lineIndex_;
+  SetPriority(zoomCameraHighZoom, kOff);
+  SetPriority(zoomCameraLowZoom, kWideLineView);
+  eng::vec3 centre;
+  if (eng::GameObject* target = cameraZOomTarget.get(); target && CurrentLineCentre(centre))
+    eng::Engine::Current().tweens().Move(target, centre, 1.0f);
+  Invoke("ZoomFocusCamera", 0.2f);
+}
+
+void CameraZoomManagment::ZoomFocusCamera() { SetPriority(zoomCameraHighZoom, kTightLineView); }
+
+void CameraZoomManagment::LastSpline() { Invoke("ZoomOutOnLastSpline", 0.5f); }
+
+void CameraZoomManagment::ZoomOutOnLastSpline() {
+  if (eng::GameObject* target = cameraZOomTarget.get())
+    eng::Engine::Current().tweens().Move(target, eng::vec3(0.0f), 1.0f);
+  if (eng::VirtualCamera* low = zoomCameraLowZoom.get()) low->fieldOfView = kLastLineFieldOfView;
+  SetPriority(zoomCameraHighZoom, kOff);
+}
+
+void CameraZoomManagment::NoZoomLastSpline() {
+  GameManager* gm = GameManager::_Ins();
+  if (!gm || gm->GamePhase() == 0) return;
+  SetPriority(zoomCameraHighZoom, kOff);
+  SetPriority(zoomCameraLowZoom, kOff);
+}
+
+void CameraZoomManagment::Register(eng::TypeRegistry& r) {
+  r.Component<CameraZoomManagment>("CameraZoomManagment")
+      .field("zoomCameraHighZoom", &CameraZoomManagment::zoomCameraHighZoom)
+      .field("zoomCameraLowZoom", &CameraZoomManagment::zoomCameraLowZoom)
+      .field("cameraZOomTarget", &CameraZoomManagment::cameraZOomTarget)
+      .field("splineRider", &CameraZoomManagment::splineRider)
+      .method("ChangeCameraTargets", &CameraZoomManagment::ChangeCameraTargets)
+      .method("ZoomFocusCamera", &CameraZoomManagment::ZoomFocusCamera)
+      .method("LastSpline", &CameraZoomManagment::LastSpline)
+      .method("ZoomOutOnLastSpline", &CameraZoomManagment::ZoomOutOnLastSpline)
+      .method("NoZoomLastSpline", &CameraZoomManagment::NoZoomLastSpline);
+}

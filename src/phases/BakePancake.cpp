@@ -1,0 +1,69 @@
+#include "phases/BakePancake.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Engine.h"
+
+namespace {
+constexpr float kFlashReturnRate = 8.0f;
+
+// Colours this close count as equal, so the exponential approach ends.
+bool Approximately(const eng::Color& a, const eng::Color& b) {
+  constexpr float kEps = 1e-3f;
+  return std::abs(a.r - b.r) < kEps && std::abs(a.g - b.g) < kEps && std::abs(a.b - b.b) < kEps &&
+         std::abs(a.a - b.a) < kEps;
+}
+// Each frame's step of an approach, clipped as a colour blend is.
+float Step(float rate) { return std::clamp(eng::Engine::Current().time().deltaTime() * rate, 0.0f, 1.0f); }
+}  // namespace
+
+void BakePancake::Tint(const eng::Color& c) {
+  if (eng::MeshRenderer* r = oldMaterial.get())
+    if (auto m = r->material()) m->color = c;
+}
+
+void BakePancake::StartBaking() { Invoke("InvokedBaking", 0.8f); }
+
+void BakePancake::InvokedBaking() { StartCoroutine("BakingPhaseEffect"); }
+
+eng::Sequence BakePancake::BakingPhaseEffect() {
+  eng::MeshRenderer* r = oldMaterial.get();
+  auto shared = r ? r->sharedMaterial() : nullptr;
+  if (!shared) co_return;
+  oldBackupMat = shared->color;
+  eng::Color copy = shared->color;
+  while (!Approximately(copy, lerpToColor)) {
+    copy = eng::Lerp(copy, lerpToColor, Step(speedColorChange));
+    Tint(copy);
+    co_await eng::NextFrame{};
+  }
+}
+
+void BakePancake::RevertColorOnFlip() {
+  StopCoroutine("BakingPhaseEffect");
+  StartCoroutine("RevertColorEffect");
+}
+
+eng::Sequence BakePancake::RevertColorEffect() {
+  if (!oldMaterial) co_return;
+  eng::Color copy = eng::Color::White();
+  while (!Approximately(copy, oldBackupMat)) {
+    copy = eng::Lerp(copy, oldBackupMat, Step(kFlashReturnRate));
+    Tint(copy);
+    co_await eng::NextFrame{};
+  }
+}
+
+void BakePancake::Register(eng::TypeRegistry& r) {
+  r.Component<BakePancake>("BakePancake")
+      .field("oldMaterial", &BakePancake::oldMaterial)
+      .field("lerpToColor", &BakePancake::lerpToColor)
+      .field("speedColorChange", &BakePancake::speedColorChange)
+      .field("oldBackupMat", &BakePancake::oldBackupMat)
+      .method("StartBaking", &BakePancake::StartBaking)
+      .method("InvokedBaking", &BakePancake::InvokedBaking)
+      .method("BakingPhaseEffect", &BakePancake::BakingPhaseEffect)
+      .method("RevertColorOnFlip", &BakePancake::RevertColorOnFlip)
+      .method("RevertColorEffect", &BakePancake::RevertColorEffect);
+}

@@ -1,0 +1,18 @@
+#pragma once
+// Shows an effect object when the pancake has been flipped.
+#include "core/Component.h"
+#include "core/TypeRegistry.h"
+
+class FlipEffect : public eng::Behaviour {
+ public:
+  eng::Ref<eng::GameObject> flipEffect;
+
+  void OnEnable() override;
+  void OnDisable() override;
+  void FlippEffect();
+
+  static void Register(eng::TypeRegistry& r);
+
+ private:
+  bool subscribed_ = false;
+};
