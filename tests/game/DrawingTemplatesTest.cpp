@@ -78,6 +78,14 @@ TEST_F(DrawingTemplates, EveryDrawingBuildsBothTemplates) {
   }
 }
 
+// A part of the model, wherever the flip rig has put it.
+eng::GameObject* FindPart(eng::GameObject* root, const std::string& name) {
+  if (root->name == name) return root;
+  for (auto& c : root->children())
+    if (eng::GameObject* g = FindPart(c.get(), name)) return g;
+  return nullptr;
+}
+
 TEST_F(DrawingTemplates, OneCallLoadsThemAllWithTheContentsMaterials) {
   std::map<std::string, std::shared_ptr<eng::Material>> registry;
   auto lookup = [&](const std::string& name) {
@@ -92,9 +100,10 @@ TEST_F(DrawingTemplates, OneCallLoadsThemAllWithTheContentsMaterials) {
   for (const auto& s : sets)
     if (s.model->name() == "Apple") apple = eng::Instantiate(*s.model);
   ASSERT_NE(apple, nullptr);
-  EXPECT_EQ(apple->FindChild("Exclude")->GetComponent<eng::MeshRenderer>()->sharedMaterial(),
-            registry["Batter"]);
-  EXPECT_EQ(apple->FindChild("AppleFill")->GetComponent<eng::MeshRenderer>()->sharedMaterial(),
+  ASSERT_NE(FindPart(apple, "Exclude"), nullptr);
+  ASSERT_NE(FindPart(apple, "AppleFill"), nullptr);
+  EXPECT_EQ(FindPart(apple, "Exclude")->GetComponent<eng::MeshRenderer>()->sharedMaterial(), registry["Batter"]);
+  EXPECT_EQ(FindPart(apple, "AppleFill")->GetComponent<eng::MeshRenderer>()->sharedMaterial(),
             registry["Strawberry"]);
 }
 
