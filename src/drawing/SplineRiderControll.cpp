@@ -236,7 +236,7 @@ void SplineRiderControll::TransitionTONextSpline() {
 
 bool SplineRiderControll::CheckForTheEndOfTheLine() {
   eng::SplinePath* path = CurrentPath();
-  if (path && path->length() > distanceTravelled) return false;
+  if (!path || path->length() > distanceTravelled) return false;
   if (eng::Component* t = gText.get()) t->CallMethod("SetGradingText", std::string("You Rock"));
   GameManager* gm = GameManager::_Ins();
   if (gm && gm->bonusLevel)
