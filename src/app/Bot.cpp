@@ -9,8 +9,10 @@
 namespace app {
 
 namespace {
-// How far ahead of the rider the finger goes, along the line.
-constexpr float kLead = 0.45f;
+// The finger runs along the line a little ahead of the rider, fast enough
+// that every frame's move counts as drawing (more than 0.1 units).
+constexpr float kFingerStep = 0.17f;
+constexpr float kLeadMin = 0.2f, kLeadMax = 1.2f;
 eng::InputEvent Pointer(eng::InputEvent::Type type, eng::vec2 at) {
   eng::InputEvent e;
   e.type = type;
@@ -109,14 +111,16 @@ void Bot::BeforeFrame() {
     if (held_) Up();
     return;
   }
-  const eng::vec3 here = rider->transform().position();
-  const float ahead = std::min(rider->distanceTravelled + kLead, path->length());
-  const eng::vec3 target = path->GetPointAtDistance(ahead, eng::EndOfPathInstruction::Stop);
+  const float d = rider->distanceTravelled;
   if (!held_) {
-    const eng::vec3 p = cam->WorldToScreenPoint(here);
+    fingerAt_ = d;
+    const eng::vec3 p = cam->WorldToScreenPoint(rider->transform().position());
     Down({p.x, p.y});
     return;
   }
+  fingerAt_ = std::clamp(fingerAt_ + kFingerStep, d + kLeadMin, d + kLeadMax);
+  const eng::vec3 target = path->GetPointAtDistance(std::min(fingerAt_, path->length() + 0.5f),
+                                                    eng::EndOfPathInstruction::Stop);
   const eng::vec3 p = cam->WorldToScreenPoint(target);
   Move({p.x, p.y});
 }

@@ -43,6 +43,7 @@ class Bot {
   float lastProgress_ = -1;
   int lastPress_ = -1000;
   bool flipTapped_ = false;
+  float fingerAt_ = 0;  // the finger's distance along the current line
 };
 
 }  // namespace app
