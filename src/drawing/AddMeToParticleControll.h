@@ -1,14 +1,17 @@
 #pragma once
-// A paint effect that joins the world's paint effects. For now it takes part in the world's set-up order; its
-// behaviour comes with its own work.
+// On a paint effect: registers it with the world's paint manager.
 #include "core/Component.h"
 #include "core/TypeRegistry.h"
 #include "game/ISetStartReferences.h"
 
+class ParticleMasterControll;
+
 class AddMeToParticleControll : public eng::Behaviour, public ISetStartReferences {
  public:
-  void SetStartReferences() override {}
-  static void Register(eng::TypeRegistry& r) {
-    r.Component<AddMeToParticleControll>("AddMeToParticleControll").method("SetStartReferences", &AddMeToParticleControll::SetStartReferences);
-  }
+  eng::Ref<ParticleMasterControll> pmControll;
+
+  void Start() override;
+  void SetStartReferences() override;
+
+  static void Register(eng::TypeRegistry& r);
 };

@@ -1,14 +1,43 @@
 #pragma once
-// The paint effects of a world. For now it takes part in the world's set-up order; its
-// behaviour comes with its own work.
+// The paint effects of a world: every line's batter registers here; the line
+// just finished pops and flashes, and all of it shrinks away when baking begins.
+#include <vector>
+
 #include "core/Component.h"
+#include "core/Math.h"
 #include "core/TypeRegistry.h"
 #include "game/ISetStartReferences.h"
+#include "render/ParticleSystem.h"
+
+class SplineRiderControll;
 
 class ParticleMasterControll : public eng::Behaviour, public ISetStartReferences {
  public:
-  void SetStartReferences() override {}
-  static void Register(eng::TypeRegistry& r) {
-    r.Component<ParticleMasterControll>("ParticleMasterControll").method("SetStartReferences", &ParticleMasterControll::SetStartReferences);
-  }
+  // Level data.
+  eng::Color highlightColor{1, 1, 0.85f, 1};
+  float speedColorChange = 4;
+  // Run-time state.
+  std::vector<eng::Ref<eng::ParticleSystem>> allParticleSystems;
+  eng::Ref<SplineRiderControll> splineRider;
+  eng::Ref<eng::ParticleSystem> lastOneIn;
+  eng::Ref<eng::GameObject> lastParticleScalable;
+
+  void Awake() override;
+  void OnDisable() override;
+  void Update() override;
+
+  void SetStartReferences() override;
+  void SetScalableParticle();
+  void StartEffect();
+  void BlingScale();
+  eng::Sequence EndOfTheLineEffect();
+  void ScaleDownAllSystems();
+  void ScaleDownAction();
+  void AddMeToList(eng::ParticleSystem* system);
+  void DestroyAllSystems();
+
+  static void Register(eng::TypeRegistry& r);
+
+ private:
+  bool subscribed_ = false;
 };

@@ -1,14 +1,41 @@
 #pragma once
-// The guide trail along the current line. For now it takes part in the world's set-up order; its
-// behaviour comes with its own work.
+// The start marker of the current line (two trail children used in turn, so
+// that no trail is drawn across the jump to the next line) and the pool of
+// guide trackers launched from the rider once a second.
+#include <vector>
+
 #include "core/Component.h"
+#include "core/Template.h"
 #include "core/TypeRegistry.h"
 #include "game/ISetStartReferences.h"
+#include "spline/SplinePath.h"
+
+class SplineRiderControll;
 
 class ShowPathTrail : public eng::Behaviour, public ISetStartReferences {
  public:
-  void SetStartReferences() override {}
-  static void Register(eng::TypeRegistry& r) {
-    r.Component<ShowPathTrail>("ShowPathTrail").method("SetStartReferences", &ShowPathTrail::SetStartReferences);
-  }
+  // Level data.
+  eng::Ref<SplineRiderControll> splineRider;
+  eng::TemplateRef trail_GuideObjectsFireAndForget;
+  // Run-time state.
+  std::vector<eng::Ref<eng::GameObject>> trackers;
+  int int_trackerCounter = 0;
+  float nextTracker = 0;
+  eng::Ref<eng::GameObject> trail01;
+  eng::Ref<eng::GameObject> trail02;
+  eng::EndOfPathInstruction endOfPathInstruction = eng::EndOfPathInstruction::Stop;
+
+  void OnDisable() override;
+  void LateUpdate() override;
+
+  void SetStartReferences() override;
+  eng::Sequence EnableTrail();
+  void OnPathChangedResetDistance();
+  void ExchangePaths();
+  void DisableOnPhaseTwo();
+
+  static void Register(eng::TypeRegistry& r);
+
+ private:
+  bool subscribed_ = false;
 };

@@ -6,8 +6,13 @@
 #include "collections/SpinWheel.h"
 #include "core/TypeRegistry.h"
 #include "drawing/AddMeToParticleControll.h"
+#include "drawing/BatterFill.h"
+#include "drawing/FixPipicaOnCollision.h"
+#include "drawing/FolowSpline.h"
+#include "drawing/GuideShowPathTrail.h"
 #include "drawing/ParticleMasterControll.h"
 #include "drawing/PipicaControll.h"
+#include "drawing/RaycastRider.h"
 #include "drawing/ShowPathTrail.h"
 #include "drawing/SplineRiderControll.h"
 #include "game/CameraManagment.h"
@@ -60,6 +65,11 @@ void RegisterGameTypes() {
   ParticleMasterControll::Register(r);
   AddMeToParticleControll::Register(r);
   ShowPathTrail::Register(r);
+  GuideShowPathTrail::Register(r);
+  FolowSpline::Register(r);
+  FixPipicaOnCollision::Register(r);
+  RaycastRider::Register(r);
+  BatterFill::Register(r);
   AnimateMe::Register(r);
   BakePancake::Register(r);
   PanLevitate::Register(r);

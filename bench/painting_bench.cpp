@@ -1,0 +1,145 @@
+// Painting figures: the cost of one frame of game logic (input, fixed steps,
+// frame ticks, paint and trail simulation, no drawing) while the bot paints
+// with 10,000 batter particles already on the pan.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "anim/AnimSystem.h"
+#include "app/Bot.h"
+#include "app/Setup.h"
+#include "content/Content.h"
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "drawing/ParticleMasterControll.h"
+#include "drawing/PipicaControll.h"
+#include "drawing/ShowPathTrail.h"
+#include "drawing/SplineRiderControll.h"
+#include "game/GameManager.h"
+#include "game/TheWorld.h"
+#include "render/Camera.h"
+#include "render/Renderer.h"
+#include "store/KeyValueStore.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class CodeTemplate : public eng::Template {
+ public:
+  CodeTemplate(std::string name, std::function<std::unique_ptr<eng::GameObject>()> build)
+      : name_(std::move(name)), build_(std::move(build)) {}
+  const std::string& name() const override { return name_; }
+  std::unique_ptr<eng::GameObject> Build() const override { return build_(); }
+
+ private:
+  std::string name_;
+  std::function<std::unique_ptr<eng::GameObject>()> build_;
+};
+
+bool LoadContent() {
+  static const bool ok = [] {
+    eng::Log::SetEcho(false);
+    eng::ContentErrors errors;
+    const std::string dir = (fs::path(__FILE__).parent_path() / "../content").lexically_normal().string();
+    return app::LoadGameContent(dir, {}, errors);
+  }();
+  return ok;
+}
+
+// A level of the apple in a kitchen holding the game's rider rig.
+struct Level {
+  std::unique_ptr<eng::Engine> engine = std::make_unique<eng::Engine>();
+  std::unique_ptr<eng::NullRenderer> renderer = std::make_unique<eng::NullRenderer>(*engine);
+  std::unique_ptr<eng::AnimSystem> anim = std::make_unique<eng::AnimSystem>(*engine);
+  GameManager* gm = nullptr;
+  SplineRiderControll* rider = nullptr;
+
+  Level() {
+    eng::Content& c = eng::Content::Main();
+    auto cam = std::make_unique<eng::GameObject>("Main Camera");
+    cam->transform().position({0, 9, 4.5f});
+    cam->transform().rotation(eng::LookRotation(eng::vec3(0, -9, -4.5f), eng::vec3(0, 0, -1)));
+    auto* camera = cam->AddComponent<eng::Camera>();
+    engine->scene().Add(std::move(cam));
+    auto root = std::make_unique<eng::GameObject>("Managers");
+    auto* data = root->AddComponent<GameDataClass>();
+    gm = root->AddComponent<GameManager>();
+    gm->gameData = data;
+    gm->mainCam = camera;
+    PancakeItem item;
+    item.Name = "Apple";
+    item.splinePancake = c.GetTemplateRef("Apple_Spline");
+    data->SplinePancakeItems.assign(5, item);
+    gm->theWorldsToSpawn = {eng::TemplateRef{std::make_shared<CodeTemplate>("Kitchen", [&c] {
+      auto k = std::make_unique<eng::GameObject>("Kitchen");
+      auto* w = k->AddComponent<TheWorld>();
+      eng::GameObject* r = k->AddChild(c.FindTemplate("RiderRig")->Build());
+      w->splineRider = r->FindChild("Rider")->GetComponent<SplineRiderControll>();
+      w->pipicaControll = r->FindChild("Pipica/Dispenser")->GetComponent<PipicaControll>();
+      w->particleMasterControll = r->FindChild("PaintManager")->GetComponent<ParticleMasterControll>();
+      w->pathTrail = r->FindChild("PathTrail")->GetComponent<ShowPathTrail>();
+      return k;
+    })}};
+    engine->store().SetInt("BonusLevel", 1);
+    engine->scene().Add(std::move(root));
+    rider = gm->currentWorld->GetComponentInChildren<SplineRiderControll>();
+    gm->gameStarted = true;
+  }
+  // Batter already laid on the pan, in the first line's paint.
+  void Prefill(int count) {
+    eng::ParticleSystem* ps = rider->drawParticleInUse.get();
+    for (int i = 0; i < count; ++i) {
+      eng::Particle p;
+      const float a = static_cast<float>(i) * 0.37f, r = 2.4f * std::sqrt(static_cast<float>(i) / count);
+      p.position = {r * std::cos(a), 0.01f, r * std::sin(a)};
+      p.startSize = 0.17f;
+      p.startLifetime = p.remainingLifetime = 0;
+      ps->particles().push_back(p);
+    }
+  }
+};
+
+void BM_PaintingFrame(benchmark::State& state) {
+  if (!LoadContent()) {
+    state.SkipWithError("content failed to load");
+    return;
+  }
+  const int prefill = static_cast<int>(state.range(0));
+  const bool finger = state.range(1) != 0;
+  std::vector<double> micros;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Level level;
+    level.gm->drawSplines = finger;
+    level.Prefill(prefill);
+    app::Bot bot(*level.engine);
+    state.ResumeTiming();
+    for (int f = 0; f < 2000 && !bot.reachedPhaseOne(); ++f) {
+      bot.BeforeFrame();
+      const auto t0 = std::chrono::steady_clock::now();
+      level.engine->Frame(1.0f / 60.0f);
+      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    state.PauseTiming();
+    int particles = 0;
+    for (eng::ParticleSystem* ps : eng::ParticleSystem::all()) particles += ps->particleCount();
+    state.counters["particles_at_end"] = particles;
+    state.ResumeTiming();
+  }
+  std::sort(micros.begin(), micros.end());
+  if (!micros.empty()) {
+    state.counters["frame_us_median"] = micros[micros.size() / 2];
+    state.counters["frame_us_p99"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
+    state.counters["frames"] = static_cast<double>(micros.size()) / static_cast<double>(state.iterations());
+  }
+}
+BENCHMARK(BM_PaintingFrame)->Args({10000, 0})->Args({10000, 1})->Args({0, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

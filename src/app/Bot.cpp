@@ -1,0 +1,128 @@
+#include "Bot.h"
+
+#include "drawing/SplineRiderControll.h"
+#include "game/GameManager.h"
+#include "game/TapToPlay.h"
+#include "input/Input.h"
+#include "render/Camera.h"
+
+namespace app {
+
+namespace {
+// The finger runs along the line a little ahead of the rider, fast enough
+// that every frame's move counts as drawing (more than 0.1 units).
+constexpr float kFingerStep = 0.17f;
+constexpr float kLeadMin = 0.2f, kLeadMax = 1.2f;
+eng::InputEvent Pointer(eng::InputEvent::Type type, eng::vec2 at) {
+  eng::InputEvent e;
+  e.type = type;
+  e.position = at;
+  return e;
+}
+}  // namespace
+
+Bot::Bot(eng::Engine& engine) : engine_(engine) {}
+
+void Bot::Down(eng::vec2 at) {
+  engine_.input().Queue(Pointer(eng::InputEvent::Type::PointerDown, at));
+  held_ = true;
+  at_ = at;
+}
+
+void Bot::Move(eng::vec2 at) {
+  engine_.input().Queue(Pointer(eng::InputEvent::Type::PointerMove, at));
+  at_ = at;
+}
+
+void Bot::Up() {
+  engine_.input().Queue(Pointer(eng::InputEvent::Type::PointerUp, at_));
+  held_ = false;
+}
+
+std::string Bot::PathOf(const eng::GameObject* g) const {
+  std::string path;
+  for (; g; g = g->parent()) path = path.empty() ? g->name : g->name + "/" + path;
+  return path;
+}
+
+SplineRiderControll* Bot::Rider() const {
+  GameManager* gm = GameManager::_Ins();
+  eng::GameObject* world = gm ? gm->currentWorld.get() : nullptr;
+  return world ? world->GetComponentInChildren<SplineRiderControll>() : nullptr;
+}
+
+void Bot::BeforeFrame() {
+  ++frames_;
+  GameManager* gm = GameManager::_Ins();
+  if (!gm) return;
+  if (!gm->gameStarted) {
+    // Press the tap-to-play panel now and then until the level begins.
+    if (frames_ - lastPress_ < 30) {
+      ++stuckFrames_;
+      return;
+    }
+    lastPress_ = frames_;
+    for (TapToPlay* t : engine_.scene().FindObjectsOfType<TapToPlay>())
+      if (eng::GameObject* panel = t->tapToPlayCanvas.get(); panel && panel->activeInHierarchy()) {
+        eng::InputEvent e;
+        e.type = eng::InputEvent::Type::Press;
+        e.path = PathOf(panel);
+        engine_.input().Queue(e);
+        return;
+      }
+    ++stuckFrames_;
+    return;
+  }
+  SplineRiderControll* rider = Rider();
+  eng::Camera* cam = gm->mainCam.get();
+  if (!cam) cam = eng::Camera::main();
+  if (gm->GamePhase() >= 1) {
+    if (phaseOneFrame_ < 0) phaseOneFrame_ = frames_;
+    stuckFrames_ = 0;
+    if (held_) {
+      Up();
+      return;
+    }
+    // Tap to flip once baking is done.
+    if (!flipTapped_ && engine_.time().time() > gm->bakingTime + 0.1f) {
+      flipTapped_ = true;
+      const eng::vec2 s = engine_.input().screenSize();
+      Down({s.x * 0.5f, s.y * 0.5f});
+    }
+    return;
+  }
+  if (!rider || !cam) return;
+
+  const float progress = rider->splineCounter * 10000.0f + rider->distanceTravelled;
+  stuckFrames_ = progress > lastProgress_ + 1e-4f || rider->changeLanes ? 0 : stuckFrames_ + 1;
+  lastProgress_ = std::max(lastProgress_, progress);
+
+  eng::SplinePath* path = rider->CurrentPath();
+  if (!gm->drawSplines) {
+    // Hold anywhere on the pan.
+    if (!held_ && path) {
+      const eng::vec3 p = cam->WorldToScreenPoint(path->GetPointAtDistance(0));
+      Down({p.x, p.y});
+    }
+    return;
+  }
+  // Finger drawing: lift between lines, then drag just ahead of the rider.
+  if (rider->changeLanes || !path) {
+    if (held_) Up();
+    return;
+  }
+  const float d = rider->distanceTravelled;
+  if (!held_) {
+    fingerAt_ = d;
+    const eng::vec3 p = cam->WorldToScreenPoint(rider->transform().position());
+    Down({p.x, p.y});
+    return;
+  }
+  fingerAt_ = std::clamp(fingerAt_ + kFingerStep, d + kLeadMin, d + kLeadMax);
+  const eng::vec3 target = path->GetPointAtDistance(std::min(fingerAt_, path->length() + 0.5f),
+                                                    eng::EndOfPathInstruction::Stop);
+  const eng::vec3 p = cam->WorldToScreenPoint(target);
+  Move({p.x, p.y});
+}
+
+}  // namespace app

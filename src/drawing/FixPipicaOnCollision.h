@@ -1,0 +1,13 @@
+#pragma once
+// On the dispenser model that drops beside the pan: each landing turns it to
+// its resting pose and freezes it two seconds later.
+#include "core/Component.h"
+#include "core/TypeRegistry.h"
+
+class FixPipicaOnCollision : public eng::Behaviour {
+ public:
+  void OnCollisionEnter(const eng::Collision& collision) override;
+  void InvokedRigidBody();
+
+  static void Register(eng::TypeRegistry& r);
+};

@@ -1,0 +1,54 @@
+#include "drawing/GuideShowPathTrail.h"
+
+#include "core/Engine.h"
+#include "drawing/SplineRiderControll.h"
+
+void GuideShowPathTrail::Start() {
+  if (subscribed_) return;
+  SplineRiderControll::OnSplineChangedHandler.Add(this, &GuideShowPathTrail::DestroyOnPathChange);
+  subscribed_ = true;
+}
+
+void GuideShowPathTrail::OnDisable() {
+  if (!subscribed_) return;
+  SplineRiderControll::OnSplineChangedHandler.Remove(this, &GuideShowPathTrail::DestroyOnPathChange);
+  subscribed_ = false;
+}
+
+void GuideShowPathTrail::Update() {
+  SplineRiderControll* rider = splineRider.get();
+  if (rider && rider->splineCounter == splineNumber) FireTrackers();
+}
+
+void GuideShowPathTrail::ShowVisual(bool on) {
+  if (transform().childCount() > 0) transform().GetChild(0)->gameObject()->SetActive(on);
+}
+
+void GuideShowPathTrail::FireTrackers() {
+  SplineRiderControll* rider = splineRider.get();
+  if (!rider) return;
+  if (distanceTravelled < rider->distanceTravelled + 8)
+    distanceTravelled += speedOfTrail * eng::Engine::Current().time().deltaTime();
+  else
+    ShowVisual(false);
+  if (eng::SplinePath* p = rider->CurrentPath())
+    transform().position(p->GetPointAtDistance(distanceTravelled, eng::EndOfPathInstruction::Stop));
+}
+
+void GuideShowPathTrail::SetDistance() {
+  if (SplineRiderControll* rider = splineRider.get()) distanceTravelled = rider->distanceTravelled;
+  Invoke("InvokedActivate", 0.1f);
+}
+
+void GuideShowPathTrail::InvokedActivate() { ShowVisual(true); }
+
+void GuideShowPathTrail::DestroyOnPathChange() { ShowVisual(false); }
+
+void GuideShowPathTrail::Register(eng::TypeRegistry& r) {
+  r.Component<GuideShowPathTrail>("GuideShowPathTrail")
+      .field("speedOfTrail", &GuideShowPathTrail::speedOfTrail)
+      .method("FireTrackers", &GuideShowPathTrail::FireTrackers)
+      .method("SetDistance", &GuideShowPathTrail::SetDistance)
+      .method("InvokedActivate", &GuideShowPathTrail::InvokedActivate)
+      .method("DestroyOnPathChange", &GuideShowPathTrail::DestroyOnPathChange);
+}

@@ -1,0 +1,107 @@
+#include "drawing/ParticleMasterControll.h"
+
+#include <algorithm>
+
+#include "core/Engine.h"
+#include "drawing/SplineRiderControll.h"
+#include "game/GameManager.h"
+#include "input/Input.h"
+
+namespace {
+bool Same(const eng::Color& a, const eng::Color& b) {
+  const eng::vec4 d = a.ToVec4() - b.ToVec4();
+  return glm::dot(d, d) < 0.00001f * 0.00001f;
+}
+}  // namespace
+
+void ParticleMasterControll::Awake() {
+  allParticleSystems.clear();
+  splineRider = scene()->FindObjectOfType<SplineRiderControll>();
+}
+
+void ParticleMasterControll::SetStartReferences() {
+  splineRider = scene()->FindObjectOfType<SplineRiderControll>();
+  SetScalableParticle();
+  if (!subscribed_) {
+    GameManager::OnPhaseChangedHandler.Add(this, &ParticleMasterControll::ScaleDownAllSystems);
+    subscribed_ = true;
+  }
+}
+
+void ParticleMasterControll::OnDisable() {
+  if (!subscribed_) return;
+  GameManager::OnPhaseChangedHandler.Remove(this, &ParticleMasterControll::ScaleDownAllSystems);
+  subscribed_ = false;
+}
+
+void ParticleMasterControll::Update() {
+  if (eng::Engine::Current().input().GetKeyDown(eng::Key::B)) ScaleDownAction();
+}
+
+void ParticleMasterControll::SetScalableParticle() {
+  SplineRiderControll* rider = splineRider.get();
+  eng::ParticleSystem* ps = rider ? rider->drawParticleInUse.get() : nullptr;
+  lastOneIn = ps;
+  lastParticleScalable = ps ? ps->gameObject() : nullptr;
+}
+
+void ParticleMasterControll::StartEffect() {
+  BlingScale();
+  if (allParticleSystems.size() > 2) StartCoroutine("EndOfTheLineEffect");
+}
+
+void ParticleMasterControll::BlingScale() {
+  if (eng::GameObject* g = lastParticleScalable.get()) {
+    const eng::vec3 s = g->transform().localScale();
+    g->transform().localScale(s * 2.0f);
+    eng::Engine::Current().tweens().Scale(g, s, 0.2f);
+  }
+  Invoke("SetScalableParticle", 1.0f);
+}
+
+eng::Sequence ParticleMasterControll::EndOfTheLineEffect() {
+  eng::ParticleSystem* ps = lastOneIn.get();
+  auto* r = ps ? ps->GetComponent<eng::ParticleSystemRenderer>() : nullptr;
+  if (!r || !r->sharedMaterial) co_return;
+  const eng::Color target = r->sharedMaterial->color;
+  std::shared_ptr<eng::Material> flash = r->sharedMaterial->Copy();
+  flash->color = highlightColor;
+  r->material(flash);
+  while (!Same(flash->color, target)) {
+    const float t = std::clamp(eng::Engine::Current().time().deltaTime() * speedColorChange, 0.0f, 1.0f);
+    flash->color = eng::Lerp(flash->color, target, t);
+    co_await eng::NextFrame{};
+  }
+}
+
+void ParticleMasterControll::ScaleDownAllSystems() { Invoke("ScaleDownAction", 0.2f); }
+
+void ParticleMasterControll::ScaleDownAction() {
+  eng::Ref<ParticleMasterControll> self(this);
+  for (auto& entry : allParticleSystems)
+    if (eng::ParticleSystem* ps = entry.get())
+      eng::Engine::Current().tweens().Scale(ps->gameObject(), eng::vec3(0.0f), 0.1f, eng::EaseType::Linear, [self] {
+        if (ParticleMasterControll* m = self.get()) m->DestroyAllSystems();
+      });
+}
+
+void ParticleMasterControll::AddMeToList(eng::ParticleSystem* system) { allParticleSystems.emplace_back(system); }
+
+void ParticleMasterControll::DestroyAllSystems() {
+  for (size_t i = allParticleSystems.size(); i-- > 0;)
+    if (eng::ParticleSystem* ps = allParticleSystems[i].get()) ps->gameObject()->SetActive(false);
+}
+
+void ParticleMasterControll::Register(eng::TypeRegistry& r) {
+  r.Component<ParticleMasterControll>("ParticleMasterControll")
+      .field("highlightColor", &ParticleMasterControll::highlightColor)
+      .field("speedColorChange", &ParticleMasterControll::speedColorChange)
+      .method("SetStartReferences", &ParticleMasterControll::SetStartReferences)
+      .method("SetScalableParticle", &ParticleMasterControll::SetScalableParticle)
+      .method("StartEffect", &ParticleMasterControll::StartEffect)
+      .method("BlingScale", &ParticleMasterControll::BlingScale)
+      .method("EndOfTheLineEffect", &ParticleMasterControll::EndOfTheLineEffect)
+      .method("ScaleDownAllSystems", &ParticleMasterControll::ScaleDownAllSystems)
+      .method("ScaleDownAction", &ParticleMasterControll::ScaleDownAction)
+      .method("DestroyAllSystems", &ParticleMasterControll::DestroyAllSystems);
+}

@@ -1,0 +1,161 @@
+#include "drawing/PipicaControll.h"
+
+#include <algorithm>
+
+#include "core/Engine.h"
+#include "drawing/SplineRiderControll.h"
+#include "game/GameManager.h"
+#include "input/Input.h"
+#include "phases/ColorPickerSPlines.h"
+#include "physics/Collider.h"
+#include "physics/Rigidbody.h"
+#include "render/MeshRenderer.h"
+
+using eng::vec3;
+
+namespace {
+float Now() { return eng::Engine::Current().time().time(); }
+float Dt() { return eng::Engine::Current().time().deltaTime(); }
+float Clip01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+bool Same(const eng::Color& a, const eng::Color& b) {
+  const eng::vec4 d = a.ToVec4() - b.ToVec4();
+  return glm::dot(d, d) < 0.00001f * 0.00001f;
+}
+}  // namespace
+
+eng::Transform* PipicaControll::FinalPlace() const {
+  eng::GameObject* g = finalPlaceObject_.get();
+  return g ? &g->transform() : nullptr;
+}
+
+void PipicaControll::SetStartReferences() {
+  animator = GetComponent<eng::Animator>();
+  splineRider = scene()->FindObjectOfType<SplineRiderControll>();
+  finalPlaceObject_ = scene()->FindWithTag("PipicaFinalLocation");
+  finalPlace = FinalPlace();
+  if (!subscribed_) {
+    SplineRiderControll::OnSplineChangedHandler.Add(this, &PipicaControll::TriggerPipicaBlipOnSplineChange);
+    subscribed_ = true;
+  }
+  transform().localPosition(pipicaUpPosition);
+  StartCoroutine("PipicaBlip");
+}
+
+void PipicaControll::OnDisable() {
+  if (!subscribed_) return;
+  SplineRiderControll::OnSplineChangedHandler.Remove(this, &PipicaControll::TriggerPipicaBlipOnSplineChange);
+  subscribed_ = false;
+}
+
+void PipicaControll::Update() {
+  GameManager* gm = GameManager::_Ins();
+  if (!gm || gm->syrupLevelActive || !gm->gameStarted) return;
+  finalPlace = FinalPlace();
+  const float now = Now(), dt = Dt();
+  if (gm->GamePhase() != 0 || finalStarted) {
+    if (!finalStarted) {
+      finalStarted = true;
+      GoToTheBasket();
+    }
+    if (finalPlace && transform().position() == finalPlace->position() && !rotationDOne) {
+      rotationDOne = true;
+      RotateMe();
+    }
+  } else if (eng::Engine::Current().input().GetPointer()) {
+    const vec3 p = transform().localPosition();
+    transform().localPosition(p + (pipicaDownPosition - p) * Clip01(speedDown * dt));
+    ableToTrigger = true;
+  } else {
+    const vec3 p = transform().localPosition();
+    transform().localPosition(p + (pipicaUpPosition - p) * Clip01(speedUp * dt));
+    if (ableToTrigger) {
+      lerpBackTimer = now + 0.01f;
+      if (eng::Animator* a = animator.get()) a->SetTrigger("Bling");
+      StopCoroutine("PipicaBlip");
+      StartCoroutine("PipicaBlip");
+      if (transform().childCount() > 0) {
+        eng::Transform* model = transform().GetChild(0);
+        const eng::quat nod = model->localRotation() * glm::angleAxis(glm::radians(5.0f), vec3(1, 0, 0));
+        eng::Engine::Current().tweens().RotateLocal(model->gameObject(), nod, 0.2f, eng::EaseType::OutSine);
+      }
+      Invoke("RotateBack", 1.0f);
+      ableToTrigger = false;
+    }
+  }
+  if (lerpBackTimer < now && !finalStarted) RotateBack();
+  if (finalPlace && glm::distance(transform().position(), finalPlace->position()) < 1.0f) arrived = true;
+  if (arrived && !doneArrived) {
+    doneArrived = true;
+    if (transform().childCount() > 0) {
+      eng::GameObject* model = transform().GetChild(0)->gameObject();
+      model->SetParent(nullptr, true);
+      auto* capsule = model->AddComponent<eng::CapsuleCollider>();
+      capsule->height = 4.82f;
+      capsule->center = vec3(0, -1.66f, 0);
+      capsule->radius = 0.8f;
+      auto* body = model->AddComponent<eng::Rigidbody>();
+      body->useGravity = true;
+      body->isKinematic = false;
+      body->mass = 100;
+    }
+  }
+}
+
+eng::Sequence PipicaControll::PipicaBlip() {
+  eng::Color target = eng::Color::White();
+  if (SplineRiderControll* rider = splineRider.get())
+    if (eng::SplinePath* p = rider->CurrentPath())
+      if (auto* pick = p->GetComponent<ColorPickerSPlines>())
+        if (pick->splineMat) target = pick->splineMat->color;
+  eng::GameObject* part = pipicaColor.get();
+  auto* r = part ? part->GetComponent<eng::MeshRenderer>() : nullptr;
+  if (!r || !r->sharedMaterial()) co_return;
+  std::shared_ptr<eng::Material> m = r->material();
+  m->color = eng::Color::White();
+  while (!Same(m->color, target)) {
+    m->color = eng::Lerp(m->color, target, Clip01(Dt() * speedColorChange));
+    co_await eng::NextFrame{};
+  }
+}
+
+void PipicaControll::TriggerPipicaBlipOnSplineChange() {
+  StopCoroutine("PipicaBlip");
+  StartCoroutine("PipicaBlip");
+}
+
+void PipicaControll::GoToTheBasket() {
+  eng::GameObject* place = finalPlaceObject_.get();
+  if (!place) return;
+  eng::Engine::Current().tweens().Move(gameObject(), place->transform().position(), 0.8f);
+  place->tag = "Untagged";
+  if (eng::Animator* a = animator.get()) a->SetBool("Final", true);
+}
+
+void PipicaControll::RotateMe() {
+  eng::Engine::Current().tweens().Rotate(gameObject(), eng::EulerDegrees(finalRotation), 0.6f);
+}
+
+void PipicaControll::RotateBack() {
+  if (transform().childCount() < 1) return;
+  eng::Transform* model = transform().GetChild(0);
+  model->localRotation(eng::Nlerp(model->localRotation(), startROtation, Clip01(Dt() * rotateBackSpeed)));
+}
+
+void PipicaControll::Register(eng::TypeRegistry& r) {
+  r.Component<PipicaControll>("PipicaControll")
+      .field("pipicaUpPosition", &PipicaControll::pipicaUpPosition)
+      .field("pipicaDownPosition", &PipicaControll::pipicaDownPosition)
+      .field("speedUp", &PipicaControll::speedUp)
+      .field("speedDown", &PipicaControll::speedDown)
+      .field("pipicaColor", &PipicaControll::pipicaColor)
+      .field("speedColorChange", &PipicaControll::speedColorChange)
+      .field("startROtation", &PipicaControll::startROtation)
+      .field("rotateBackSpeed", &PipicaControll::rotateBackSpeed)
+      .field("finalRotation", &PipicaControll::finalRotation)
+      .method("SetStartReferences", &PipicaControll::SetStartReferences)
+      .method("PipicaBlip", &PipicaControll::PipicaBlip)
+      .method("TriggerPipicaBlipOnSplineChange", &PipicaControll::TriggerPipicaBlipOnSplineChange)
+      .method("GoToTheBasket", &PipicaControll::GoToTheBasket)
+      .method("RotateMe", &PipicaControll::RotateMe)
+      .method("RotateBack", &PipicaControll::RotateBack);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// A stand-alone rider that keeps itself over a middle collider by a ray cast
+// downwards and drives forwards; a held finger pushes it to one side.
+#include "core/Component.h"
+#include "core/TypeRegistry.h"
+
+class RaycastRider : public eng::Behaviour {
+ public:
+  eng::Ref<eng::GameObject> car;
+  int raycastMiddleColiderLayer = -1;
+  float leftRightPosition = 0;
+  float trackChangeSpeed = 1;
+  float speedOfMovement = 10;
+
+  void Update() override;
+  void ChangeSides(float minusLeftPlusRight);
+
+  static void Register(eng::TypeRegistry& r);
+};

@@ -1,0 +1,110 @@
+// The bot plays a level of the game's own drawing, headless, in both modes,
+// until baking begins; a frame of the result is rendered offscreen.
+#include <filesystem>
+
+#include "PaintingFixture.h"
+#include "app/Bot.h"
+#include "render/GLRenderer.h"
+#include "render/Png.h"
+#include "render/Window.h"
+
+namespace {
+
+class BotTest : public game_test::PaintingFixture, public ::testing::WithParamInterface<bool> {
+ protected:
+  // Frames the rider's speeds give for the drawing: hold-to-draw at `speed`
+  // (doubled on the last line), glides at `goTONextSpline`.
+  float HoldFrames() const {
+    float seconds = 0;
+    eng::vec3 end = rider->splinePaths[0]->GetPointAtDistance(0);
+    for (size_t i = 0; i < rider->splinePaths.size(); ++i) {
+      eng::SplinePath* p = rider->splinePaths[i].get();
+      const bool last = i + 1 == rider->splinePaths.size();
+      const float v = p->length() < 2 ? 2.5f : 5.0f;
+      seconds += glm::distance(end, p->GetPointAtDistance(0)) / rider->goTONextSpline;
+      seconds += p->length() / (last ? 2 * v : v);
+      end = p->GetPointAtDistance(p->length());
+    }
+    return seconds * 60;
+  }
+};
+
+TEST_P(BotTest, PaintsTheAppleUntilBakingBegins) {
+  const bool finger = GetParam();
+  Build(game_test::GameContent().GetTemplateRef("Apple_Spline"), finger);
+  ASSERT_GT(rider->splinePaths.size(), 2u);
+  const float expected = HoldFrames();
+  app::Bot bot(*engine);
+  int frames = 0;
+  while (!bot.reachedPhaseOne() && !bot.stuck() && frames < 20000) {
+    bot.BeforeFrame();
+    Step();
+    ++frames;
+  }
+  ASSERT_TRUE(bot.reachedPhaseOne()) << "stuck on line " << rider->splineCounter << " at " << rider->distanceTravelled;
+  EXPECT_TRUE(gm->gameStarted);
+  if (!finger) {
+    EXPECT_NEAR(bot.phaseOneFrame(), expected, expected * 0.1f + 40);
+  } else {
+    // Faster than holding: 9.6 units a second on outlines, 12 on fills.
+    EXPECT_LT(bot.phaseOneFrame(), expected * 1.1f + 60);
+    EXPECT_GT(bot.phaseOneFrame(), expected * 0.3f);
+  }
+  std::printf("%s: phase 1 after %d frames (hold-to-draw speeds give %.0f)\n", finger ? "finger" : "hold",
+              bot.phaseOneFrame(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, BotTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "FingerDrawing" : "HoldToDraw"; });
+
+// Renders the pan mid-line and at the end of painting to PNGs in the build
+// folder, and checks that the batter shows the line colours.
+class PaintingPictureTest : public game_test::PaintingFixture {};
+
+TEST_F(PaintingPictureTest, TheDrawingShowsOnThePanInItsColours) {
+  renderer.reset();
+  eng::WindowOptions o;
+  o.width = 540;
+  o.height = 960;
+  o.hidden = true;
+  std::string error;
+  auto window = eng::GLWindow::Create(o, error);
+  if (!window) GTEST_SKIP() << error;
+  auto gl = std::make_unique<eng::GLRenderer>(*engine, *window);
+  engine->input().screenSize({540, 960});
+  Build(game_test::GameContent().GetTemplateRef("Apple_Spline"), false);
+  auto pan = game_test::GameContent().FindTemplate("PanRig");
+  if (pan) engine->scene().Add(pan->Build());
+  camera->transform().position({0, 9, 4.5f});
+  camera->transform().rotation(eng::LookRotation(eng::vec3(0, -9, -4.5f), eng::vec3(0, 0, -1)));
+  camera->backgroundColor = eng::Color(0.96f, 0.9f, 0.78f);
+  app::Bot bot(*engine);
+  const std::string dir = std::filesystem::current_path().string();
+  bool midShot = false;
+  for (int f = 0; f < 6000 && !bot.reachedPhaseOne(); ++f) {
+    bot.BeforeFrame();
+    Step();
+    if (!midShot && rider->splineCounter == 3) {
+      midShot = true;
+      ASSERT_TRUE(eng::SaveScreenshot(*gl, dir + "/painting_mid.png", error)) << error;
+    }
+  }
+  ASSERT_TRUE(bot.reachedPhaseOne());
+  ASSERT_TRUE(eng::SaveScreenshot(*gl, dir + "/painting_end.png", error)) << error;
+  eng::Texture shot;
+  ASSERT_TRUE(gl->ReadScreen(shot));
+  // The apple's red batter covers its shape; the leaf is green, the outline dark brown.
+  int red = 0, green = 0, brown = 0;
+  for (int i = 0; i < shot.width() * shot.height(); ++i) {
+    const uint8_t* p = &shot.pixels()[static_cast<size_t>(i) * 4];
+    const int r = p[0], g = p[1], b = p[2];
+    if (r > g + 60 && r > b + 60) ++red;
+    if (g > r + 40 && g > b + 30) ++green;
+    if (r > 60 && r < 120 && g > 35 && g < 80 && b < 55 && r > b + 25) ++brown;
+  }
+  EXPECT_GT(red, 40000);
+  EXPECT_GT(green, 1500);
+  EXPECT_GT(brown, 2000);
+}
+
+}  // namespace

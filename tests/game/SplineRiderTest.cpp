@@ -1,0 +1,363 @@
+// The rider: lines in order, speeds, glides, events, the flip touch and the
+// developer keys; finger drawing; paint on and off; guide roads.
+#include "PaintingFixture.h"
+#include "physics/Physics.h"
+#include "render/ParticleSystem.h"
+
+using game_test::Line;
+using game_test::LinesDrawing;
+
+namespace {
+
+class Flipper : public eng::Behaviour, public IAnimatable {
+ public:
+  int started = 0;
+  void StartAnimation() override { ++started; }
+};
+
+class SplineRiderTest : public game_test::PaintingFixture {
+ protected:
+  // Holds the finger for `frames` frames (pressing on the first one).
+  void Hold(int frames) {
+    if (!engine->input().GetPointer()) Press();
+    Step(frames);
+  }
+  std::vector<std::string> log;
+  void Listen() {
+    SplineRiderControll::OnSplineChangedHandler.Add(this, [this] { log.push_back("changed"); });
+    SplineRiderControll::OnLastHandler.Add(this, [this] { log.push_back("last"); });
+  }
+  void TearDown() override {
+    SplineRiderControll::OnSplineChangedHandler.Remove(this);
+    SplineRiderControll::OnLastHandler.Remove(this);
+    game_test::PaintingFixture::TearDown();
+  }
+  int FramesToPhaseOne(int limit = 4000) {
+    for (int f = 1; f <= limit; ++f) {
+      if (!engine->input().GetPointer()) Press();
+      Step();
+      if (gm->GamePhase() == 1) return f;
+    }
+    return -1;
+  }
+};
+
+TEST_F(SplineRiderTest, SingleLineAtNormalSpeedEndsInBakingWithoutLastLine) {
+  Build(LinesDrawing({{4}}));
+  Listen();
+  Start();
+  const int frames = FramesToPhaseOne();
+  // 4 units at 5 units a second.
+  EXPECT_NEAR(frames, 48, 2);
+  EXPECT_TRUE(log.empty());
+  EXPECT_FLOAT_EQ(rider->speed, 5);
+  EXPECT_TRUE(rider->phaseTwoStart);
+  ASSERT_EQ(rider->roads.size(), 1u);
+  EXPECT_TRUE(rider->roads[0]->activeSelf());  // never hidden by the line logic
+}
+
+TEST_F(SplineRiderTest, TwoLinesRaiseLastBeforeChangedDoubleSpeedAndHideRoads) {
+  Build(LinesDrawing({{3}, {3}}));
+  Listen();
+  Start();
+  const int frames = FramesToPhaseOne();
+  EXPECT_EQ(log, (std::vector<std::string>{"last", "changed"}));
+  EXPECT_FLOAT_EQ(rider->speed, 10);
+  ASSERT_EQ(rider->roads.size(), 1u);  // no road for the last line
+  EXPECT_FALSE(rider->roads[0]->activeSelf());
+  // 3 units at 5, the glide of 3.04 units at 8, 3 units at 10, and a frame or two of the follower's lag.
+  EXPECT_GE(frames, 36 + 23 + 18);
+  EXPECT_LE(frames, 36 + 23 + 18 + 4);
+}
+
+TEST_F(SplineRiderTest, ThreeLinesBuildARoadForTheMiddleOneAndHideTheFirst) {
+  Build(LinesDrawing({{3}, {3}, {3}}));
+  Start();
+  Hold(40);
+  for (int i = 0; i < 60 && rider->changeLanes; ++i) Step();
+  ASSERT_EQ(rider->splineCounter, 1);
+  ASSERT_EQ(rider->roads.size(), 2u);
+  EXPECT_FALSE(rider->roads[0]->activeSelf());
+  EXPECT_TRUE(rider->roads[1]->activeSelf());
+  EXPECT_NEAR(rider->roads[1]->transform().position().y, -0.03f, 1e-5f);
+}
+
+TEST_F(SplineRiderTest, HoldToDrawSpeedHalvesOnLinesShorterThanTwo) {
+  struct Row {
+    float length, perSecond;
+  };
+  for (Row r : {Row{1.5f, 2.5f}, Row{1.99f, 2.5f}, Row{2.1f, 5.0f}, Row{6.0f, 5.0f}}) {
+    engine->scene().Unload();
+    Build(LinesDrawing({{r.length}, {r.length}}));
+    Start();
+    Hold(12);  // 0.2 s
+    EXPECT_NEAR(rider->distanceTravelled, r.perSecond * 0.2f, 0.02f) << "length " << r.length;
+    Release();
+    Step();
+  }
+}
+
+TEST_F(SplineRiderTest, NothingMovesBeforeTheGameStarts) {
+  Build(LinesDrawing({{4}}));
+  Hold(30);
+  EXPECT_EQ(rider->distanceTravelled, 0);
+}
+
+TEST_F(SplineRiderTest, AfterAHitTheRiderDriftsBackUntilTheFingerIsLifted) {
+  Build(LinesDrawing({{6}}));
+  Start();
+  Hold(30);
+  const float before = rider->distanceTravelled;
+  rider->enemyHit = true;
+  rider->OnEnemyHit();
+  Step(6);
+  EXPECT_LT(rider->distanceTravelled, before - 0.5f);  // push-back plus drift: twice the speed
+  Step(60);
+  EXPECT_LE(rider->distanceTravelled, 0.0f);
+  EXPECT_GT(rider->distanceTravelled, -0.2f);
+  Release();
+  Step();
+  EXPECT_FALSE(rider->resetByLettingGo);
+  Hold(6);
+  EXPECT_GT(rider->distanceTravelled, 0.3f);
+}
+
+TEST_F(SplineRiderTest, DeveloperKeyAEndsTheLineAtOnceIncludingTheLast) {
+  Build(LinesDrawing({{6}, {6}}));
+  Start();
+  Hold(3);
+  Key(eng::Key::A, true);
+  Step();
+  Key(eng::Key::A, false);
+  Step();
+  EXPECT_EQ(rider->splineCounter, 1);
+  for (int i = 0; i < 120 && rider->changeLanes; ++i) Step();
+  Hold(2);
+  Key(eng::Key::A, true);
+  Step();
+  Key(eng::Key::A, false);
+  Step();
+  EXPECT_EQ(gm->GamePhase(), 1);
+}
+
+TEST_F(SplineRiderTest, TheFlipTouchCountsOnlyAfterBakingTimeAndOnlyOnce) {
+  Build(LinesDrawing({{2}}));
+  auto* flipper = engine->scene().CreateGameObject("Flipper")->AddComponent<Flipper>();
+  Start();
+  ASSERT_GT(FramesToPhaseOne(), 0);
+  Release();
+  Step();
+  Press();
+  Step(30);  // 0.5 s of baking, held
+  EXPECT_EQ(flipper->started, 0);
+  Step(40);  // past 0.9 s
+  EXPECT_EQ(flipper->started, 1);
+  Release();
+  Step();
+  Press();
+  Step(5);
+  EXPECT_EQ(flipper->started, 1);
+}
+
+// ---- Finger drawing ----
+
+class FingerDrawingTest : public SplineRiderTest {
+ protected:
+  void BuildFinger(std::vector<Line> lines) {
+    Build(LinesDrawing(std::move(lines)), true);
+    auto pan = std::make_unique<eng::GameObject>("PanSurface");
+    pan->layer = 8;
+    auto* box = pan->AddComponent<eng::BoxCollider>();
+    box->size = {12, 0.02f, 12};
+    engine->scene().Add(std::move(pan));
+    rider->panHitLayer = 1 << 8;
+    Start();
+  }
+  // Drags the finger to the world point, one frame.
+  void DragTo(eng::vec3 p) {
+    engine->input().Queue(game_test::Pointer(eng::InputEvent::Type::PointerMove, Screen(p)));
+    Step();
+  }
+};
+
+TEST_F(FingerDrawingTest, FirstFrameOnlyNudgesThenAHeldFingerCoastsToAStopWithin34Frames) {
+  BuildFinger({{8}});
+  Press(Screen({-4, 0, -1}));
+  Step();
+  EXPECT_FLOAT_EQ(rider->distanceTravelled, 0.1f);
+  EXPECT_TRUE(rider->drawParticleInUse->isEmitting());
+  Step(34);
+  const float stopped = rider->distanceTravelled;
+  EXPECT_GT(stopped, 0.1f);
+  Step(20);
+  EXPECT_NEAR(rider->distanceTravelled, stopped, 0.02f);
+}
+
+TEST_F(FingerDrawingTest, FingerMovingAlongTheLineDrivesAtTheStepOfTheKindOfLine) {
+  struct Row {
+    Line line;
+    float perFrame;
+  };
+  // 0.8 on outlines, 1 on fill lines and the last line, 0.3 on short lines; times 12/60.
+  for (Row r : {Row{{8, false}, 0.16f}, Row{{8, true}, 0.2f}, Row{{1.5f, false}, 0.06f}}) {
+    engine->scene().Unload();
+    BuildFinger({r.line, {8}});
+    gm->t_drawAssistOn_f_Off = false;
+    if (r.line.fill) rider->emissionType = 0;  // as on a fill line after the first
+    const float x0 = -r.line.length / 2;
+    Press(Screen({x0, 0, -1}));
+    Step(2);
+    const float d0 = rider->distanceTravelled;
+    for (int i = 1; i <= 4; ++i) DragTo({x0 + 0.3f * static_cast<float>(i + 1), 0, -1});
+    EXPECT_NEAR((rider->distanceTravelled - d0) / 4, r.perFrame, 0.03f) << "length " << r.line.length;
+    Release();
+    Step();
+  }
+}
+
+TEST_F(FingerDrawingTest, FingerAgainstTheLineNeverDrivesItBackwards) {
+  BuildFinger({{8}});
+  gm->t_drawAssistOn_f_Off = false;
+  Press(Screen({0, 0, -1}));
+  Step(40);
+  const float before = rider->distanceTravelled;
+  for (int i = 1; i <= 10; ++i) DragTo({-0.2f * static_cast<float>(i), 0, -1});
+  EXPECT_GE(rider->distanceTravelled, before - 0.02f);
+}
+
+TEST_F(FingerDrawingTest, AssistDrivesFillLinesWhateverTheFingerDoes) {
+  BuildFinger({{8, true}, {8}});
+  gm->t_drawAssistOn_f_Off = true;
+  rider->emissionType = 0;
+  Press(Screen({0, 0, -1}));
+  Step(11);
+  // The nudge of the first frame does not move the rider, so the next frame starts again from 0.
+  EXPECT_NEAR(rider->distanceTravelled, 10 * 0.2f, 0.02f);
+}
+
+TEST_F(FingerDrawingTest, ARayThatMissesThePanLeavesTheRiderWherePaintStillFlows) {
+  BuildFinger({{8}});
+  rider->panHitLayer = 1 << 9;  // nothing there
+  Press(Screen({0, 0, -1}));
+  Step(10);
+  EXPECT_EQ(rider->distanceTravelled, 0);
+  EXPECT_TRUE(rider->drawParticleInUse->isEmitting());
+}
+
+// ---- Paint ----
+
+TEST_F(SplineRiderTest, PaintFlowsOnlyWhileTheFingerIsHeldOnALine) {
+  Build(LinesDrawing({{3}, {3}}));
+  Start();
+  eng::ParticleSystem* paint = rider->drawParticleInUse.get();
+  Step(3);
+  EXPECT_FALSE(paint->isEmitting());
+  Hold(10);
+  EXPECT_TRUE(paint->isEmitting());
+  EXPECT_TRUE(rider->beautyTrail->isEmitting());
+  EXPECT_TRUE(rider->alternatingTrails[static_cast<size_t>(rider->trailIndex)]->isEmitting());
+  EXPECT_GT(paint->particleCount(), 10);
+  Release();
+  Step();
+  EXPECT_FALSE(paint->isEmitting());
+  EXPECT_FALSE(rider->beautyTrail->isEmitting());
+  Hold(30);  // to the end of line 0 and into the glide
+  ASSERT_TRUE(rider->changeLanes);
+  EXPECT_FALSE(rider->drawParticleInUse->isEmitting());
+  EXPECT_NE(rider->drawParticleInUse.get(), paint);
+  // The finished line's batter stays on the pan.
+  EXPECT_GT(paint->particleCount(), 50);
+  EXPECT_EQ(paint->startLifetime, 0);
+}
+
+TEST_F(SplineRiderTest, NoPainterNoPaint) {
+  Build(LinesDrawing({{3}}));
+  rider->typeOfPainter = false;
+  Start();
+  Hold(20);
+  EXPECT_GT(rider->distanceTravelled, 1);
+  EXPECT_FALSE(rider->drawParticleInUse->isEmitting());
+  EXPECT_FALSE(rider->beautyTrail->isEmitting());
+  EXPECT_EQ(rider->drawParticleInUse->particleCount(), 0);
+}
+
+TEST_F(SplineRiderTest, TrailsAlternatePerLineAndTheLastLineKeepsItsTrail) {
+  Build(LinesDrawing({{2, false, "Strawberry"}, {2, true, "Lemon"}, {2, false, "Mint"}}));
+  Start();
+  const int first = rider->trailIndex;
+  std::vector<int> seen{first};
+  for (int f = 0; f < 600 && gm->GamePhase() == 0; ++f) {
+    if (!engine->input().GetPointer()) Press();
+    Step();
+    if (rider->trailIndex != seen.back()) seen.push_back(rider->trailIndex);
+  }
+  EXPECT_EQ(seen, (std::vector<int>{first, 1 - first, first}));
+  EXPECT_TRUE(rider->changedOnceLast);
+  // Line 1 was a fill line, painted with the fill template in its own colour.
+  auto* pm = gm->currentWorld->GetComponentInChildren<ParticleMasterControll>();
+  std::vector<std::string> names;
+  for (auto& ps : pm->allParticleSystems) names.push_back(ps->gameObject()->name);
+  EXPECT_NE(std::find(names.begin(), names.end(), "Line1"), names.end());
+  auto* r = rider->alternatingTrails[static_cast<size_t>(rider->trailIndex)]->GetComponent<eng::ParticleSystemRenderer>();
+  EXPECT_EQ(r->sharedMaterial->name, "Mint");
+}
+
+TEST_F(SplineRiderTest, SetNewColorRecoloursTheLineItsGroupAndBeautyTrailButNotTheAlternatingTrail) {
+  Build(LinesDrawing({{2}, {2}, {2}}));
+  data->PancakeMaterials = {game_test::GameContent().GetAsset<eng::Material>("Blueberry")};
+  Start();
+  auto trailMat = rider->alternatingTrails[static_cast<size_t>(rider->trailIndex)]
+                      ->GetComponent<eng::ParticleSystemRenderer>()->sharedMaterial;
+  rider->SetNewColor(0, {2});
+  auto mat = [&](int i) { return rider->splinePaths[static_cast<size_t>(i)]->GetComponent<ColorPickerSPlines>()->splineMat->name; };
+  EXPECT_EQ(mat(0), "Blueberry");
+  EXPECT_EQ(mat(1), "Strawberry");
+  EXPECT_EQ(mat(2), "Blueberry");
+  EXPECT_EQ(rider->beautyTrail->GetComponent<eng::ParticleSystemRenderer>()->sharedMaterial->name, "Blueberry");
+  EXPECT_EQ(rider->drawParticleInUse->GetComponent<eng::ParticleSystemRenderer>()->sharedMaterial->name, "Blueberry");
+  EXPECT_EQ(rider->alternatingTrails[static_cast<size_t>(rider->trailIndex)]
+                ->GetComponent<eng::ParticleSystemRenderer>()->sharedMaterial,
+            trailMat);
+}
+
+TEST_F(SplineRiderTest, LinePopsAlwaysFlashesFromTheThirdEffectAndAllShrinkAfterThePhaseChange) {
+  Build(LinesDrawing({{2}, {2}, {2}, {2}}));
+  auto* pm = gm->currentWorld->GetComponentInChildren<ParticleMasterControll>();
+  Start();
+  Step(70);  // a second after set-up the pop acts on the first line's paint
+  // Registered by the world's set-up and by its own start.
+  ASSERT_EQ(pm->allParticleSystems.size(), 2u);
+  eng::GameObject* first = pm->lastParticleScalable.get();
+  ASSERT_EQ(first, rider->drawParticleInUse->gameObject());
+  EXPECT_FLOAT_EQ(first->transform().localScale().x, 1.0f);
+  pm->StartEffect();
+  EXPECT_FLOAT_EQ(first->transform().localScale().x, 2.0f);
+  EXPECT_EQ(first->GetComponent<eng::ParticleSystemRenderer>()->sharedMaterial->name, "Strawberry");  // no flash
+  Step(15);
+  EXPECT_NEAR(first->transform().localScale().x, 1.0f, 1e-4f);
+  // Paint to the end.
+  ASSERT_GT(FramesToPhaseOne(), 0);
+  ASSERT_GT(pm->allParticleSystems.size(), 2u);
+  Release();
+  Step(6);  // 0.1 s after the phase change: still there
+  for (auto& ps : pm->allParticleSystems) EXPECT_GT(ps->transform().localScale().x, 0.5f);
+  Step(12);  // 0.2 s, then 0.1 s of shrinking
+  for (auto& ps : pm->allParticleSystems) EXPECT_FALSE(ps->gameObject()->activeSelf());
+}
+
+TEST_F(SplineRiderTest, TheFlashStartsAtTheHighlightColourAndFadesBack) {
+  Build(LinesDrawing({{2}, {2}, {2}, {2}}));
+  auto* pm = gm->currentWorld->GetComponentInChildren<ParticleMasterControll>();
+  Start();
+  Step();
+  for (int i = 0; i < 3; ++i) pm->AddMeToList(rider->drawParticleInUse.get());
+  auto* r = pm->lastOneIn->GetComponent<eng::ParticleSystemRenderer>();
+  const eng::Color line = r->sharedMaterial->color;
+  pm->StartEffect();
+  EXPECT_NEAR(r->sharedMaterial->color.b, pm->highlightColor.b, 0.06f);  // one easing step from the highlight
+  EXPECT_NE(r->sharedMaterial->name, "Strawberry");  // a copy: the line's material is untouched
+  Step(240);
+  EXPECT_NEAR(r->sharedMaterial->color.g, line.g, 1e-3f);
+}
+
+}  // namespace
