@@ -8,6 +8,7 @@
 #include "core/Log.h"
 #include "input/Input.h"
 #include "input/ScriptedInput.h"
+#include "Autoplay.h"
 #include "Setup.h"
 #include "Windowed.h"
 #include "anim/AnimSystem.h"
@@ -79,10 +80,19 @@ int Run(const Options& o) {
   eng::Content::Main().RegisterScenes(engine);
   if (!engine.LoadSceneNow(0)) return 1;
 
+  std::unique_ptr<Autoplay> autoplay;
+  if (o.autoplay) autoplay = std::make_unique<Autoplay>(engine, *o.autoplay);
+  // Headless autoplay runs until its levels are done, within a generous budget.
+  // 0: as long as the front end likes.
+  const int frames = o.frames ? *o.frames : autoplay ? *o.autoplay * 20000 : 0;
+
   DrawnRunOptions drawn;
   drawn.screenshots = o.screenshots;
-  drawn.frames = o.frames.value_or(0);
-  drawn.beforeFrame = [&](int frame) { script.Feed(engine.input(), frame, engine.time().unscaledTime() + kHeadlessStep); };
+  drawn.frames = frames;
+  drawn.beforeFrame = [&](int frame) {
+    script.Feed(engine.input(), frame, engine.time().unscaledTime() + kHeadlessStep);
+    if (autoplay) autoplay->BeforeFrame();
+  };
 
   int status = 0;
   if (!o.headless && DisplayAvailable()) {
@@ -90,7 +100,7 @@ int Run(const Options& o) {
   } else if (!o.headless || !o.screenshots.empty()) {
     if (!o.headless) {
       // No display: a short demo, drawn offscreen, with a few pictures of it.
-      drawn.frames = o.frames.value_or(600);
+      drawn.frames = frames > 0 ? frames : 600;
       if (drawn.screenshots.empty()) {
         const std::string shots = dataDir + "/screenshots";
         std::error_code ec;
@@ -100,7 +110,7 @@ int Run(const Options& o) {
       }
       std::cout << "pancake: no display; playing " << drawn.frames << " frames headless, screenshots in "
                 << fs::path(drawn.screenshots.front().file).parent_path().string() << "\n";
-    } else if (!o.frames) {
+    } else if (frames == 0) {
       drawn.frames = 600;
     }
     status = RunHeadlessDrawn(engine, drawn);
@@ -108,13 +118,21 @@ int Run(const Options& o) {
     // Headless without pictures: nothing is drawn, but particles and camera
     // blends still move.
     eng::NullRenderer renderer(engine);
-    const int frames = o.frames.value_or(600);
-    for (int f = 1; f <= frames && !engine.quitRequested(); ++f) {
+    const int count = frames > 0 ? frames : 600;
+    for (int f = 1; f <= count && !engine.quitRequested(); ++f) {
       drawn.beforeFrame(f);
       engine.Frame(kHeadlessStep, kHeadlessStep);
     }
   }
   engine.ApplicationQuit();
+  if (autoplay && status == 0 && !autoplay->done()) {
+    std::cerr << "pancake: autoplay " << (autoplay->stuck() ? "got stuck" : "ran out of frames") << " after "
+              << autoplay->completed() << " of " << *o.autoplay << " levels\n";
+    status = 1;
+  } else if (autoplay && status == 0) {
+    std::cout << "pancake: autoplay completed " << autoplay->completed() << " level"
+              << (autoplay->completed() == 1 ? "" : "s") << "\n";
+  }
   eng::EventLog::Get().Close();
   eng::Log::SetFile("");
   return status;
