@@ -1,0 +1,78 @@
+// The play-through benchmark: the bot plays levels of the shipped game
+// headless; prints start-up time, frames per second of game logic, per-frame
+// cost (median and 99th percentile) and scene reload time.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "app/Autoplay.h"
+#include "app/Setup.h"
+#include "anim/AnimSystem.h"
+#include "content/Content.h"
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "render/Renderer.h"
+#include "store/KeyValueStore.h"
+#include "ui/UiSystem.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int levels = argc > 1 ? std::atoi(argv[1]) : 6;
+  eng::Log::SetEcho(false);
+  const auto dir = std::filesystem::temp_directory_path() / ("playthrough-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+
+  const auto t0 = Clock::now();
+  eng::ContentErrors errors;
+  if (!app::LoadGameContent(app::FindContentDir(""), {}, errors)) {
+    std::fprintf(stderr, "content errors:\n%s", errors.Text().c_str());
+    return 1;
+  }
+  eng::Engine engine;
+  auto store = std::make_unique<eng::KeyValueStore>();
+  store->Open((dir / "store.db").string());
+  engine.SetStore(std::move(store));
+  eng::UiSystem ui(engine);
+  eng::AnimSystem anim(engine);
+  eng::NullRenderer renderer(engine);
+  eng::Content::Main().RegisterScenes(engine);
+  engine.LoadSceneNow(0);
+  const auto t1 = Clock::now();
+
+  app::Autoplay autoplay(engine, levels);
+  std::vector<double> frameMs, reloadMs;
+  const auto p0 = Clock::now();
+  for (int f = 0; f < levels * 20000 && !engine.quitRequested(); ++f) {
+    autoplay.BeforeFrame();
+    const int loads = engine.sceneLoads();
+    const auto a = Clock::now();
+    engine.Frame(1.0f / 60.0f);
+    const double ms = Ms(Clock::now() - a);
+    (engine.sceneLoads() != loads ? reloadMs : frameMs).push_back(ms);
+  }
+  const double playMs = Ms(Clock::now() - p0);
+  const size_t frames = frameMs.size() + reloadMs.size();
+  std::printf("levels completed          %d of %d%s\n", autoplay.completed(), levels, autoplay.stuck() ? " (stuck)" : "");
+  std::printf("start-up (content, scene) %.1f ms\n", Ms(t1 - t0));
+  std::printf("frames played             %zu (%.1f s of game time)\n", frames, static_cast<double>(frames) / 60.0);
+  std::printf("game logic                %.0f frames per second\n", 1000.0 * static_cast<double>(frames) / playMs);
+  std::printf("frame cost                median %.3f ms, 99th percentile %.3f ms\n", Percentile(frameMs, 0.5),
+              Percentile(frameMs, 0.99));
+  std::printf("frames with a reload      %zu, median %.3f ms\n", reloadMs.size(), Percentile(reloadMs, 0.5));
+  std::filesystem::remove_all(dir);
+  return 0;
+}
