@@ -209,7 +209,7 @@ void Compiler::ReadNested(const ojson& j, const std::string& path, int parent) {
       h->nodes.push_back(n);
       Node& copy = h->nodes.back();
       copy.parent = n.parent < 0 ? parent : n.parent + offset;
-      for (ComponentSpec& c : copy.components)
+      for (ComponentEntry& c : copy.components)
         for (FieldValue& f : c.fields) ShiftRefs(f.value, offset);
     }
     // Paths name the nested template's objects as it has them, so look every
@@ -362,16 +362,16 @@ void Compiler::ReadComponents(const ojson& j, const std::string& path, int node)
       Error(cpath + "/type", "component type " + type->name + " cannot be created");
       continue;
     }
-    ComponentSpec spec;
-    spec.type = type;
+    ComponentEntry entry;
+    entry.type = type;
     if (auto e = c.find("enabled"); e != c.end()) {
       if (e->is_boolean())
-        spec.enabled = e->get<bool>();
+        entry.enabled = e->get<bool>();
       else
         Error(cpath + "/enabled", "expected true or false, got " + JsonTypeName(*e));
     }
     auto& comps = h->nodes[static_cast<size_t>(node)].components;
-    comps.push_back(std::move(spec));
+    comps.push_back(std::move(entry));
     if (auto f = c.find("fields"); f != c.end()) ReadFields(*f, cpath + "/fields", node, comps.size() - 1);
   }
 }
@@ -381,24 +381,24 @@ void Compiler::ReadFields(const ojson& j, const std::string& path, int node, siz
     Error(path, "expected an object, got " + JsonTypeName(j));
     return;
   }
-  ComponentSpec& spec = h->nodes[static_cast<size_t>(node)].components[component];
+  ComponentEntry& entry = h->nodes[static_cast<size_t>(node)].components[component];
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string fpath = path + JsonPointerSegment(it.key());
-    const FieldInfo* f = spec.type->FindField(it.key());
+    const FieldInfo* f = entry.type->FindField(it.key());
     if (!f) {
-      Error(fpath, "unknown field " + Quote(it.key()) + " of " + spec.type->name);
+      Error(fpath, "unknown field " + Quote(it.key()) + " of " + entry.type->name);
       continue;
     }
     Value v;
     if (!ReadValue(*f->type, it.value(), fpath, v)) continue;
     bool replaced = false;
-    for (FieldValue& fv : spec.fields)
+    for (FieldValue& fv : entry.fields)
       if (fv.field == f) {
         fv.value = std::move(v);
         replaced = true;
         break;
       }
-    if (!replaced) spec.fields.push_back({f, std::move(v)});
+    if (!replaced) entry.fields.push_back({f, std::move(v)});
   }
 }
 
@@ -655,7 +655,7 @@ bool Compiler::ReadCurve(const ojson& j, const std::string& path, Value& out) {
 
 void Compiler::ResolveAll() {
   for (Node& n : h->nodes)
-    for (ComponentSpec& c : n.components)
+    for (ComponentEntry& c : n.components)
       for (FieldValue& f : c.fields) Resolve(f.value);
 }
 

@@ -457,19 +457,19 @@ void Content::RegisterScenes(Engine& engine) const {
   engine.RegisterScene(0, [this] { return BuildScene(); });
 }
 
-bool Content::ApplyOverride(const std::string& spec, ContentErrors& errors) {
+bool Content::ApplyOverride(const std::string& text, ContentErrors& errors) {
   const std::string file = "--set";
-  const size_t colon = spec.find(':');
-  const size_t eq = spec.find('=', colon == std::string::npos ? 0 : colon);
-  const size_t dot = colon == std::string::npos ? std::string::npos : spec.find('.', colon);
+  const size_t colon = text.find(':');
+  const size_t eq = text.find('=', colon == std::string::npos ? 0 : colon);
+  const size_t dot = colon == std::string::npos ? std::string::npos : text.find('.', colon);
   if (colon == std::string::npos || eq == std::string::npos || dot == std::string::npos || dot > eq) {
-    errors.Add(file, "/" + spec, "expected OBJECT/PATH:Component.field=JSON");
+    errors.Add(file, "/" + text, "expected OBJECT/PATH:Component.field=JSON");
     return false;
   }
-  const std::string target = "/" + spec.substr(0, eq);
-  const std::string objectPath = spec.substr(0, colon);
-  const std::string typeName = spec.substr(colon + 1, dot - colon - 1);
-  const std::string fieldName = spec.substr(dot + 1, eq - dot - 1);
+  const std::string target = "/" + text.substr(0, eq);
+  const std::string objectPath = text.substr(0, colon);
+  const std::string typeName = text.substr(colon + 1, dot - colon - 1);
+  const std::string fieldName = text.substr(dot + 1, eq - dot - 1);
   if (!scene_) {
     errors.Add(file, target, "no game scene is loaded");
     return false;
@@ -489,7 +489,7 @@ bool Content::ApplyOverride(const std::string& spec, ContentErrors& errors) {
     errors.Add(file, target, "no component " + typeName + " on " + Quote(objectPath));
     return false;
   }
-  ComponentSpec& comp = scene_->nodes[static_cast<size_t>(node)].components[static_cast<size_t>(k)];
+  ComponentEntry& comp = scene_->nodes[static_cast<size_t>(node)].components[static_cast<size_t>(k)];
   const FieldInfo* f = comp.type->FindField(fieldName);
   if (!f) {
     errors.Add(file, target, "unknown field " + Quote(fieldName) + " of " + comp.type->name);
@@ -497,7 +497,7 @@ bool Content::ApplyOverride(const std::string& spec, ContentErrors& errors) {
   }
   ojson j;
   ContentErrors syntax;
-  if (!ParseJson(spec.substr(eq + 1), file, syntax, j)) {
+  if (!ParseJson(text.substr(eq + 1), file, syntax, j)) {
     errors.Add(file, target, syntax[0].message);
     return false;
   }

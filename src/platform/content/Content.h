@@ -109,7 +109,7 @@ class Content {
   void RegisterScenes(Engine& engine) const;
   // "OBJECT/PATH:Component.field=JSON": overrides a field of the game scene
   // for every later build. Errors are reported as "--set: /OBJECT/PATH:...".
-  bool ApplyOverride(const std::string& spec, ContentErrors& errors);
+  bool ApplyOverride(const std::string& text, ContentErrors& errors);
 
  private:
   friend struct Compiler;

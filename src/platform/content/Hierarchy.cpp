@@ -119,7 +119,7 @@ std::vector<std::unique_ptr<GameObject>> Hierarchy::Build() const {
     tr.localScale(n.scale);
     if (!n.active) g->SetActive(false);
     for (size_t k = 0; k < n.components.size(); ++k) {
-      const ComponentSpec& cs = n.components[k];
+      const ComponentEntry& cs = n.components[k];
       Component* c = g->AddComponent(*cs.type);
       if (c && !cs.enabled) c->enabled(false);
       components[static_cast<size_t>(n.componentBase) + k] = c;

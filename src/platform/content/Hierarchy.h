@@ -54,7 +54,7 @@ struct FieldValue {
   Value value;
 };
 
-struct ComponentSpec {
+struct ComponentEntry {
   const TypeInfo* type = nullptr;
   bool enabled = true;
   std::vector<FieldValue> fields;
@@ -70,7 +70,7 @@ struct Node {
   vec3 scale{1.0f};
   int parent = -1;
   const Template* foreign = nullptr;  // a template made in code, built whole
-  std::vector<ComponentSpec> components;
+  std::vector<ComponentEntry> components;
   int componentBase = 0;  // index of its first component among all components
 };
 

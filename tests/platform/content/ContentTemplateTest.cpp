@@ -198,10 +198,10 @@ TEST_F(ContentTemplates, CommandLineOverridesChangeTheScene) {
        "value - invalid "
        "literal; last read: 'C'"},
   };
-  for (auto& [spec, message] : bad) {
+  for (auto& [text, message] : bad) {
     eng::ContentErrors e;
-    EXPECT_FALSE(content.ApplyOverride(spec, e)) << spec;
-    ASSERT_EQ(e.size(), 1u) << spec;
+    EXPECT_FALSE(content.ApplyOverride(text, e)) << text;
+    ASSERT_EQ(e.size(), 1u) << text;
     EXPECT_EQ(e[0].Text(), message);
   }
   // A failed override changes nothing.
