@@ -81,10 +81,15 @@ int Run(const Options& o) {
   if (!engine.LoadSceneNow(0)) return 1;
 
   std::unique_ptr<Autoplay> autoplay;
-  if (o.autoplay) autoplay = std::make_unique<Autoplay>(engine, *o.autoplay);
+  // Without a display, `pancake` alone plays a short demo: the bot plays a level.
+  const bool demo = !o.headless && !DisplayAvailable();
+  if (o.autoplay)
+    autoplay = std::make_unique<Autoplay>(engine, *o.autoplay);
+  else if (demo && o.inputFile.empty())
+    autoplay = std::make_unique<Autoplay>(engine, 1);
   // Headless autoplay runs until its levels are done, within a generous budget.
   // 0: as long as the front end likes.
-  const int frames = o.frames ? *o.frames : autoplay ? *o.autoplay * 20000 : 0;
+  const int frames = o.frames ? *o.frames : o.autoplay ? *o.autoplay * 20000 : 0;
 
   DrawnRunOptions drawn;
   drawn.screenshots = o.screenshots;
@@ -100,15 +105,15 @@ int Run(const Options& o) {
   } else if (!o.headless || !o.screenshots.empty()) {
     if (!o.headless) {
       // No display: a short demo, drawn offscreen, with a few pictures of it.
-      drawn.frames = frames > 0 ? frames : 600;
+      drawn.frames = frames > 0 ? frames : 1200;  // the bot ends it once the level is done
       if (drawn.screenshots.empty()) {
         const std::string shots = dataDir + "/screenshots";
         std::error_code ec;
         fs::create_directories(shots, ec);
-        for (int f : {60, 300, drawn.frames})
+        for (int f : {120, 420, 560, 650})
           drawn.screenshots.push_back({f, shots + "/frame-" + std::to_string(f) + ".png"});
       }
-      std::cout << "pancake: no display; playing " << drawn.frames << " frames headless, screenshots in "
+      std::cout << "pancake: no display; the bot plays a level headless, screenshots in "
                 << fs::path(drawn.screenshots.front().file).parent_path().string() << "\n";
     } else if (frames == 0) {
       drawn.frames = 600;
@@ -125,11 +130,11 @@ int Run(const Options& o) {
     }
   }
   engine.ApplicationQuit();
-  if (autoplay && status == 0 && !autoplay->done()) {
+  if (o.autoplay && status == 0 && !autoplay->done()) {
     std::cerr << "pancake: autoplay " << (autoplay->stuck() ? "got stuck" : "ran out of frames") << " after "
               << autoplay->completed() << " of " << *o.autoplay << " levels\n";
     status = 1;
-  } else if (autoplay && status == 0) {
+  } else if (o.autoplay && status == 0) {
     std::cout << "pancake: autoplay completed " << autoplay->completed() << " level"
               << (autoplay->completed() == 1 ? "" : "s") << "\n";
   }
