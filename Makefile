@@ -1,5 +1,5 @@
 # make run    - build and play (a window; without a display, a headless demo with screenshots)
-# make test   - build and run every test, plus the sanitizer build of the platform tests
+# make test   - build and run every test, then every test again in the sanitizer build
 # make bench  - build and run the benchmarks (figures only, never a failure)
 JOBS  ?= $(shell nproc)
 BUILD ?= build
@@ -27,11 +27,10 @@ run: build
 check-content: build
 	$(BUILD)/pancake --check-content
 
-$(ASAN)/CMakeCache.txt: | deps
-	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DPANCAKE_SANITIZE=ON -DPANCAKE_PLATFORM_ONLY=ON
-
-asan: deps $(ASAN)/CMakeCache.txt
-	cmake --build $(ASAN) -j $(JOBS) --target platform_tests store_writer
+# Every suite again with address and undefined-behaviour sanitizers.
+asan: deps
+	cmake -S . -B $(ASAN) -DCMAKE_BUILD_TYPE=Debug -DPANCAKE_SANITIZE=ON -DPANCAKE_PLATFORM_ONLY=OFF -DPANCAKE_BENCH=OFF
+	cmake --build $(ASAN) -j $(JOBS)
 	ctest --test-dir $(ASAN) -j $(JOBS) --output-on-failure
 
 test-fast: build

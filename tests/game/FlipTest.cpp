@@ -387,6 +387,7 @@ TEST_F(SwipeTest, ASwipeGivesAnImpulseAlongItAndASpinAboutX) {
   };
   for (Row row : {Row{{1, 0}}, Row{{0.6f, 0.8f}}, Row{{0, -1}}}) {
     SCOPED_TRACE(testing::Message() << row.unit.x << "," << row.unit.y);
+    anim.reset();  // it belongs to the old engine
     engine = std::make_unique<eng::Engine>();
     anim = std::make_unique<eng::AnimSystem>(*engine);
     FlipThePancake* f = Make(0);
@@ -415,6 +416,7 @@ TEST_F(SwipeTest, SwipesAreIgnoredAtFirstAndWhileThePancakeIsHigh) {
   EXPECT_FALSE(early->pancake);
   EXPECT_NEAR(glm::length(body->velocity()), 0.0f, 1e-4f);
 
+  anim.reset();  // it belongs to the old engine
   engine = std::make_unique<eng::Engine>();
   anim = std::make_unique<eng::AnimSystem>(*engine);
   FlipThePancake* high = Make(1.5f);

@@ -11,8 +11,9 @@
 class DriverLeaksIgnored : public ::testing::EmptyTestEventListener {
   static bool UsesGl(const ::testing::TestInfo& t) {
     const std::string s = t.test_suite_name();
-    return s.find("GL") != std::string::npos || s.find("Demo") != std::string::npos ||
-           s.find("Offscreen") != std::string::npos || s.find("Window") != std::string::npos;
+    for (const char* name : {"GL", "Demo", "Offscreen", "Window", "GameScene", "Bot"})
+      if (s.find(name) != std::string::npos) return true;
+    return false;
   }
   void OnTestStart(const ::testing::TestInfo& t) override {
     if (UsesGl(t)) __lsan_disable();
