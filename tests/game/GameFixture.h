@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Engine.h"
+#include "core/FieldType.h"
 #include "core/Log.h"
 #include "core/Template.h"
 #include "game/GameTypes.h"
