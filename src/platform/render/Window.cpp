@@ -35,7 +35,7 @@ bool GLWindow::UseOffscreenDriverIfNoDisplay() {
 }
 
 std::unique_ptr<GLWindow> GLWindow::Create(const WindowOptions& o, std::string& error) {
-  DriverAllocations uncounted;
+  [[maybe_unused]] DriverAllocations uncounted;
   UseOffscreenDriverIfNoDisplay();
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     // A hidden window on a real display may not keep its pixels, so drawing
@@ -93,7 +93,7 @@ std::unique_ptr<GLWindow> GLWindow::Create(const WindowOptions& o, std::string& 
 }
 
 GLWindow::~GLWindow() {
-  DriverAllocations uncounted;
+  [[maybe_unused]] DriverAllocations uncounted;
   if (context_) SDL_GL_DeleteContext(context_);
   if (window_) SDL_DestroyWindow(window_);
 }
