@@ -123,7 +123,8 @@ void BM_PaintingFrame(benchmark::State& state) {
       bot.BeforeFrame();
       const auto t0 = std::chrono::steady_clock::now();
       level.engine->Frame(1.0f / 60.0f);
-      micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      micros.push_back(
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
     }
     state.PauseTiming();
     int particles = 0;
@@ -138,7 +139,12 @@ void BM_PaintingFrame(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(micros.size()) / static_cast<double>(state.iterations());
   }
 }
-BENCHMARK(BM_PaintingFrame)->Args({10000, 0})->Args({10000, 1})->Args({0, 0})->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PaintingFrame)
+    ->Args({10000, 0})
+    ->Args({10000, 1})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace
 

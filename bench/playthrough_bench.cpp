@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <vector>
 
+#include "anim/AnimSystem.h"
 #include "app/Autoplay.h"
 #include "app/Setup.h"
-#include "anim/AnimSystem.h"
 #include "content/Content.h"
 #include "core/Engine.h"
 #include "core/Log.h"
@@ -66,10 +66,13 @@ int main(int argc, char** argv) {
   }
   const double playMs = Ms(Clock::now() - p0);
   const size_t frames = frameMs.size() + reloadMs.size();
-  std::printf("levels completed          %d of %d%s\n", autoplay.completed(), levels, autoplay.stuck() ? " (stuck)" : "");
+  std::printf("levels completed          %d of %d%s\n", autoplay.completed(), levels,
+              autoplay.stuck() ? " (stuck)" : "");
   std::printf("start-up (content, scene) %.1f ms\n", Ms(t1 - t0));
-  std::printf("frames played             %zu (%.1f s of game time)\n", frames, static_cast<double>(frames) / 60.0);
-  std::printf("game logic                %.0f frames per second\n", 1000.0 * static_cast<double>(frames) / playMs);
+  std::printf("frames played             %zu (%.1f s of game time)\n", frames,
+              static_cast<double>(frames) / 60.0);
+  std::printf("game logic                %.0f frames per second\n",
+              1000.0 * static_cast<double>(frames) / playMs);
   std::printf("frame cost                median %.3f ms, 99th percentile %.3f ms\n", Percentile(frameMs, 0.5),
               Percentile(frameMs, 0.99));
   std::printf("frames with a reload      %zu, median %.3f ms\n", reloadMs.size(), Percentile(reloadMs, 0.5));

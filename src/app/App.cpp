@@ -4,19 +4,19 @@
 #include <iostream>
 #include <memory>
 
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "input/Input.h"
-#include "input/ScriptedInput.h"
 #include "Autoplay.h"
 #include "Setup.h"
 #include "Windowed.h"
 #include "anim/AnimSystem.h"
+#include "core/Engine.h"
+#include "core/Log.h"
+#include "input/Input.h"
+#include "input/ScriptedInput.h"
 #include "render/Renderer.h"
-#include "ui/UiSystem.h"
 #include "services/ConsentRecord.h"
 #include "services/EventLog.h"
 #include "store/KeyValueStore.h"
+#include "ui/UiSystem.h"
 
 namespace app {
 

@@ -19,7 +19,8 @@ Autoplay::~Autoplay() { GameManager::OnLevelFinishedHandler.Remove(this); }
 
 void Autoplay::OnLevelFinished() {
   ++completed_;
-  eng::Log::Info("autoplay: level " + std::to_string(completed_) + " of " + std::to_string(levels_) + " completed");
+  eng::Log::Info("autoplay: level " + std::to_string(completed_) + " of " + std::to_string(levels_) +
+                 " completed");
   settleFrames_ = 0;
 }
 
@@ -60,7 +61,8 @@ void Autoplay::BeforeFrame() {
     bot_ = std::make_unique<Bot>(engine_);
   }
   // Levels without a flip end on their own screens once there is nothing to paint.
-  if (settleFrames_ < 0 && (InStackingWorld(*gm) || (gm->bonusLevel && gm->GamePhase() >= 1))) settleFrames_ = 0;
+  if (settleFrames_ < 0 && (InStackingWorld(*gm) || (gm->bonusLevel && gm->GamePhase() >= 1)))
+    settleFrames_ = 0;
   if (settleFrames_ >= 0 && ++settleFrames_ > kSettleFrames) {
     settleFrames_ = -1;
     if (done()) {
@@ -74,8 +76,8 @@ void Autoplay::BeforeFrame() {
   bot_->BeforeFrame();
   if (bot_->stuck()) {
     stuck_ = true;
-    eng::Log::Error("autoplay: stuck after " + std::to_string(bot_->frames()) + " frames without progress in level " +
-                    std::to_string(completed_ + 1));
+    eng::Log::Error("autoplay: stuck after " + std::to_string(bot_->frames()) +
+                    " frames without progress in level " + std::to_string(completed_ + 1));
     engine_.Quit();
   }
 }

@@ -119,8 +119,8 @@ void Bot::BeforeFrame() {
     return;
   }
   fingerAt_ = std::clamp(fingerAt_ + kFingerStep, d + kLeadMin, d + kLeadMax);
-  const eng::vec3 target = path->GetPointAtDistance(std::min(fingerAt_, path->length() + 0.5f),
-                                                    eng::EndOfPathInstruction::Stop);
+  const eng::vec3 target =
+      path->GetPointAtDistance(std::min(fingerAt_, path->length() + 0.5f), eng::EndOfPathInstruction::Stop);
   const eng::vec3 p = cam->WorldToScreenPoint(target);
   Move({p.x, p.y});
 }

@@ -12,7 +12,7 @@ struct Screenshot {
 };
 
 struct Options {
-  std::string dataDir;   // empty: the default data folder
+  std::string dataDir;     // empty: the default data folder
   std::string contentDir;  // empty: the content folder next to the sources or the binary
   std::string configFile;
   std::optional<unsigned long long> seed;

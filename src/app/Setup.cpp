@@ -6,11 +6,11 @@
 #include "anim/Animator.h"
 #include "content/Content.h"
 #include "game/GameTypes.h"
-#include "physics/Physics.h"
+#include "game/GetPathsFromTemplate.h"
 #include "physics/Collider.h"
+#include "physics/Physics.h"
 #include "render/ParticleSystem.h"
 #include "render/Renderer.h"
-#include "game/GetPathsFromTemplate.h"
 #include "spline/DrawingModel.h"
 #include "spline/SplineTypes.h"
 #include "ui/Ui.h"
@@ -55,7 +55,8 @@ void AddImportError(eng::ContentErrors& errors, const std::string& line) {
 }
 }  // namespace
 
-bool LoadGameContent(const std::string& dir, const std::vector<std::string>& sets, eng::ContentErrors& errors) {
+bool LoadGameContent(const std::string& dir, const std::vector<std::string>& sets,
+                     eng::ContentErrors& errors) {
   RegisterAllTypes();
   eng::Content::RegisterImporter("drawings", [](eng::Content& content, eng::ContentErrors& errs) {
     std::vector<std::string> problems;

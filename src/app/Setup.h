@@ -13,7 +13,8 @@ void RegisterAllTypes();
 
 // Loads `dir` into Content::Main() with the drawings imported, then applies
 // the --set overrides. Every problem goes to `errors`; true when clean.
-bool LoadGameContent(const std::string& dir, const std::vector<std::string>& sets, eng::ContentErrors& errors);
+bool LoadGameContent(const std::string& dir, const std::vector<std::string>& sets,
+                     eng::ContentErrors& errors);
 
 // The content folder: `requested` if given, else the one beside the sources
 // or the executable.

@@ -19,7 +19,8 @@ void ChestRoom::Register(eng::TypeRegistry& r) {
       .field("tickets", &ChestReward::tickets)
       .field("icon", &ChestReward::icon);
   r.Component<ChestRoom>("ChestRoom")
-      .field("rewards", &ChestRoom::rewards).method("StartChestRoom", &ChestRoom::StartChestRoom);
+      .field("rewards", &ChestRoom::rewards)
+      .method("StartChestRoom", &ChestRoom::StartChestRoom);
 }
 
 }  // namespace ZolvoSauce

@@ -8,6 +8,7 @@ class SelectRewardModel : public eng::Behaviour {
  public:
   bool isChestRoomReward = false;
   static void Register(eng::TypeRegistry& r) {
-    r.Component<SelectRewardModel>("SelectRewardModel").field("isChestRoomReward", &SelectRewardModel::isChestRoomReward);
+    r.Component<SelectRewardModel>("SelectRewardModel")
+        .field("isChestRoomReward", &SelectRewardModel::isChestRoomReward);
   }
 };

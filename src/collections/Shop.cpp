@@ -54,8 +54,9 @@ bool Shop::InstaUnlockRandomItem(int pageId) {
   for (int i = 0; i < n; ++i)
     if (!IsUnlocked(i, pageId)) locked.push_back(i);
   if (locked.empty()) return false;
-  UnlockItem(locked[static_cast<size_t>(eng::Engine::Current().random().Range(0, static_cast<int>(locked.size())))],
-             pageId);
+  UnlockItem(
+      locked[static_cast<size_t>(eng::Engine::Current().random().Range(0, static_cast<int>(locked.size())))],
+      pageId);
   return true;
 }
 

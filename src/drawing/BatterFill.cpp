@@ -33,7 +33,8 @@ void BatterFill::LateUpdate() {
   const float moved = glm::distance(here, last_);
   if (moved < fanStep) return;
   const int n = static_cast<int>(moved / fanStep);
-  for (int i = 1; i <= n; ++i) Fan(*ps, glm::mix(last_, here, static_cast<float>(i) / static_cast<float>(n)), moved / n);
+  for (int i = 1; i <= n; ++i)
+    Fan(*ps, glm::mix(last_, here, static_cast<float>(i) / static_cast<float>(n)), moved / n);
   last_ = here;
 }
 
@@ -60,5 +61,7 @@ void BatterFill::Fan(eng::ParticleSystem& ps, const vec3& to, float step) {
 }
 
 void BatterFill::Register(eng::TypeRegistry& r) {
-  r.Component<BatterFill>("BatterFill").field("fillSize", &BatterFill::fillSize).field("fanStep", &BatterFill::fanStep);
+  r.Component<BatterFill>("BatterFill")
+      .field("fillSize", &BatterFill::fillSize)
+      .field("fanStep", &BatterFill::fanStep);
 }

@@ -80,12 +80,16 @@ void ParticleMasterControll::ScaleDownAction() {
   eng::Ref<ParticleMasterControll> self(this);
   for (auto& entry : allParticleSystems)
     if (eng::ParticleSystem* ps = entry.get())
-      eng::Engine::Current().tweens().Scale(ps->gameObject(), eng::vec3(0.0f), 0.1f, eng::EaseType::Linear, [self] {
-        if (ParticleMasterControll* m = self.get()) m->DestroyAllSystems();
-      });
+      eng::Engine::Current().tweens().Scale(ps->gameObject(), eng::vec3(0.0f), 0.1f, eng::EaseType::Linear,
+                                            [self] {
+                                              if (ParticleMasterControll* m = self.get())
+                                                m->DestroyAllSystems();
+                                            });
 }
 
-void ParticleMasterControll::AddMeToList(eng::ParticleSystem* system) { allParticleSystems.emplace_back(system); }
+void ParticleMasterControll::AddMeToList(eng::ParticleSystem* system) {
+  allParticleSystems.emplace_back(system);
+}
 
 void ParticleMasterControll::DestroyAllSystems() {
   for (size_t i = allParticleSystems.size(); i-- > 0;)

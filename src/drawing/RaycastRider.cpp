@@ -10,8 +10,8 @@ using eng::vec3;
 void RaycastRider::Update() {
   eng::Transform& t = transform();
   eng::RaycastHit hit;
-  if (eng::Physics::Raycast(t.position(), -t.up(), hit, 900.0f, static_cast<uint32_t>(raycastMiddleColiderLayer),
-                            eng::QueryTriggers::Collide)) {
+  if (eng::Physics::Raycast(t.position(), -t.up(), hit, 900.0f,
+                            static_cast<uint32_t>(raycastMiddleColiderLayer), eng::QueryTriggers::Collide)) {
     const vec3 p = t.position();
     t.position({(hit.point + hit.normal).x, p.y, p.z});
     if (eng::GameObject* c = car.get()) {

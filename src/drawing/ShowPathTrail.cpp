@@ -17,8 +17,9 @@ void ShowPathTrail::SetStartReferences() {
   eng::SplinePath* path = rider ? rider->CurrentPath() : nullptr;
   trackers.clear();
   if (trail_GuideObjectsFireAndForget) {
-    const eng::vec3 at = path ? path->GetPointAtDistance(rider->distanceTravelled, eng::EndOfPathInstruction::Loop)
-                              : transform().position();
+    const eng::vec3 at =
+        path ? path->GetPointAtDistance(rider->distanceTravelled, eng::EndOfPathInstruction::Loop)
+             : transform().position();
     for (int i = 0; i < kTrackers; ++i) {
       eng::GameObject* t = eng::Instantiate(*trail_GuideObjectsFireAndForget.get(), at, eng::Identity());
       if (t && t->transform().childCount() > 0) t->transform().GetChild(0)->gameObject()->SetActive(false);

@@ -183,8 +183,9 @@ float SplineRiderControll::MoveRiderAlongThePath() {
   if (resetByLettingGo) {
     if ((enemyHit || in.GetKey(eng::Key::S)) && distanceTravelled > 0) {
       distanceTravelled -= speed * dt;
-      transform().SetPositionAndRotation(path->GetPointAtDistance(distanceTravelled, endOfPathInstruction),
-                                         path->GetRotationAtDistance(distanceTravelled, endOfPathInstruction));
+      transform().SetPositionAndRotation(
+          path->GetPointAtDistance(distanceTravelled, endOfPathInstruction),
+          path->GetRotationAtDistance(distanceTravelled, endOfPathInstruction));
     }
     return distanceTravelled;
   }
@@ -270,7 +271,8 @@ void SplineRiderControll::PhaseTwoFlip() {
 }
 
 void SplineRiderControll::OnPathChanged() {
-  if (eng::SplinePath* p = CurrentPath()) distanceTravelled = p->GetClosestDistanceAlongPath(transform().position());
+  if (eng::SplinePath* p = CurrentPath())
+    distanceTravelled = p->GetClosestDistanceAlongPath(transform().position());
 }
 
 void SplineRiderControll::ClearRegionValues() { oldHit = vec3(0.0f); }
@@ -281,9 +283,9 @@ eng::Transform* SplineRiderControll::GetCurrentSpline() {
   const auto& cum = p->cumulativeLengths();
   const float l = cum.empty() ? 0.0f : cum.back();
   const auto loop = eng::EndOfPathInstruction::Loop;
-  const vec3 mean =
-      (p->GetPointAtDistance(0, loop) + p->GetPointAtDistance(l * 0.5f, loop) + p->GetPointAtDistance(l, loop)) /
-      3.0f;
+  const vec3 mean = (p->GetPointAtDistance(0, loop) + p->GetPointAtDistance(l * 0.5f, loop) +
+                     p->GetPointAtDistance(l, loop)) /
+                    3.0f;
   // One marker, moved on each call: its callers only read the position.
   if (!marker_) marker_ = scene()->CreateGameObject("CurrentSplineCentre");
   marker_->transform().position(mean);
@@ -311,7 +313,8 @@ void SplineRiderControll::MoveRiderByDrawingSPlineSimplifyTestObject() {
   const vec3 move = h - oldHit;
   const float moved = glm::length(move);
   const vec3 f = moved < 0.00001f ? vec3(0.0f) : move / moved;
-  const vec3 toAhead = path->GetPointAtDistance(distanceTravelled + ahead, endOfPathInstruction) - transform().position();
+  const vec3 toAhead =
+      path->GetPointAtDistance(distanceTravelled + ahead, endOfPathInstruction) - transform().position();
   const float aheadLen = glm::length(toAhead);
   const vec3 p = aheadLen < 0.00001f ? vec3(0.0f) : toAhead / aheadLen;
   dot_TouchDirection = glm::dot(f, p);
@@ -366,8 +369,9 @@ void SplineRiderControll::SetupNewParticle(const eng::TemplateRef& particleTempl
   eng::ParticleSystem* current = drawParticleInUse.get();
   eng::SplinePath* path = CurrentPath();
   if (particleTemplate && current) {
-    eng::GameObject* copy = eng::Instantiate(*particleTemplate.get(), current->transform().position(),
-                                             current->transform().rotation(), current->gameObject()->parent());
+    eng::GameObject* copy =
+        eng::Instantiate(*particleTemplate.get(), current->transform().position(),
+                         current->transform().rotation(), current->gameObject()->parent());
     if (copy) {
       if (path) copy->name = path->gameObject()->name;
       if (auto* ps = copy->GetComponent<eng::ParticleSystem>()) {
@@ -396,7 +400,8 @@ void SplineRiderControll::ChangeTrail() {
 void SplineRiderControll::SetNewColor(int materialIndex, const std::vector<int>& splinesThatShareMaterial) {
   GameManager* gm = GameManager::_Ins();
   GameDataClass* data = gm ? gm->gameData.get() : nullptr;
-  if (!data || materialIndex < 0 || static_cast<size_t>(materialIndex) >= data->PancakeMaterials.size()) return;
+  if (!data || materialIndex < 0 || static_cast<size_t>(materialIndex) >= data->PancakeMaterials.size())
+    return;
   const std::shared_ptr<eng::Material> m = data->PancakeMaterials[static_cast<size_t>(materialIndex)];
   GiveMaterial(drawParticleInUse.get(), m);
   GiveMaterial(beautyTrail.get(), m);
@@ -524,7 +529,8 @@ void SplineRiderControll::Register(eng::TypeRegistry& r) {
       .method("MoveRiderByDrawingSPlineSimplifyTestObject",
               &SplineRiderControll::MoveRiderByDrawingSPlineSimplifyTestObject)
       .method("ChangeTrail", &SplineRiderControll::ChangeTrail)
-      .method("SetNewColor", static_cast<void (SplineRiderControll::*)(int)>(&SplineRiderControll::SetNewColor))
+      .method("SetNewColor",
+              static_cast<void (SplineRiderControll::*)(int)>(&SplineRiderControll::SetNewColor))
       .method("RoadBuilderStart", &SplineRiderControll::RoadBuilderStart)
       .method("OnEnemyHit", &SplineRiderControll::OnEnemyHit)
       .method("GetBackOnEnemyHit", &SplineRiderControll::GetBackOnEnemyHit);

@@ -34,7 +34,8 @@ void GameManager::Awake() {
   _Ins(this);
   levelIncreased = false;
   sessionWorlds.clear();
-  if (eng::GameObject* a = scene()->FindWithTag("Analytics")) _analyticsManager = a->GetComponent<AnalyticsManager>();
+  if (eng::GameObject* a = scene()->FindWithTag("Analytics"))
+    _analyticsManager = a->GetComponent<AnalyticsManager>();
   if (auto* shop = shopRef.get()) shop->OnSelectedItemChanged.Add(this, &GameManager::HandleShopSelection);
   if (auto* room = chestRoomRef.get()) {
     room->OnChestOpened.Add(this, &GameManager::HandleChestReward);
@@ -147,7 +148,8 @@ void GameManager::SetupGamePhaseOne() {
     const vec3 at(worldCounter * kWorldSpacing, 0, 0);
     if (spawnlevel >= 0 && static_cast<size_t>(spawnlevel) < currentPancakeDataList.size())
       currentSpline = Spawn(currentPancakeDataList[static_cast<size_t>(spawnlevel)].splinePancake, at);
-    if (data && data->CurrentKitchen() >= 0 && static_cast<size_t>(data->CurrentKitchen()) < theWorldsToSpawn.size())
+    if (data && data->CurrentKitchen() >= 0 &&
+        static_cast<size_t>(data->CurrentKitchen()) < theWorldsToSpawn.size())
       currentWorld = Spawn(theWorldsToSpawn[static_cast<size_t>(data->CurrentKitchen())], vec3(0));
     HandOverPaths();
     if (currentWorld) sessionWorlds.push_back(currentWorld);
@@ -168,7 +170,8 @@ void GameManager::SetupBonusLevel() {
   levelFinished = false;
   GameDataClass* data = gameData.get();
   if (data && !data->SplineSyrupItems.empty()) {
-    const int pick = eng::Engine::Current().random().Range(0, static_cast<int>(data->SplineSyrupItems.size()));
+    const int pick =
+        eng::Engine::Current().random().Range(0, static_cast<int>(data->SplineSyrupItems.size()));
     currentSpline = Spawn(data->SplineSyrupItems[static_cast<size_t>(pick)].splinePancake,
                           vec3(worldCounter * kWorldSpacing, 0, 0));
   }
@@ -238,7 +241,8 @@ void GameManager::StartPhaseThree() {
   OnPhaseChangedHandler.Invoke();
   OnPhaseThreeStartedHandler.Invoke();
   GameDataClass* data = gameData.get();
-  if (data && spawnlevel % 4 == 0 && spawnlevel >= 1 && data->BonusLevel() == 1 && data->StackingLevel() == 0) {
+  if (data && spawnlevel % 4 == 0 && spawnlevel >= 1 && data->BonusLevel() == 1 &&
+      data->StackingLevel() == 0) {
     if (UIControll* ui = uIControll.get()) SetActive(ui->bonusCanvas, false);
     ++worldCounter;
     SetupPancakesStacking();
@@ -268,7 +272,8 @@ void GameManager::InvokedRestartAndLevelUp() {
   if (!syrupLevelActive) gamePhase = 0;
   const vec3 at(worldCounter * kWorldSpacing, 0, 0);
   if (!syrupPancakeWorldToSpawn.empty()) currentWorld = Spawn(syrupPancakeWorldToSpawn[0], at);
-  if (data && !data->SplineSyrupItems.empty()) currentSpline = Spawn(data->SplineSyrupItems[0].splinePancake, at);
+  if (data && !data->SplineSyrupItems.empty())
+    currentSpline = Spawn(data->SplineSyrupItems[0].splinePancake, at);
   HandOverPaths();
   if (currentWorld) sessionWorlds.push_back(currentWorld);
   OnLevelStartedHandler.Invoke();
@@ -364,13 +369,16 @@ void GameManager::DrawVibrate() {
 
 void GameManager::OnEnemyHitVibrate() { eng::ServiceSet::Get().haptics->Play(eng::HapticKind::HeavyImpact); }
 
-void GameManager::VibrateShopButtonClick() { eng::ServiceSet::Get().haptics->Play(eng::HapticKind::Selection); }
+void GameManager::VibrateShopButtonClick() {
+  eng::ServiceSet::Get().haptics->Play(eng::HapticKind::Selection);
+}
 
 void GameManager::DeleteAllSavedKeys() { eng::Engine::Current().store().DeleteAll(); }
 
 void GameManager::Register(eng::TypeRegistry& r) {
-  r.Enum<ABTesting>("ABTesting", {{"Food", 0}, {"Fruit", 1}, {"Emoticons", 2}, {"Pokemon", 3}, {"MainList", 4},
-                                  {"ColorPick", 5}});
+  r.Enum<ABTesting>(
+      "ABTesting",
+      {{"Food", 0}, {"Fruit", 1}, {"Emoticons", 2}, {"Pokemon", 3}, {"MainList", 4}, {"ColorPick", 5}});
   r.Component<GameManager>("GameManager")
       .field("abTestType", &GameManager::abTestType)
       .field("splineMoveSpeed", &GameManager::splineMoveSpeed)

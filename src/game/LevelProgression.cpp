@@ -21,7 +21,8 @@ void LevelProgression::OnDisable() {
 
 void LevelProgression::Fill() {
   if (GameManager* gm = GameManager::_Ins())
-    if (UIControll* ui = gm->uIControll.get()) ui->FillLevelProgressionImage(currentDistanceTraveled, totalDistance);
+    if (UIControll* ui = gm->uIControll.get())
+      ui->FillLevelProgressionImage(currentDistanceTraveled, totalDistance);
 }
 
 void LevelProgression::GetCurrentSplineRider() {
@@ -33,7 +34,8 @@ void LevelProgression::GetCurrentSplineRider() {
     if (UIControll* ui = gm->uIControll.get()) ui->FillLevelProgressionImage(0, 0);
   if (SplineRiderControll* rider = splineRider.get())
     for (auto& p : rider->splinePaths)
-      if (eng::SplinePath* path = p.get()) totalDistance += path->cumulativeLengths().empty() ? 0 : path->cumulativeLengths().back();
+      if (eng::SplinePath* path = p.get())
+        totalDistance += path->cumulativeLengths().empty() ? 0 : path->cumulativeLengths().back();
 }
 
 void LevelProgression::SplineChanged() { distanceOnCurrentLine = 0; }

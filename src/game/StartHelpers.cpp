@@ -31,7 +31,8 @@ void DebugCanvas::PassLevel() {
 }
 
 void OnOfInstructions::Register(eng::TypeRegistry& r) {
-  r.Component<OnOfInstructions>("OnOfInstructions").field("enableInstruction", &OnOfInstructions::enableInstruction);
+  r.Component<OnOfInstructions>("OnOfInstructions")
+      .field("enableInstruction", &OnOfInstructions::enableInstruction);
 }
 void TimeScaleChange::Register(eng::TypeRegistry& r) { r.Component<TimeScaleChange>("TimeScaleChange"); }
 void TargetFramerate::Register(eng::TypeRegistry& r) { r.Component<TargetFramerate>("TargetFramerate"); }

@@ -9,5 +9,6 @@ void AdsManager::IncreaseLevelsPlayedCount() {
 }
 
 void AdsManager::Register(eng::TypeRegistry& r) {
-  r.Component<AdsManager>("AdsManager").method("IncreaseLevelsPlayedCount", &AdsManager::IncreaseLevelsPlayedCount);
+  r.Component<AdsManager>("AdsManager")
+      .method("IncreaseLevelsPlayedCount", &AdsManager::IncreaseLevelsPlayedCount);
 }

@@ -18,10 +18,11 @@ void AnalyticsManager::Awake() {
   if (app->IsInitialized()) {
     app->ActivateApp();
   } else {
-    app->Init([app] {
-      if (app->IsInitialized()) app->ActivateApp();
-    },
-              [](bool shown) { eng::Engine::Current().time().timeScale(shown ? 1.0f : 0.0f); });
+    app->Init(
+        [app] {
+          if (app->IsInitialized()) app->ActivateApp();
+        },
+        [](bool shown) { eng::Engine::Current().time().timeScale(shown ? 1.0f : 0.0f); });
   }
 }
 

@@ -9,6 +9,7 @@ class EffectsManager : public eng::Behaviour, public ISetStartReferences {
  public:
   void SetStartReferences() override {}
   static void Register(eng::TypeRegistry& r) {
-    r.Component<EffectsManager>("EffectsManager").method("SetStartReferences", &EffectsManager::SetStartReferences);
+    r.Component<EffectsManager>("EffectsManager")
+        .method("SetStartReferences", &EffectsManager::SetStartReferences);
   }
 };

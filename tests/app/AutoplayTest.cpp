@@ -21,8 +21,8 @@ class AutoplayTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
   int Pancake(const std::string& args) {
-    const std::string cmd = std::string(PANCAKE_EXE) + " --headless --data-dir " + dir.string() + " " + args +
-                            " >/dev/null 2>&1";
+    const std::string cmd =
+        std::string(PANCAKE_EXE) + " --headless --data-dir " + dir.string() + " " + args + " >/dev/null 2>&1";
     const int rc = std::system(cmd.c_str());
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
@@ -53,8 +53,6 @@ TEST_F(AutoplayTest, FingerDrawingModeCompletesALevelToo) {
   EXPECT_EQ(Stored("Level"), 1);
 }
 
-TEST_F(AutoplayTest, RunningOutOfFramesIsAFailure) {
-  EXPECT_EQ(Pancake("--autoplay 1 --frames 100"), 1);
-}
+TEST_F(AutoplayTest, RunningOutOfFramesIsAFailure) { EXPECT_EQ(Pancake("--autoplay 1 --frames 100"), 1); }
 
 }  // namespace

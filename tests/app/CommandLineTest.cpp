@@ -13,10 +13,30 @@ bool Parse(std::vector<const char*> args, app::Options& o, std::string& error) {
 TEST(CommandLineTest, ReadsEveryOption) {
   app::Options o;
   std::string error;
-  ASSERT_TRUE(Parse({"--data-dir", "/d", "--content", "/c", "--config", "/f.json", "--seed", "7", "--language",
-                     "tr", "--headless", "--frames", "120", "--autoplay", "3", "--input", "in.json",
-                     "--screenshot", "10:a.png", "--screenshot", "20:b.png", "--set",
-                     "GameManager:GameManager.speedRun=true", "--check-content"},
+  ASSERT_TRUE(Parse({"--data-dir",
+                     "/d",
+                     "--content",
+                     "/c",
+                     "--config",
+                     "/f.json",
+                     "--seed",
+                     "7",
+                     "--language",
+                     "tr",
+                     "--headless",
+                     "--frames",
+                     "120",
+                     "--autoplay",
+                     "3",
+                     "--input",
+                     "in.json",
+                     "--screenshot",
+                     "10:a.png",
+                     "--screenshot",
+                     "20:b.png",
+                     "--set",
+                     "GameManager:GameManager.speedRun=true",
+                     "--check-content"},
                     o, error))
       << error;
   EXPECT_EQ(o.dataDir, "/d");

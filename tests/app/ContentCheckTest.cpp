@@ -1,11 +1,11 @@
 // The shipped content is clean, and the command line says so.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "app/Setup.h"
 
@@ -30,7 +30,8 @@ TEST(GameContent, CheckContentExitsZeroWhenCleanAndTwoWhenBroken) {
   const auto broken = std::filesystem::temp_directory_path() / ("broken-content-" + std::to_string(getpid()));
   std::filesystem::remove_all(broken);
   std::filesystem::copy(PANCAKE_SOURCE_DIR "/content", broken, std::filesystem::copy_options::recursive);
-  std::ofstream(broken / "templates" / "RiderRig.json") << R"({"name": "RiderRig", "components": [{"type": "Nope"}]})";
+  std::ofstream(broken / "templates" / "RiderRig.json")
+      << R"({"name": "RiderRig", "components": [{"type": "Nope"}]})";
   EXPECT_EQ(RunPancake("--check-content --content " + broken.string()), 2);
   std::filesystem::remove_all(broken);
   EXPECT_EQ(RunPancake("--frames"), 2);  // usage errors too

@@ -41,7 +41,8 @@ TEST_P(BotTest, PaintsTheAppleUntilBakingBegins) {
     Step();
     ++frames;
   }
-  ASSERT_TRUE(bot.reachedPhaseOne()) << "stuck on line " << rider->splineCounter << " at " << rider->distanceTravelled;
+  ASSERT_TRUE(bot.reachedPhaseOne()) << "stuck on line " << rider->splineCounter << " at "
+                                     << rider->distanceTravelled;
   EXPECT_TRUE(gm->gameStarted);
   if (!finger) {
     EXPECT_NEAR(bot.phaseOneFrame(), expected, expected * 0.1f + 40);

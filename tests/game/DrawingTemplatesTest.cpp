@@ -102,7 +102,8 @@ TEST_F(DrawingTemplates, OneCallLoadsThemAllWithTheContentsMaterials) {
   ASSERT_NE(apple, nullptr);
   ASSERT_NE(FindPart(apple, "Exclude"), nullptr);
   ASSERT_NE(FindPart(apple, "AppleFill"), nullptr);
-  EXPECT_EQ(FindPart(apple, "Exclude")->GetComponent<eng::MeshRenderer>()->sharedMaterial(), registry["Batter"]);
+  EXPECT_EQ(FindPart(apple, "Exclude")->GetComponent<eng::MeshRenderer>()->sharedMaterial(),
+            registry["Batter"]);
   EXPECT_EQ(FindPart(apple, "AppleFill")->GetComponent<eng::MeshRenderer>()->sharedMaterial(),
             registry["Strawberry"]);
 }

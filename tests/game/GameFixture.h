@@ -32,7 +32,8 @@ class CodeTemplate : public eng::Template {
   std::function<std::unique_ptr<eng::GameObject>()> build_;
 };
 
-inline eng::TemplateRef MakeTemplate(std::string name, std::function<std::unique_ptr<eng::GameObject>()> build) {
+inline eng::TemplateRef MakeTemplate(std::string name,
+                                     std::function<std::unique_ptr<eng::GameObject>()> build) {
   return eng::TemplateRef{std::make_shared<CodeTemplate>(std::move(name), std::move(build))};
 }
 

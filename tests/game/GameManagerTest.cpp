@@ -88,9 +88,7 @@ class GameManagerTest : public game_test::GameFixture {
     ui->rewardItemsCanvas = root->AddChild(std::move(rewardScreen));
     engine->scene().Add(std::move(root));
   }
-  void Reload() {
-    engine->LoadSceneNow(0);
-  }
+  void Reload() { engine->LoadSceneNow(0); }
   std::string DrawingName() const {
     GameObject* s = gm->currentSpline.get();
     return s ? s->name : "";

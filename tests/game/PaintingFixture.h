@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/FieldType.h"
 #include "GameFixture.h"
 #include "anim/AnimSystem.h"
 #include "app/Setup.h"
 #include "content/Content.h"
+#include "core/FieldType.h"
 #include "drawing/ParticleMasterControll.h"
 #include "drawing/PipicaControll.h"
 #include "drawing/ShowPathTrail.h"
@@ -66,7 +66,8 @@ inline eng::TemplateRef LinesDrawing(std::vector<Line> lines) {
       auto* p = line->AddComponent<eng::SplinePath>();
       const float l = lines[i].length, z = -1.0f + 0.5f * static_cast<float>(i), x = -l / 2;
       p->SetBezierPoints({{x, 0, z}, {x + l / 3, 0, z}, {x + 2 * l / 3, 0, z}, {x + l, 0, z}}, false);
-      line->AddComponent<ColorPickerSPlines>()->splineMat = GameContent().GetAsset<eng::Material>(lines[i].material);
+      line->AddComponent<ColorPickerSPlines>()->splineMat =
+          GameContent().GetAsset<eng::Material>(lines[i].material);
       paths->splinePaths.emplace_back(p);
       (lines[i].fill ? fill : outline)->AddChild(std::move(line));
     }
@@ -138,10 +139,10 @@ class PaintingFixture : public GameFixture {
     rider = gm->currentWorld->GetComponentInChildren<SplineRiderControll>();
   }
 
-  void Start() {
-    gm->gameStarted = true;
+  void Start() { gm->gameStarted = true; }
+  void Press(eng::vec2 at = {270, 480}) {
+    engine->input().Queue(game_test::Pointer(eng::InputEvent::Type::PointerDown, at));
   }
-  void Press(eng::vec2 at = {270, 480}) { engine->input().Queue(game_test::Pointer(eng::InputEvent::Type::PointerDown, at)); }
   void Release() { engine->input().Queue(game_test::Pointer(eng::InputEvent::Type::PointerUp, {270, 480})); }
   void Key(eng::Key k, bool down) {
     eng::InputEvent e;

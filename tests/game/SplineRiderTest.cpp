@@ -298,7 +298,8 @@ TEST_F(SplineRiderTest, TrailsAlternatePerLineAndTheLastLineKeepsItsTrail) {
   std::vector<std::string> names;
   for (auto& ps : pm->allParticleSystems) names.push_back(ps->gameObject()->name);
   EXPECT_NE(std::find(names.begin(), names.end(), "Line1"), names.end());
-  auto* r = rider->alternatingTrails[static_cast<size_t>(rider->trailIndex)]->GetComponent<eng::ParticleSystemRenderer>();
+  auto* r = rider->alternatingTrails[static_cast<size_t>(rider->trailIndex)]
+                ->GetComponent<eng::ParticleSystemRenderer>();
   EXPECT_EQ(r->sharedMaterial->name, "Mint");
 }
 
@@ -307,16 +308,22 @@ TEST_F(SplineRiderTest, SetNewColorRecoloursTheLineItsGroupAndBeautyTrailButNotT
   data->PancakeMaterials = {game_test::GameContent().GetAsset<eng::Material>("Blueberry")};
   Start();
   auto trailMat = rider->alternatingTrails[static_cast<size_t>(rider->trailIndex)]
-                      ->GetComponent<eng::ParticleSystemRenderer>()->sharedMaterial;
+                      ->GetComponent<eng::ParticleSystemRenderer>()
+                      ->sharedMaterial;
   rider->SetNewColor(0, {2});
-  auto mat = [&](int i) { return rider->splinePaths[static_cast<size_t>(i)]->GetComponent<ColorPickerSPlines>()->splineMat->name; };
+  auto mat = [&](int i) {
+    return rider->splinePaths[static_cast<size_t>(i)]->GetComponent<ColorPickerSPlines>()->splineMat->name;
+  };
   EXPECT_EQ(mat(0), "Blueberry");
   EXPECT_EQ(mat(1), "Strawberry");
   EXPECT_EQ(mat(2), "Blueberry");
-  EXPECT_EQ(rider->beautyTrail->GetComponent<eng::ParticleSystemRenderer>()->sharedMaterial->name, "Blueberry");
-  EXPECT_EQ(rider->drawParticleInUse->GetComponent<eng::ParticleSystemRenderer>()->sharedMaterial->name, "Blueberry");
+  EXPECT_EQ(rider->beautyTrail->GetComponent<eng::ParticleSystemRenderer>()->sharedMaterial->name,
+            "Blueberry");
+  EXPECT_EQ(rider->drawParticleInUse->GetComponent<eng::ParticleSystemRenderer>()->sharedMaterial->name,
+            "Blueberry");
   EXPECT_EQ(rider->alternatingTrails[static_cast<size_t>(rider->trailIndex)]
-                ->GetComponent<eng::ParticleSystemRenderer>()->sharedMaterial,
+                ->GetComponent<eng::ParticleSystemRenderer>()
+                ->sharedMaterial,
             trailMat);
 }
 
@@ -332,7 +339,8 @@ TEST_F(SplineRiderTest, LinePopsAlwaysFlashesFromTheThirdEffectAndAllShrinkAfter
   EXPECT_FLOAT_EQ(first->transform().localScale().x, 1.0f);
   pm->StartEffect();
   EXPECT_FLOAT_EQ(first->transform().localScale().x, 2.0f);
-  EXPECT_EQ(first->GetComponent<eng::ParticleSystemRenderer>()->sharedMaterial->name, "Strawberry");  // no flash
+  EXPECT_EQ(first->GetComponent<eng::ParticleSystemRenderer>()->sharedMaterial->name,
+            "Strawberry");  // no flash
   Step(15);
   EXPECT_NEAR(first->transform().localScale().x, 1.0f, 1e-4f);
   // Paint to the end.

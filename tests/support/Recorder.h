@@ -18,7 +18,8 @@ struct Journal {
   std::vector<std::string> Of(const std::string& callback) const {
     std::vector<std::string> out;
     for (auto& l : lines)
-      if (l.size() > callback.size() && l.compare(l.size() - callback.size(), callback.size(), callback) == 0 &&
+      if (l.size() > callback.size() &&
+          l.compare(l.size() - callback.size(), callback.size(), callback) == 0 &&
           l[l.size() - callback.size() - 1] == ':')
         out.push_back(l.substr(0, l.size() - callback.size() - 1));
     return out;
@@ -62,7 +63,10 @@ class Recorder : public eng::Component {
 class EarlyRecorder : public Recorder {
  public:
   static void Register() {
-    eng::TypeRegistry::Get().Component<EarlyRecorder>("TestEarlyRecorder").base<Recorder>().executionOrder(-100);
+    eng::TypeRegistry::Get()
+        .Component<EarlyRecorder>("TestEarlyRecorder")
+        .base<Recorder>()
+        .executionOrder(-100);
   }
 };
 

@@ -31,8 +31,8 @@ float Curve::Evaluate(float t) const {
   const float start = keys.front().time, end = keys.back().time;
   if (t < start) t = Wrap(t, start, end, preWrap);
   if (t > end) t = Wrap(t, start, end, postWrap);
-  auto it = std::upper_bound(keys.begin(), keys.end(), t,
-                             [](float v, const CurveKey& k) { return v < k.time; });
+  auto it =
+      std::upper_bound(keys.begin(), keys.end(), t, [](float v, const CurveKey& k) { return v < k.time; });
   if (it == keys.begin()) return keys.front().value;
   if (it == keys.end()) return keys.back().value;
   const CurveKey& a = *(it - 1);
@@ -41,8 +41,7 @@ float Curve::Evaluate(float t) const {
   if (dt <= 0) return b.value;
   const float s = (t - a.time) / dt;
   const float s2 = s * s, s3 = s2 * s;
-  const float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2,
-              h11 = s3 - s2;
+  const float h00 = 2 * s3 - 3 * s2 + 1, h10 = s3 - 2 * s2 + s, h01 = -2 * s3 + 3 * s2, h11 = s3 - s2;
   return h00 * a.value + h10 * dt * a.outTangent + h01 * b.value + h11 * dt * b.inTangent;
 }
 

@@ -27,14 +27,14 @@ class KeyValueStore;
 class EngineSystem {
  public:
   virtual ~EngineSystem() = default;
-  virtual void BeginFrame() {}            // after input is read
-  virtual void FixedStep(float /*dt*/) {} // after each round of fixed ticks
-  virtual void PreUpdate() {}             // before frame ticks (pointer dispatch)
-  virtual void PostUpdate(float /*dt*/) {}// after tweens, before late ticks (animation)
-  virtual void LateFrame(float /*dt*/) {} // after late ticks (particles, layout)
+  virtual void BeginFrame() {}              // after input is read
+  virtual void FixedStep(float /*dt*/) {}   // after each round of fixed ticks
+  virtual void PreUpdate() {}               // before frame ticks (pointer dispatch)
+  virtual void PostUpdate(float /*dt*/) {}  // after tweens, before late ticks (animation)
+  virtual void LateFrame(float /*dt*/) {}   // after late ticks (particles, layout)
   virtual void Render() {}
-  virtual void SceneUnloading() {}        // before a reload destroys the scene
-  virtual void SceneLoaded() {}           // after the new scene's objects exist, before creation steps
+  virtual void SceneUnloading() {}  // before a reload destroys the scene
+  virtual void SceneLoaded() {}     // after the new scene's objects exist, before creation steps
 };
 
 using SceneBuilder = std::function<std::vector<std::unique_ptr<GameObject>>()>;

@@ -60,7 +60,7 @@ class Event {
   struct Entry {
     const void* object = nullptr;
     std::type_index type = typeid(void);
-    unsigned char method[sizeof(void (Object::*)()) * 2] = {};
+    unsigned char method[sizeof(void(Object::*)()) * 2] = {};
     Handle alive;  // generation 0: not an engine object, always alive
     std::function<void(Args...)> fn;
     bool Same(const Entry& o) const {

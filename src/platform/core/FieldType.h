@@ -33,10 +33,10 @@ enum class FieldKind {
   Vec3,
   Vec4,
   Color,
-  Rotation,  // a quat, written as Euler degrees
-  List,      // std::vector<T>
-  Array,     // std::array<T, N>
-  Record,    // a plain struct with registered fields
+  Rotation,      // a quat, written as Euler degrees
+  List,          // std::vector<T>
+  Array,         // std::array<T, N>
+  Record,        // a plain struct with registered fields
   ObjectRef,     // Ref<GameObject>
   ComponentRef,  // Ref<T>, T a component type
   TemplateRef,   // TemplateRef

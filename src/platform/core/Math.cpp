@@ -36,8 +36,7 @@ vec3 ToEulerDegrees(const quat& qin) {
 
 quat Nlerp(const quat& a, const quat& b, float t) {
   quat bb = glm::dot(a, b) < 0 ? -b : b;
-  quat r(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t,
-         a.z + (bb.z - a.z) * t);
+  quat r(a.w + (bb.w - a.w) * t, a.x + (bb.x - a.x) * t, a.y + (bb.y - a.y) * t, a.z + (bb.z - a.z) * t);
   const float len = glm::length(r);
   return len > 1e-8f ? r / len : a;
 }

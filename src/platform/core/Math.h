@@ -15,12 +15,12 @@
 
 namespace eng {
 
+using glm::mat3;
+using glm::mat4;
 using glm::quat;
 using glm::vec2;
 using glm::vec3;
 using glm::vec4;
-using glm::mat3;
-using glm::mat4;
 
 struct Color {
   float r = 1, g = 1, b = 1, a = 1;
@@ -35,8 +35,7 @@ struct Color {
 };
 
 inline Color Lerp(const Color& a, const Color& b, float t) {
-  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t,
-          a.a + (b.a - a.a) * t};
+  return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
 // Euler degrees (x pitch, y yaw, z roll) to a rotation, and back.

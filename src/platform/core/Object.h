@@ -66,8 +66,7 @@ class Ref {
     if (p) handle_ = static_cast<const Object*>(p)->handle();
   }
   template <class U>
-    requires std::is_convertible_v<U*, T*>
-  Ref(const Ref<U>& o) : Ref(o.get()) {}
+  requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& o) : Ref(o.get()) {}
 
   T* get() const { return static_cast<T*>(HandleTable::Lookup(handle_)); }
   T* operator->() const { return get(); }

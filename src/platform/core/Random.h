@@ -9,7 +9,7 @@ class Random {
  public:
   explicit Random(uint64_t seed = 1) { Seed(seed); }
   void Seed(uint64_t seed);
-  uint64_t Next();                       // 64 random bits
+  uint64_t Next();                                // 64 random bits
   int Range(int minInclusive, int maxExclusive);  // min when max <= min
   float Range(float minInclusive, float maxInclusive);
   float Value() { return Range(0.0f, 1.0f); }

@@ -36,7 +36,8 @@ void SortByOrder(std::vector<Component*>& v) {
       any = true;
       break;
     }
-  if (any) std::stable_sort(v.begin(), v.end(), [](Component* a, Component* b) { return OrderOf(a) < OrderOf(b); });
+  if (any)
+    std::stable_sort(v.begin(), v.end(), [](Component* a, Component* b) { return OrderOf(a) < OrderOf(b); });
 }
 }  // namespace
 
@@ -338,19 +339,19 @@ void Scene::RunPendingStarts() {
   }
 }
 
-#define ENG_RUN_LIST(Fn, L, Bit, Call)                        \
-  void Scene::Fn() {                                          \
-    auto& list = lists_[L];                                   \
-    for (size_t i = 0; i < list.size(); ++i) {                \
-      Component* c = list[i];                                 \
+#define ENG_RUN_LIST(Fn, L, Bit, Call)                              \
+  void Scene::Fn() {                                                \
+    auto& list = lists_[L];                                         \
+    for (size_t i = 0; i < list.size(); ++i) {                      \
+      Component* c = list[i];                                       \
       if (!(c->listed_ & Component::Bit) || !c->started_) continue; \
-      c->Call();                                              \
-      if (!(c->ticks_ & Component::Bit)) {                    \
-        c->listed_ &= static_cast<uint8_t>(~Component::Bit);  \
-        dirty_[L] = true;                                     \
-      }                                                       \
-    }                                                         \
-    Compact(L);                                               \
+      c->Call();                                                    \
+      if (!(c->ticks_ & Component::Bit)) {                          \
+        c->listed_ &= static_cast<uint8_t>(~Component::Bit);        \
+        dirty_[L] = true;                                           \
+      }                                                             \
+    }                                                               \
+    Compact(L);                                                     \
   }
 ENG_RUN_LIST(RunFixedUpdate, kFixedList, kFixed, FixedUpdate)
 ENG_RUN_LIST(RunUpdate, kUpdateList, kUpdate, Update)

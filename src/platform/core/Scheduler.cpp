@@ -203,9 +203,8 @@ bool Scheduler::IsRunning(SequenceHandle h) const {
 }
 
 size_t Scheduler::RunningCount() const {
-  return static_cast<size_t>(std::count_if(running_.begin(), running_.end(), [](auto& r) {
-    return !r->stopped && r->h && r->owner;
-  }));
+  return static_cast<size_t>(std::count_if(running_.begin(), running_.end(),
+                                           [](auto& r) { return !r->stopped && r->h && r->owner; }));
 }
 
 void Scheduler::Invoke(Component* owner, std::string method, float delay, float repeat) {
@@ -225,8 +224,7 @@ void Scheduler::CancelInvoke(const Component* owner, std::string_view method) {
 
 bool Scheduler::IsInvoking(const Component* owner, std::string_view method) const {
   for (auto& d : delayed_)
-    if (!d.cancelled && d.owner && d.ownerPtr == owner && (method.empty() || d.method == method))
-      return true;
+    if (!d.cancelled && d.owner && d.ownerPtr == owner && (method.empty() || d.method == method)) return true;
   return false;
 }
 
@@ -247,8 +245,7 @@ void Scheduler::RunDueInvokes() {
       delayed_[i].due += delayed_[i].repeat;
     else
       delayed_[i].cancelled = true;
-    if (!owner->CallMethod(method))
-      Log::Error("delayed call: " + owner->name() + " has no method " + method);
+    if (!owner->CallMethod(method)) Log::Error("delayed call: " + owner->name() + " has no method " + method);
   }
   std::erase_if(delayed_, [](const Delayed& d) { return d.cancelled; });
 }

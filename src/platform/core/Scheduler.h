@@ -47,8 +47,8 @@ class Scheduler {
     std::string name;
     Sequence::Handle h;
     double deadline = 0;
-    int waitFrame = 0;     // frame in which the current wait began
-    uint64_t waitPass = 0; // pass in which the current wait began
+    int waitFrame = 0;      // frame in which the current wait began
+    uint64_t waitPass = 0;  // pass in which the current wait began
     bool stopped = false;
     bool running = false;  // inside resume right now
   };

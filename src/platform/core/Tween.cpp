@@ -12,20 +12,20 @@ TweenHandle Tweens::Add(Item item) {
   return TweenHandle{tweens_.back().id};
 }
 
-#define ENG_TWEEN_VEC(Fn, Prop, getter)                                                         \
+#define ENG_TWEEN_VEC(Fn, Prop, getter)                                                     \
   TweenHandle Tweens::Fn(GameObject* target, const vec3& to, float duration, EaseType ease, \
-                         std::function<void()> onComplete) {                                   \
-    if (!target) return {};                                                                     \
-    Item it;                                                                                    \
-    it.property = TweenProperty::Prop;                                                          \
-    it.target = target->handle();                                                               \
-    it.hasTarget = true;                                                                        \
-    it.fromV = target->transform().getter();                                                    \
-    it.toV = to;                                                                                \
-    it.duration = duration;                                                                     \
-    it.ease = ease;                                                                             \
-    it.onComplete = std::move(onComplete);                                                      \
-    return Add(std::move(it));                                                                  \
+                         std::function<void()> onComplete) {                                \
+    if (!target) return {};                                                                 \
+    Item it;                                                                                \
+    it.property = TweenProperty::Prop;                                                      \
+    it.target = target->handle();                                                           \
+    it.hasTarget = true;                                                                    \
+    it.fromV = target->transform().getter();                                                \
+    it.toV = to;                                                                            \
+    it.duration = duration;                                                                 \
+    it.ease = ease;                                                                         \
+    it.onComplete = std::move(onComplete);                                                  \
+    return Add(std::move(it));                                                              \
   }
 ENG_TWEEN_VEC(Move, Position, position)
 ENG_TWEEN_VEC(MoveLocal, LocalPosition, localPosition)
@@ -49,7 +49,8 @@ TweenHandle Tweens::AddRotation(TweenProperty property, GameObject* target, cons
   it.property = property;
   it.target = target->handle();
   it.hasTarget = true;
-  it.fromQ = property == TweenProperty::Rotation ? target->transform().rotation() : target->transform().localRotation();
+  it.fromQ = property == TweenProperty::Rotation ? target->transform().rotation()
+                                                 : target->transform().localRotation();
   it.toQ = to;
   it.duration = duration;
   it.ease = ease;
@@ -57,8 +58,8 @@ TweenHandle Tweens::AddRotation(TweenProperty property, GameObject* target, cons
   return Add(std::move(it));
 }
 
-TweenHandle Tweens::Value(Object* owner, float from, float to, float duration, std::function<void(float)> apply,
-                          EaseType ease, std::function<void()> onComplete) {
+TweenHandle Tweens::Value(Object* owner, float from, float to, float duration,
+                          std::function<void(float)> apply, EaseType ease, std::function<void()> onComplete) {
   Item it;
   it.property = TweenProperty::Value;
   if (owner) {

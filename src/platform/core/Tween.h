@@ -25,8 +25,8 @@ class Tweens {
  public:
   TweenHandle Move(GameObject* target, const vec3& to, float duration, EaseType ease = EaseType::Linear,
                    std::function<void()> onComplete = {});
-  TweenHandle MoveLocal(GameObject* target, const vec3& to, float duration,
-                        EaseType ease = EaseType::Linear, std::function<void()> onComplete = {});
+  TweenHandle MoveLocal(GameObject* target, const vec3& to, float duration, EaseType ease = EaseType::Linear,
+                        std::function<void()> onComplete = {});
   TweenHandle Rotate(GameObject* target, const quat& to, float duration, EaseType ease = EaseType::Linear,
                      std::function<void()> onComplete = {});
   TweenHandle RotateLocal(GameObject* target, const quat& to, float duration,

@@ -98,11 +98,16 @@ namespace detail {
 template <class T>
 ArgKind ArgKindOf() {
   using U = std::remove_cvref_t<T>;
-  if constexpr (std::is_same_v<U, bool>) return ArgKind::Bool;
-  else if constexpr (std::is_same_v<U, int>) return ArgKind::Int;
-  else if constexpr (std::is_same_v<U, float>) return ArgKind::Float;
-  else if constexpr (std::is_same_v<U, std::string>) return ArgKind::String;
-  else return ArgKind::Object;
+  if constexpr (std::is_same_v<U, bool>)
+    return ArgKind::Bool;
+  else if constexpr (std::is_same_v<U, int>)
+    return ArgKind::Int;
+  else if constexpr (std::is_same_v<U, float>)
+    return ArgKind::Float;
+  else if constexpr (std::is_same_v<U, std::string>)
+    return ArgKind::String;
+  else
+    return ArgKind::Object;
 }
 
 // Converts a by-name argument to the method's parameter; a missing or
@@ -128,8 +133,7 @@ std::remove_cvref_t<T> ArgAs(const MethodArg& a) {
     return {};
   } else {
     static_assert(std::is_pointer_v<U>, "object arguments are pointers");
-    if (auto* v = std::get_if<Object*>(&a))
-      return dynamic_cast<U>(*v);
+    if (auto* v = std::get_if<Object*>(&a)) return dynamic_cast<U>(*v);
     return nullptr;
   }
 }
@@ -178,9 +182,7 @@ class TypeBuilder {
         return (static_cast<C&>(c).*m)(detail::ArgAs<A>(a));
       };
     } else {
-      mi.call = [m](eng::Component& c, const MethodArg& a) {
-        (static_cast<C&>(c).*m)(detail::ArgAs<A>(a));
-      };
+      mi.call = [m](eng::Component& c, const MethodArg& a) { (static_cast<C&>(c).*m)(detail::ArgAs<A>(a)); };
     }
     info_.methods.push_back(std::move(mi));
     return *this;

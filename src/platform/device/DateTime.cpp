@@ -84,7 +84,8 @@ bool DateTime::ParseIso(std::string_view text, DateTime& out) {
   const std::string s(text);
   DateTime t;
   int consumed = 0;
-  if (std::sscanf(s.c_str(), "%d-%d-%dT%d:%d%n", &t.year, &t.month, &t.day, &t.hour, &t.minute, &consumed) < 5)
+  if (std::sscanf(s.c_str(), "%d-%d-%dT%d:%d%n", &t.year, &t.month, &t.day, &t.hour, &t.minute, &consumed) <
+      5)
     return false;
   size_t i = static_cast<size_t>(consumed);
   if (i < s.size() && s[i] == ':') {

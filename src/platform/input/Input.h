@@ -16,9 +16,51 @@ namespace eng {
 
 enum class Key : int {
   None = 0,
-  A, B, C, D, E, F, G, H, I, J, K, L, M, N, O, P, Q, R, S, T, U, V, W, X, Y, Z,
-  Num0, Num1, Num2, Num3, Num4, Num5, Num6, Num7, Num8, Num9,
-  Space, Escape, Return, Left, Right, Up, Down, Tab, Backspace,
+  A,
+  B,
+  C,
+  D,
+  E,
+  F,
+  G,
+  H,
+  I,
+  J,
+  K,
+  L,
+  M,
+  N,
+  O,
+  P,
+  Q,
+  R,
+  S,
+  T,
+  U,
+  V,
+  W,
+  X,
+  Y,
+  Z,
+  Num0,
+  Num1,
+  Num2,
+  Num3,
+  Num4,
+  Num5,
+  Num6,
+  Num7,
+  Num8,
+  Num9,
+  Space,
+  Escape,
+  Return,
+  Left,
+  Right,
+  Up,
+  Down,
+  Tab,
+  Backspace,
   Count
 };
 
@@ -41,9 +83,9 @@ class Input {
   void BeginFrame();
 
   // Pointer.
-  bool GetPointer() const { return held_; }            // down now
-  bool GetPointerDown() const { return pressed_; }     // went down this frame
-  bool GetPointerUp() const { return released_; }      // went up this frame
+  bool GetPointer() const { return held_; }         // down now
+  bool GetPointerDown() const { return pressed_; }  // went down this frame
+  bool GetPointerUp() const { return released_; }   // went up this frame
   vec2 pointerPosition() const { return position_; }
   vec2 pointerDelta() const { return position_ - lastPosition_; }
   // Keys.

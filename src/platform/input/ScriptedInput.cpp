@@ -32,7 +32,8 @@ bool ScriptedInput::LoadText(const std::string& text, std::string& error) {
     error = "not valid JSON";
     return false;
   }
-  const json* list = doc.is_array() ? &doc : (doc.is_object() && doc.contains("events") ? &doc["events"] : nullptr);
+  const json* list =
+      doc.is_array() ? &doc : (doc.is_object() && doc.contains("events") ? &doc["events"] : nullptr);
   if (!list || !list->is_array()) {
     error = "expected an \"events\" array";
     return false;
@@ -59,7 +60,8 @@ bool ScriptedInput::LoadText(const std::string& text, std::string& error) {
       pos = vec2(e["x"].get<float>(), e["y"].get<float>());
     t.event.position = pos;
     auto needKey = [&]() {
-      t.event.key = e.contains("key") && e["key"].is_string() ? KeyFromName(e["key"].get<std::string>()) : Key::None;
+      t.event.key =
+          e.contains("key") && e["key"].is_string() ? KeyFromName(e["key"].get<std::string>()) : Key::None;
       if (t.event.key == Key::None) {
         error = where + ": unknown or missing \"key\"";
         return false;

@@ -14,8 +14,8 @@ class Mesh {
  public:
   std::string name;
   std::vector<vec3> positions;
-  std::vector<vec3> normals;  // empty: computed on upload
-  std::vector<vec2> uvs;      // optional
+  std::vector<vec3> normals;                     // empty: computed on upload
+  std::vector<vec2> uvs;                         // optional
   std::vector<std::vector<uint32_t>> submeshes;  // triangles, three indices each
 
   void MarkChanged() { ++version_; }

@@ -2,7 +2,9 @@
 
 namespace eng {
 
-void MeshFilter::Register(TypeRegistry& r) { r.Component<MeshFilter>("MeshFilter").field("mesh", &MeshFilter::mesh); }
+void MeshFilter::Register(TypeRegistry& r) {
+  r.Component<MeshFilter>("MeshFilter").field("mesh", &MeshFilter::mesh);
+}
 
 void MeshRenderer::Register(TypeRegistry& r) {
   r.Component<MeshRenderer>("MeshRenderer")

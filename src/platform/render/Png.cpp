@@ -17,7 +17,8 @@ bool LoadPng(const std::string& path, Texture& out, std::string& error) {
   out.Resize(w, h);
   const size_t row = static_cast<size_t>(w) * 4;
   for (int y = 0; y < h; ++y)
-    std::memcpy(out.pixels().data() + static_cast<size_t>(h - 1 - y) * row, data + static_cast<size_t>(y) * row, row);
+    std::memcpy(out.pixels().data() + static_cast<size_t>(h - 1 - y) * row,
+                data + static_cast<size_t>(y) * row, row);
   stbi_image_free(data);
   out.MarkChanged();
   return true;
@@ -30,7 +31,8 @@ bool WritePng(const std::string& path, const Texture& t, std::string& error) {
   }
   const int stride = t.width() * 4;
   // Bottom-up rows: start at the last row and step backwards.
-  const unsigned char* last = t.pixels().data() + static_cast<size_t>(t.height() - 1) * static_cast<size_t>(stride);
+  const unsigned char* last =
+      t.pixels().data() + static_cast<size_t>(t.height() - 1) * static_cast<size_t>(stride);
   if (!stbi_write_png(path.c_str(), t.width(), t.height(), 4, last, -stride)) {
     error = "cannot write " + path;
     return false;

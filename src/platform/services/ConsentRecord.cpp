@@ -39,7 +39,8 @@ bool ConsentRecord::Load() {
 
 bool ConsentRecord::Save() const {
   if (Path().empty()) return false;
-  const nlohmann::json j = {{"accepted", accepted}, {"personalisedAds", personalisedAds}, {"analyticsOn", analyticsOn}};
+  const nlohmann::json j = {
+      {"accepted", accepted}, {"personalisedAds", personalisedAds}, {"analyticsOn", analyticsOn}};
   // Temporary file then rename: a killed game leaves the old record or the new one.
   const std::string tmp = Path() + ".tmp";
   {

@@ -16,7 +16,7 @@ class ConsentRecord : public Component {
   bool analyticsOn = false;
 
   void Awake() override { Load(); }
-  bool Load();   // false when there is no readable record (the flags then stay off)
+  bool Load();  // false when there is no readable record (the flags then stay off)
   bool Save() const;
 
   // Where the record lives; set by the app from the data folder.

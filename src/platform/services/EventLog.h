@@ -17,7 +17,8 @@ class EventLog {
   bool Open(const std::string& path);
   void Close();
   // Writes {"t": game time, "service": ..., "event": ..., <fields>}.
-  void Write(const std::string& service, const std::string& event, nlohmann::json fields = nlohmann::json::object());
+  void Write(const std::string& service, const std::string& event,
+             nlohmann::json fields = nlohmann::json::object());
   // The lines written since the last Clear (tests read them).
   const std::vector<nlohmann::json>& lines() const { return lines_; }
   void Clear() { lines_.clear(); }

@@ -49,7 +49,9 @@ void GameAnalytics::NewDesignEvent(const std::string& name, float value) {
 }
 
 void GameAnalytics::NewProgressionEvent(ProgressionStatus status, const std::string& level) {
-  const char* s = status == ProgressionStatus::Start ? "Start" : status == ProgressionStatus::Complete ? "Complete" : "Fail";
+  const char* s = status == ProgressionStatus::Start      ? "Start"
+                  : status == ProgressionStatus::Complete ? "Complete"
+                                                          : "Fail";
   EventLog::Get().Write("analytics", "progression", {{"status", s}, {"level", level}});
 }
 
@@ -75,7 +77,8 @@ void AppEvents::LogAppEvent(const std::string& name, float valueToSum,
                             const std::map<std::string, std::string>& parameters) {
   nlohmann::json p = nlohmann::json::object();
   for (auto& [k, v] : parameters) p[k] = v;
-  EventLog::Get().Write("appEvents", "appEvent", {{"name", name}, {"valueToSum", valueToSum}, {"parameters", p}});
+  EventLog::Get().Write("appEvents", "appEvent",
+                        {{"name", name}, {"valueToSum", valueToSum}, {"parameters", p}});
 }
 
 void Attribution::Connect(const std::string& /*apiKey*/) {

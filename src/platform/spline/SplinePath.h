@@ -85,7 +85,7 @@ class SplinePath : public Component {
   mutable uint64_t worldVersion_ = 0;
   mutable bool worldValid_ = false;
   mutable std::vector<vec3> world_;
-  mutable std::vector<vec3> tangents_;  // world, per vertex
+  mutable std::vector<vec3> tangents_;   // world, per vertex
   mutable std::vector<quat> rotations_;  // world, per vertex
   mutable std::vector<float> cumulative_;
   mutable std::vector<Chunk> chunks_;

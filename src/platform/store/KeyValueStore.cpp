@@ -32,8 +32,8 @@ bool KeyValueStore::Prepare() {
                             "INSERT INTO kv(key, type, ival, fval, sval) VALUES(?1, ?2, ?3, ?4, ?5) "
                             "ON CONFLICT(key) DO UPDATE SET type=?2, ival=?3, fval=?4, sval=?5",
                             -1, &put_, nullptr) == SQLITE_OK &&
-         sqlite3_prepare_v2(db_, "SELECT type, ival, fval, sval FROM kv WHERE key = ?1", -1, &get_, nullptr) ==
-             SQLITE_OK &&
+         sqlite3_prepare_v2(db_, "SELECT type, ival, fval, sval FROM kv WHERE key = ?1", -1, &get_,
+                            nullptr) == SQLITE_OK &&
          sqlite3_prepare_v2(db_, "DELETE FROM kv WHERE key = ?1", -1, &del_, nullptr) == SQLITE_OK;
 }
 
@@ -117,7 +117,8 @@ void KeyValueStore::Write(std::string_view key, int type, sqlite3_stmt* s) {
   sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
   sqlite3_bind_int(s, 2, type);
   const int rc = sqlite3_step(s);
-  if (rc != SQLITE_DONE) Log::Error("store: write of " + std::string(key) + " failed: " + sqlite3_errmsg(db_));
+  if (rc != SQLITE_DONE)
+    Log::Error("store: write of " + std::string(key) + " failed: " + sqlite3_errmsg(db_));
   sqlite3_reset(s);
   sqlite3_clear_bindings(s);
 }
@@ -208,7 +209,8 @@ std::vector<std::string> KeyValueStore::Keys() const {
   if (!db_) return out;
   sqlite3_stmt* s = nullptr;
   if (sqlite3_prepare_v2(db_, "SELECT key FROM kv ORDER BY key", -1, &s, nullptr) == SQLITE_OK)
-    while (sqlite3_step(s) == SQLITE_ROW) out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+    while (sqlite3_step(s) == SQLITE_ROW)
+      out.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
   if (s) sqlite3_finalize(s);
   return out;
 }

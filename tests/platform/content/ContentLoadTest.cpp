@@ -326,5 +326,4 @@ TEST_F(ContentLoad, MissingFolderIsAnError) {
   EXPECT_EQ(errors[0].Text(), dir.path() + "/nowhere: /: content folder not found");
 }
 
-
 }  // namespace

@@ -37,44 +37,49 @@ TEST_P(EventCases, Raise) {
 
 INSTANTIATE_TEST_SUITE_P(
     Semantics, EventCases,
-    ::testing::Values(
-        Case{"no subscribers does nothing", [](auto&, auto&, auto&) {}, {}},
-        Case{"subscription order", [](auto& e, auto& x, auto& y) {
-               e.Add(&y, &Listener::OnA);
-               e.Add(&x, &Listener::OnA);
-             },
-             {"y.A", "x.A"}},
-        Case{"twice is called twice", [](auto& e, auto& x, auto&) {
-               e.Add(&x, &Listener::OnA);
-               e.Add(&x, &Listener::OnA);
-             },
-             {"x.A", "x.A"}},
-        Case{"remove takes the last occurrence", [](auto& e, auto& x, auto& y) {
-               e.Add(&x, &Listener::OnA);
-               e.Add(&y, &Listener::OnA);
-               e.Add(&x, &Listener::OnA);
-               e.Remove(&x, &Listener::OnA);
-             },
-             {"x.A", "y.A"}},
-        Case{"removing an absent handler is a no-op", [](auto& e, auto& x, auto& y) {
-               e.Add(&x, &Listener::OnA);
-               e.Remove(&y, &Listener::OnA);
-               e.Remove(&x, &Listener::OnB);
-             },
-             {"x.A"}},
-        Case{"same object, other method is another handler", [](auto& e, auto& x, auto&) {
-               e.Add(&x, &Listener::OnA);
-               e.Add(&x, &Listener::OnB);
-               e.Remove(&x, &Listener::OnA);
-             },
-             {"x.B"}},
-        Case{"free callables by key", [](auto& e, auto& x, auto&) {
-               static int key1, key2;
-               e.Add(&key1, [&x] { x.log->push_back("k1"); });
-               e.Add(&key2, [&x] { x.log->push_back("k2"); });
-               e.Remove(&key1);
-             },
-             {"k2"}}),
+    ::testing::Values(Case{"no subscribers does nothing", [](auto&, auto&, auto&) {}, {}},
+                      Case{"subscription order",
+                           [](auto& e, auto& x, auto& y) {
+                             e.Add(&y, &Listener::OnA);
+                             e.Add(&x, &Listener::OnA);
+                           },
+                           {"y.A", "x.A"}},
+                      Case{"twice is called twice",
+                           [](auto& e, auto& x, auto&) {
+                             e.Add(&x, &Listener::OnA);
+                             e.Add(&x, &Listener::OnA);
+                           },
+                           {"x.A", "x.A"}},
+                      Case{"remove takes the last occurrence",
+                           [](auto& e, auto& x, auto& y) {
+                             e.Add(&x, &Listener::OnA);
+                             e.Add(&y, &Listener::OnA);
+                             e.Add(&x, &Listener::OnA);
+                             e.Remove(&x, &Listener::OnA);
+                           },
+                           {"x.A", "y.A"}},
+                      Case{"removing an absent handler is a no-op",
+                           [](auto& e, auto& x, auto& y) {
+                             e.Add(&x, &Listener::OnA);
+                             e.Remove(&y, &Listener::OnA);
+                             e.Remove(&x, &Listener::OnB);
+                           },
+                           {"x.A"}},
+                      Case{"same object, other method is another handler",
+                           [](auto& e, auto& x, auto&) {
+                             e.Add(&x, &Listener::OnA);
+                             e.Add(&x, &Listener::OnB);
+                             e.Remove(&x, &Listener::OnA);
+                           },
+                           {"x.B"}},
+                      Case{"free callables by key",
+                           [](auto& e, auto& x, auto&) {
+                             static int key1, key2;
+                             e.Add(&key1, [&x] { x.log->push_back("k1"); });
+                             e.Add(&key2, [&x] { x.log->push_back("k2"); });
+                             e.Remove(&key1);
+                           },
+                           {"k2"}}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 TEST(EventTest, ARaiseWalksTheSubscribersAsTheyWereWhenItBegan) {

@@ -45,7 +45,8 @@ TEST_F(LifecycleTest, SceneLoadRunsEveryCreationBeforeAnyEnablingThenStartBefore
   RegisterSampleScene();
   ASSERT_TRUE(engine.LoadSceneNow(0));
   // The early type goes first in each stage; the rest keep hierarchy order.
-  EXPECT_EQ(TheJournal().lines, (Lines{"E:Awake", "A:Awake", "B:Awake", "E:OnEnable", "A:OnEnable", "B:OnEnable"}));
+  EXPECT_EQ(TheJournal().lines,
+            (Lines{"E:Awake", "A:Awake", "B:Awake", "E:OnEnable", "A:OnEnable", "B:OnEnable"}));
   TheJournal().Clear();
   Step();
   const auto& l = TheJournal().lines;

@@ -88,7 +88,8 @@ TEST_F(ObjectTest, LookupsSkipInactiveAndFollowHierarchyOrder) {
     for (auto* r : v) out.push_back(r->label);
     return out;
   };
-  EXPECT_EQ(labels(root->GetComponentsInChildren<Recorder>()), (std::vector<std::string>{"root", "a", "a1", "c"}));
+  EXPECT_EQ(labels(root->GetComponentsInChildren<Recorder>()),
+            (std::vector<std::string>{"root", "a", "a1", "c"}));
   EXPECT_EQ(labels(root->GetComponentsInChildren<Recorder>(true)),
             (std::vector<std::string>{"root", "a", "a1", "b", "c"}));
   EXPECT_EQ(a1->GetComponentInParent<Recorder>()->label, "a1");
@@ -98,7 +99,7 @@ TEST_F(ObjectTest, LookupsSkipInactiveAndFollowHierarchyOrder) {
   EXPECT_EQ(engine.scene().FindWithTag("Enemy"), a1);
   EXPECT_EQ(engine.scene().Find("Root/A/A1"), a1);
   EXPECT_EQ(engine.scene().Find("Root/B"), nullptr);  // inactive
-  EXPECT_EQ(root->FindChild("B"), b);                  // a direct path finds inactive children
+  EXPECT_EQ(root->FindChild("B"), b);                 // a direct path finds inactive children
   EXPECT_EQ(root->transform().Find("A/A1"), &a1->transform());
 }
 

@@ -75,7 +75,8 @@ TEST_F(TweenTest, TweensDieWithTheirTargetWithoutCompleting) {
   int done = 0;
   float last = -1;
   engine.tweens().Move(g, {10, 0, 0}, 1.0f, EaseType::Linear, [&] { ++done; });
-  engine.tweens().Value(g, 0, 1, 1.0f, [&](float v) { last = v; }, EaseType::Linear, [&] { ++done; });
+  engine.tweens().Value(
+      g, 0, 1, 1.0f, [&](float v) { last = v; }, EaseType::Linear, [&] { ++done; });
   Step(10);
   engine.scene().Destroy(g);
   Step(60);

@@ -13,8 +13,8 @@ TEST(DateTimeTest, TextRoundTripsAndBadTextIsRefused) {
   eng::DateTime back;
   ASSERT_TRUE(eng::DateTime::Parse(t.ToText(), back));
   EXPECT_EQ(back, t);
-  for (const char* bad : {"", "yesterday", "13/01/2026 10:00:00", "02/29/2025 10:00:00", "12/23/2026 24:00:00",
-                          "12/23/2026 20:05:09 extra"})
+  for (const char* bad : {"", "yesterday", "13/01/2026 10:00:00", "02/29/2025 10:00:00",
+                          "12/23/2026 24:00:00", "12/23/2026 20:05:09 extra"})
     EXPECT_FALSE(eng::DateTime::Parse(bad, back)) << bad;
   EXPECT_TRUE(eng::DateTime::Parse("02/29/2024 10:00:00", back));
 }

@@ -69,9 +69,11 @@ TEST(ScriptedInputTest, ReplaysEventsAtTheirFramesAndTimes) {
   for (int f = 1; f <= 6; ++f) {
     s.Feed(in, f, f / 60.0);
     in.BeginFrame();
-    if (in.GetPointerDown()) seen.push_back(std::to_string(f) + " down " + std::to_string(in.pointerPosition().x));
+    if (in.GetPointerDown())
+      seen.push_back(std::to_string(f) + " down " + std::to_string(in.pointerPosition().x));
     if (!in.GetPointerDown() && in.pointerDelta().x != 0) seen.push_back(std::to_string(f) + " moved");
-    if (in.GetPointerUp()) seen.push_back(std::to_string(f) + " up " + std::to_string(in.pointerPosition().x));
+    if (in.GetPointerUp())
+      seen.push_back(std::to_string(f) + " up " + std::to_string(in.pointerPosition().x));
     if (in.GetKeyDown(Key::A)) seen.push_back(std::to_string(f) + " A down");
     if (in.GetKeyUp(Key::A)) seen.push_back(std::to_string(f) + " A up");
     for (auto& p : in.presses()) seen.push_back(std::to_string(f) + " press " + p);
@@ -86,11 +88,12 @@ TEST(ScriptedInputTest, BadScriptsSayWhatIsWrong) {
     const char* text;
     const char* message;
   };
-  for (Row r : {Row{"{", "not valid JSON"}, Row{R"({"x": 1})", "expected an \"events\" array"},
-                Row{R"([{"type": "down"}])", "/events/0: needs a whole \"frame\" or a \"time\" in seconds"},
-                Row{R"([{"frame": 1, "type": "jump"}])", "/events/0: unknown event type \"jump\""},
-                Row{R"([{"frame": 1, "type": "key", "key": "F13"}])", "/events/0: unknown or missing \"key\""},
-                Row{R"([{"frame": 1, "type": "press"}])", "/events/0: \"press\" needs a \"path\""}}) {
+  for (Row r :
+       {Row{"{", "not valid JSON"}, Row{R"({"x": 1})", "expected an \"events\" array"},
+        Row{R"([{"type": "down"}])", "/events/0: needs a whole \"frame\" or a \"time\" in seconds"},
+        Row{R"([{"frame": 1, "type": "jump"}])", "/events/0: unknown event type \"jump\""},
+        Row{R"([{"frame": 1, "type": "key", "key": "F13"}])", "/events/0: unknown or missing \"key\""},
+        Row{R"([{"frame": 1, "type": "press"}])", "/events/0: \"press\" needs a \"path\""}}) {
     eng::ScriptedInput s;
     std::string error;
     EXPECT_FALSE(s.LoadText(r.text, error));
