@@ -5,6 +5,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "store/KeyValueStore.h"
 
@@ -54,5 +56,33 @@ TEST_F(AutoplayTest, FingerDrawingModeCompletesALevelToo) {
 }
 
 TEST_F(AutoplayTest, RunningOutOfFramesIsAFailure) { EXPECT_EQ(Pancake("--autoplay 1 --frames 100"), 1); }
+
+}  // namespace
+
+namespace {
+
+TEST_F(AutoplayTest, AReplayedScriptStartsTheLevelAndPaints) {
+  fs::create_directories(dir);
+  const fs::path script = dir / "input.json";
+  std::ofstream(script) << R"({"events": [
+      {"frame": 5, "type": "press", "path": "HUD/TapToPlay"},
+      {"frame": 10, "type": "down", "x": 270, "y": 480},
+      {"frame": 200, "type": "up"}]})";
+  ASSERT_EQ(Pancake("--frames 220 --input " + script.string()), 0);
+  // Painting pulses the light haptic now and then; each pulse is reported.
+  std::ifstream events(dir / "events.jsonl");
+  std::string line;
+  int pulses = 0;
+  while (std::getline(events, line)) pulses += line.find("\"LightImpact\"") != std::string::npos;
+  EXPECT_GT(pulses, 5);
+  EXPECT_EQ(Stored("Level"), 0);  // not finished yet
+}
+
+TEST_F(AutoplayTest, ABrokenScriptIsAUsageError) {
+  fs::create_directories(dir);
+  std::ofstream(dir / "bad.json") << R"({"events": [{"frame": 1, "type": "jump"}]})";
+  EXPECT_EQ(Pancake("--frames 10 --input " + (dir / "bad.json").string()), 2);
+  EXPECT_EQ(Pancake("--frames 10 --input " + (dir / "missing.json").string()), 2);
+}
 
 }  // namespace
