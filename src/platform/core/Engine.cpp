@@ -81,7 +81,7 @@ bool Engine::LoadSceneNow(int index) {
     Log::Error("LoadScene: no scene with index " + std::to_string(index));
     return false;
   }
-  for (auto* s : systems_) s->SceneUnloading();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneUnloading();
   scene_->Unload();
   tweens_.Clear();
   std::vector<std::unique_ptr<GameObject>> roots = (*builder)();
@@ -90,11 +90,13 @@ bool Engine::LoadSceneNow(int index) {
   for (auto& r : roots) attached.push_back(scene_->Attach(std::move(r)));
   sceneIndex_ = index;
   ++sceneLoads_;
-  for (auto* s : systems_) s->SceneLoaded();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->SceneLoaded();
   scene_->Activate(attached);
   return true;
 }
 
+// Systems are walked by index: a hook may add one (a collider enabled by a
+// button's binding creates the physics world).
 void Engine::Frame(float dt, double realDt) {
   if (dt < 0) dt = 0;
   time_.unscaledDeltaTime_ = dt;
@@ -110,7 +112,7 @@ void Engine::Frame(float dt, double realDt) {
     if (e.type == InputEvent::Type::Pause) ApplicationPause(e.flag);
     if (e.type == InputEvent::Type::Quit) Quit();
   }
-  for (auto* s : systems_) s->BeginFrame();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->BeginFrame();
   scene_->RunPendingStarts();
 
   fixedAccumulator_ += time_.deltaTime_;
@@ -122,22 +124,22 @@ void Engine::Frame(float dt, double realDt) {
     time_.fixedTime_ += step;
     time_.inFixed_ = true;
     scene_->RunFixedUpdate();
-    for (auto* s : systems_) s->FixedStep(time_.fixedDeltaTime_);
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->FixedStep(time_.fixedDeltaTime_);
     time_.inFixed_ = false;
     scene_->RunPendingStarts();
   }
   if (steps == kMaxFixedSteps && fixedAccumulator_ > step) fixedAccumulator_ = 0;  // drop a backlog
 
   scene_->RunPendingStarts();
-  for (auto* s : systems_) s->PreUpdate();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PreUpdate();
   scene_->RunUpdate();
   scheduler_.RunFrameWaits();
   scheduler_.RunDueInvokes();
   tweens_.Update(time_.deltaTime_);
-  for (auto* s : systems_) s->PostUpdate(time_.deltaTime_);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->PostUpdate(time_.deltaTime_);
   scene_->RunLateUpdate();
-  for (auto* s : systems_) s->LateFrame(time_.deltaTime_);
-  for (auto* s : systems_) s->Render();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->LateFrame(time_.deltaTime_);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->Render();
   scheduler_.RunEndOfFrameWaits();
   scene_->FlushDestroyed();
   if (pendingLoad_ >= 0) {
