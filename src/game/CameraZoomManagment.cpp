@@ -34,34 +34,19 @@ void CameraZoomManagment::OnDisable() {
 }
 
 void CameraZoomManagment::Start() {
-  lineIndex_ = 0;
   GameManager* gm = GameManager::_Ins();
   if (eng::GameObject* world = gm ? gm->GetCurrentWorld() : nullptr)
     splineRider = world->GetComponentInChildren<SplineRiderControll>();
 }
 
-bool CameraZoomManagment::CurrentLineCentre(eng::vec3& centre) const {
-  SplineRiderControll* rider = splineRider.get();
-  if (!rider || lineIndex_ < 0 || static_cast<size_t>(lineIndex_) >= rider->splinePaths.size()) return false;
-  eng::SplinePath* path = rider->splinePaths[static_cast<size_t>(lineIndex_)].get();
-  if (!path || path->vertexCount() == 0) return false;
-  eng::vec3 lo = path->GetVertex(0), hi = lo;
-  for (int i = 1; i < path->vertexCount(); ++i) {
-    const eng::vec3 v = path->GetVertex(i);
-    lo = glm::min(lo, v);
-    hi = glm::max(hi, v);
-  }
-  centre = (lo + hi) * 0.5f;
-  return true;
-}
-
 void CameraZoomManagment::ChangeCameraTargets() {
-  ++lineIndex_;
   SetPriority(zoomCameraHighZoom, kOff);
   SetPriority(zoomCameraLowZoom, kWideLineView);
-  eng::vec3 centre;
-  if (eng::GameObject* target = cameraZOomTarget.get(); target && CurrentLineCentre(centre))
-    eng::Engine::Current().tweens().Move(target, centre, 1.0f);
+  // The rider frames its current line; its counter has already moved on.
+  SplineRiderControll* rider = splineRider.get();
+  eng::Transform* frame = rider ? rider->GetCurrentSpline() : nullptr;
+  if (eng::GameObject* target = cameraZOomTarget.get(); target && frame)
+    eng::Engine::Current().tweens().Move(target, frame->position(), 1.0f);
   Invoke("ZoomFocusCamera", 0.2f);
 }
 

@@ -30,9 +30,5 @@ class CameraZoomManagment : public eng::Behaviour {
   static void Register(eng::TypeRegistry& r);
 
  private:
-  // The centre of the line the rider is on now (the rider counts its lines
-  // the same way: one change event per new line).
-  bool CurrentLineCentre(eng::vec3& centre) const;
   bool subscribed_ = false;
-  int lineIndex_ = 0;
 };

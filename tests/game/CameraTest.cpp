@@ -60,7 +60,9 @@ class CameraTest : public game_test::GameFixture {
     engine->scene().Add(std::move(rig));
     engine->scene().Add(std::move(managers));
 
-    // The current world: a rider with two lines, the second centred at (2, 0, 4).
+    // The current world: a rider with two lines, the second an arch from
+    // (1, 0, 4) to (3, 0, 4) whose middle is at (2, 0, 5.5): framed at the
+    // mean of its start, middle and end, (2, 0, 4.5).
     auto world = std::make_unique<GameObject>("World");
     auto* w = world->AddComponent<TheWorld>();
     w->syrupLevel = true;  // no set-up of its parts needed here
@@ -69,10 +71,11 @@ class CameraTest : public game_test::GameFixture {
     w->cameraPosition = point;
     auto* riderObject = world->AddChild(std::make_unique<GameObject>("Rider"));
     rider = riderObject->AddComponent<SplineRiderControll>();
-    for (float z : {0.0f, 4.0f}) {
+    for (float bend : {0.0f, 2.0f}) {
+      const float z = bend == 0 ? 0.0f : 4.0f;
       auto* line = riderObject->AddChild(std::make_unique<GameObject>("Line"));
       auto* p = line->AddComponent<eng::SplinePath>();
-      p->SetBezierPoints({vec3(1, 0, z), vec3(1.5f, 0, z), vec3(2.5f, 0, z), vec3(3, 0, z)}, false);
+      p->SetBezierPoints({vec3(1, 0, z), vec3(1, 0, z + bend), vec3(3, 0, z + bend), vec3(3, 0, z)}, false);
       rider->splinePaths.emplace_back(p);
     }
     gm->sessionWorlds.emplace_back(engine->scene().Add(std::move(world)));
@@ -145,6 +148,7 @@ TEST_F(CameraTest, TouchCloseUpIsActiveExactlyWhileTheScreenIsTouched) {
 TEST_F(CameraTest, LineChangeWidensAtOnceAndClosesInAFifthOfASecondLater) {
   Build();
   EXPECT_EQ(zoom->splineRider.get(), rider);
+  rider->splineCounter = 1;  // the rider moves on a frame before it announces the change
   SplineRiderControll::OnSplineChangedHandler.Invoke();
   EXPECT_EQ(high->priority, 0);
   EXPECT_EQ(low->priority, 80);
@@ -153,8 +157,8 @@ TEST_F(CameraTest, LineChangeWidensAtOnceAndClosesInAFifthOfASecondLater) {
   Step(2);  // past 0.2 s
   EXPECT_EQ(high->priority, 150);
   EXPECT_EQ(low->priority, 80);
-  Step(50);  // the target reaches the second line's centre after 1 s
-  EXPECT_NEAR(glm::distance(target->transform().position(), vec3(2, 0, 4)), 0.0f, 1e-3f);
+  Step(50);  // the target reaches the framing point of the rider's current line after 1 s
+  EXPECT_NEAR(glm::distance(target->transform().position(), vec3(2, 0, 4.5f)), 0.0f, 1e-2f);
 }
 
 TEST_F(CameraTest, LastLineZoomsOutHalfASecondLater) {
