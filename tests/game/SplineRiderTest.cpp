@@ -3,6 +3,7 @@
 #include "PaintingFixture.h"
 #include "physics/Physics.h"
 #include "render/ParticleSystem.h"
+#include "services/EventLog.h"
 
 using game_test::Line;
 using game_test::LinesDrawing;
@@ -366,6 +367,66 @@ TEST_F(SplineRiderTest, TheFlashStartsAtTheHighlightColourAndFadesBack) {
   EXPECT_NE(r->sharedMaterial->name, "Strawberry");  // a copy: the line's material is untouched
   Step(240);
   EXPECT_NEAR(r->sharedMaterial->color.g, line.g, 1e-3f);
+}
+
+TEST_F(SplineRiderTest, ColourPickModeHoldsEachLineUntilAColourIsPickedAndTheFingerLifted) {
+  Build(LinesDrawing({{2.5f}, {2.5f}}));
+  gm->pickPancakeColors_AB = true;
+  Start();
+  Hold(12);
+  EXPECT_EQ(rider->distanceTravelled, 0) << "no colour picked for the first line";
+  rider->bool_colorSelected = true;
+  Hold(40);
+  ASSERT_EQ(rider->splineCounter, 1);
+  for (int i = 0; i < 120 && rider->changeLanes; ++i) Step();
+  EXPECT_TRUE(rider->resetByLettingGo);
+  EXPECT_FALSE(rider->bool_colorSelected);
+  Step(10);
+  EXPECT_EQ(rider->distanceTravelled, 0);
+  rider->bool_colorSelected = true;
+  Step(10);
+  EXPECT_EQ(rider->distanceTravelled, 0) << "the finger still down from the last line";
+  Release();
+  Step();
+  Hold(6);
+  EXPECT_GT(rider->distanceTravelled, 0.3f);
+}
+
+TEST_F(SplineRiderTest, TheNotifyEventComesOncePerNewLineDuringTheGlideWithThePhase) {
+  Build(LinesDrawing({{2.5f}, {2.5f}, {2.5f}}));
+  std::vector<std::pair<int, int>> notes;  // line, phase
+  SplineRiderControll::OnNotifyHandler.Add(
+      this, [&](int phase) { notes.emplace_back(rider->splineCounter, phase); });
+  Start();
+  Step();
+  EXPECT_TRUE(notes.empty()) << "not on the first line";
+  for (int i = 0; i < 400 && gm->GamePhase() == 0; ++i) Hold(1);
+  SplineRiderControll::OnNotifyHandler.Remove(this);
+  EXPECT_EQ(notes, (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}}));
+}
+
+TEST_F(SplineRiderTest, PaintingHapticsOnePulseOnTouchAndLiftContinuousFromAFifteenthOn) {
+  Build(LinesDrawing({{6}}));
+  Start();
+  Step();
+  auto pulses = [] {
+    int n = 0;
+    for (auto& l : eng::EventLog::Get().lines()) n += l["event"] == "LightImpact";
+    return n;
+  };
+  eng::EventLog::Get().Clear();
+  Hold(1);
+  EXPECT_EQ(pulses(), 1);
+  Step(8);  // 0.13 s: continuous pulses not yet
+  EXPECT_EQ(pulses(), 1);
+  Step(20);
+  EXPECT_GE(pulses(), 2);
+  const int held = pulses();
+  Release();
+  Step();
+  EXPECT_EQ(pulses(), held + 1);
+  Step(10);
+  EXPECT_EQ(pulses(), held + 1);
 }
 
 }  // namespace
