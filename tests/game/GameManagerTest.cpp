@@ -45,8 +45,15 @@ eng::TemplateRef World(const std::string& name, float authoredX = 5.0f, bool syr
     auto rider = std::make_unique<GameObject>("Rider");
     w->splineRider = rider->AddComponent<SplineRiderControll>();
     root->AddChild(std::move(rider));
+    // The default rig's bonus paper, authored hidden: only a normal level shows it.
+    auto paper = std::make_unique<GameObject>("BonusPaper");
+    paper->SetActive(false);
+    w->bonusPaperOriginal = root->AddChild(std::move(paper));
     return root;
   });
+}
+eng::GameObject* BonusPaper(GameObject* world) {
+  return world ? world->GetComponent<TheWorld>()->bonusPaperOriginal.get() : nullptr;
 }
 
 class GameManagerTest : public game_test::GameFixture {
@@ -66,6 +73,7 @@ class GameManagerTest : public game_test::GameFixture {
     gm->shopRef = shop;
     gm->chestRoomRef = room;
     gm->wheelRef = wheel;
+    gm->playBonus = playBonus;
     for (int i = 0; i < entries; ++i) {
       PancakeItem item;
       item.Name = "D" + std::to_string(i);
@@ -94,6 +102,7 @@ class GameManagerTest : public game_test::GameFixture {
     return s ? s->name : "";
   }
 
+  bool playBonus = false;
   UIControll* ui = nullptr;
   GameDataClass* data = nullptr;
   GameManager* gm = nullptr;
@@ -132,6 +141,27 @@ TEST_F(GameManagerTest, LevelZeroIsAlwaysNormalAndSetsBothFlags) {
   // The rider got the drawing's paths.
   auto* rider = gm->GetCurrentWorld()->GetComponentInChildren<SplineRiderControll>();
   EXPECT_EQ(rider->splinePaths.size(), 1u);
+}
+
+// The world looks at the level kind while it is created, so the set-up must
+// have decided it by then: a bonus level leaves the papers as authored.
+TEST_F(GameManagerTest, OnlyANormalLevelShowsThePapers) {
+  struct Row {
+    int level, bonusFlag;
+    bool playBonus, bonus;
+  };
+  for (Row r : {Row{0, 1, false, false}, Row{4, 0, false, true}, Row{0, 1, true, true}}) {
+    engine = std::make_unique<eng::Engine>();
+    OpenStore();
+    store().DeleteAll();
+    store().SetInt("Level", r.level);
+    store().SetInt("BonusLevel", r.bonusFlag);
+    playBonus = r.playBonus;
+    Build();
+    EXPECT_EQ(gm->bonusLevel, r.bonus) << "level " << r.level;
+    ASSERT_NE(BonusPaper(gm->GetCurrentWorld()), nullptr);
+    EXPECT_EQ(BonusPaper(gm->GetCurrentWorld())->activeSelf(), !r.bonus) << "level " << r.level;
+  }
 }
 
 TEST_F(GameManagerTest, GroupsOfFour) {
