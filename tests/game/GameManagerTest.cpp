@@ -6,9 +6,12 @@
 #include "drawing/SplineRiderControll.h"
 #include "game/GetPathsFromTemplate.h"
 #include "game/LevelProgression.h"
+#include "game/PhaseTwoPrefa.h"
 #include "game/StartHelpers.h"
 #include "game/TapToPlay.h"
 #include "game/TheWorld.h"
+#include "services/AnalyticsManager.h"
+#include "services/ConsentRecord.h"
 #include "services/EventLog.h"
 #include "spline/SplinePath.h"
 #include "ui/UIControll.h"
@@ -360,6 +363,156 @@ TEST_F(GameManagerTest, TapToPlayAndPassLevel) {
   EXPECT_EQ(store().GetInt("Level"), 4);
   EXPECT_EQ(store().GetInt("ChestKeys"), 3);
   EXPECT_EQ(engine->sceneLoads(), loads + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving a normal level: the two events in order, then the old world stands
+// still and the scene reloads.
+TEST_F(GameManagerTest, LeavingTheLevelStillsTheWorldAndReloads) {
+  store().SetInt("BonusLevel", 1);
+  Build();
+  GameObject* world = gm->GetCurrentWorld();
+  ASSERT_NE(world, nullptr);
+  std::vector<std::string> order;
+  static int k1, k2;
+  GameManager::OnPhaseChangedHandler.Add(&k1, [&] { order.push_back("changed"); });
+  GameManager::OnPhaseThreeStartedHandler.Add(&k2, [&] { order.push_back("three"); });
+  engine->RegisterScene(0, [] { return std::vector<std::unique_ptr<GameObject>>{}; });
+  const int loads = engine->sceneLoads();
+  gm->StartPhaseThree();
+  GameManager::OnPhaseChangedHandler.Remove(&k1);
+  GameManager::OnPhaseThreeStartedHandler.Remove(&k2);
+  EXPECT_EQ(order, (std::vector<std::string>{"changed", "three"}));
+  EXPECT_FALSE(world->GetComponent<TheWorld>()->enabled());
+  EXPECT_FALSE(world->GetComponentInChildren<SplineRiderControll>()->enabled());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "#ads test Phase three start"), lines.end());
+  Step();
+  EXPECT_EQ(engine->sceneLoads(), loads + 1);
+}
+
+TEST_F(GameManagerTest, RestartAndLevelUpPutsTheSyrupWorldWhereTheDrawingIs) {
+  store().SetInt("BonusLevel", 1);
+  store().SetInt("CurrentKitchen", 2);
+  Build();
+  int started = 0;
+  static int k;
+  GameManager::OnLevelStartedHandler.Add(&k, [&] { ++started; });
+  gm->InvokedRestartAndLevelUp();
+  GameManager::OnLevelStartedHandler.Remove(&k);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(store().GetInt("CurrentKitchen"), 0);  // wrapped
+  EXPECT_EQ(gm->sessionWorlds.size(), 2u);
+  EXPECT_EQ(DrawingName(), "Bonus(Clone)");
+  EXPECT_EQ(gm->GetCurrentWorld()->name, "SyrupWorld(Clone)");
+  EXPECT_EQ(gm->GetCurrentWorld()->GetComponentInChildren<SplineRiderControll>()->splinePaths.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameManagerTest, OrderPapersMarkTheDrawingBeingPlayed) {
+  store().SetInt("BonusLevel", 1);
+  Build();
+  TheWorld* w = gm->GetCurrentWorld()->GetComponent<TheWorld>();
+  auto paper = [&](const std::string& name) {
+    GameObject* g = gm->GetCurrentWorld()->AddChild(std::make_unique<GameObject>(name));
+    auto* a = g->AddComponent<eng::Animator>();
+    a->controller.parameters = {{"Completed", eng::AnimParamType::Bool, false},
+                                {"Active", eng::AnimParamType::Bool, false}};
+    a->enabled(false);
+    return eng::Ref<eng::Animator>(a);
+  };
+  for (int i = 0; i < 4; ++i) {
+    w->orderPapers_ABTest.push_back(paper("Straight" + std::to_string(i)));
+    w->orderPapers.push_back(paper("Default" + std::to_string(i)));
+  }
+  gm->bool_straightCameraSystem = true;
+  w->ActivateAnimator(2);
+  for (int i = 0; i < 4; ++i) {
+    eng::Animator* a = w->orderPapers_ABTest[static_cast<size_t>(i)].get();
+    EXPECT_TRUE(a->enabled()) << i;
+    EXPECT_EQ(a->GetBool("Completed"), i < 2) << i;
+    EXPECT_EQ(a->GetBool("Active"), i == 2) << i;
+  }
+  gm->bool_straightCameraSystem = false;
+  w->ActivateAnimator(4);
+  for (auto& a : w->orderPapers) EXPECT_FALSE(a->enabled());
+  w->ActivateAnimator(3);
+  EXPECT_TRUE(w->orderPapers[3]->enabled());
+}
+
+// The finished model appears once, above the pan of the current slot; never in a bonus level.
+TEST_F(GameManagerTest, BakingPutsTheFinishedModelIntoThePanOnce) {
+  for (bool bonus : {false, true}) {
+    engine = std::make_unique<eng::Engine>();
+    OpenStore();
+    store().DeleteAll();
+    store().SetInt("Level", bonus ? 4 : 1);
+    store().SetInt("BonusLevel", bonus ? 0 : 1);
+    Build(8);
+    for (auto& item : data->SplinePancakeItems)
+      item.finalPancake =
+          game_test::MakeTemplate(item.Name + "Model", [] { return std::make_unique<GameObject>("Model"); });
+    gm->currentPancakeDataList = data->SplinePancakeItems;
+    GameObject* pan = gm->GetCurrentWorld()->AddChild(std::make_unique<GameObject>("Pan"));
+    auto* prefa = pan->AddComponent<PhaseTwoPrefa>();
+    gm->GamePhase(1);
+    GameManager::OnPhaseChangedHandler.Invoke();
+    EXPECT_EQ(pan->children().size(), bonus ? 0u : 1u) << bonus;
+    EXPECT_EQ(prefa->pancakeBaked, !bonus);
+    if (!bonus) {
+      EXPECT_EQ(pan->children()[0]->name, "D1Model(Clone)");  // entry spawnlevel
+      EXPECT_EQ(pan->children()[0]->transform().position(), vec3(0, 1, 0));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The level reports name the stored world count and level: the level just
+// completed on a flip, with the level's own timer.
+TEST_F(GameManagerTest, LevelReportsNameTheLevelJustPlayed) {
+  store().SetInt("Level", 9);
+  store().SetInt("BonusLevel", 1);
+  auto gdpr = std::make_unique<GameObject>("GDPRManager");
+  auto* consent = gdpr->AddComponent<eng::ConsentRecord>();
+  engine->scene().Add(std::move(gdpr));
+  consent->accepted = consent->analyticsOn = true;  // after its creation step reads the record
+  auto analytics = std::make_unique<GameObject>("Analytics");
+  analytics->tag = "Analytics";
+  analytics->AddComponent<AnalyticsManager>();
+  engine->scene().Add(std::move(analytics));
+  eng::EventLog::Get().Clear();
+  Build();
+  auto designs = [] {
+    std::vector<std::string> out;
+    for (auto& l : eng::EventLog::Get().lines())
+      if (l["event"] == "design") out.push_back(l["name"]);
+    return out;
+  };
+  EXPECT_EQ(designs(), (std::vector<std::string>{"Progression:Levels:2:9:Started"}));
+  Step(30);
+  eng::EventLog::Get().Clear();
+  gm->OnPankakeFlippedInvoker();
+  EXPECT_EQ(designs(), (std::vector<std::string>{"Progression:Levels:2:9:Completed"}));
+  bool progression = false;
+  for (auto& l : eng::EventLog::Get().lines()) {
+    if (l["event"] == "design") {
+      EXPECT_NEAR(l["value"].get<float>(), gm->levelTimer, 1e-4);
+    }
+    if (l["event"] == "progression") {
+      progression = true;
+      EXPECT_EQ(l["status"], "Complete");
+      EXPECT_EQ(l["level"], "9");
+    }
+  }
+  EXPECT_TRUE(progression);
 }
 
 }  // namespace
