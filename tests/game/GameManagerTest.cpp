@@ -1,6 +1,9 @@
 // The session controller: level choice, set-up, phases, flips, rewards, haptics.
 #include "game/GameManager.h"
 
+#include <map>
+#include <stdexcept>
+
 #include "GameFixture.h"
 #include "collections/SelectRewardModel.h"
 #include "drawing/SplineRiderControll.h"
@@ -13,6 +16,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/ConsentRecord.h"
 #include "services/EventLog.h"
+#include "services/Services.h"
 #include "spline/SplinePath.h"
 #include "ui/UIControll.h"
 
@@ -100,6 +104,17 @@ class GameManagerTest : public game_test::GameFixture {
     engine->scene().Add(std::move(root));
   }
   void Reload() { engine->LoadSceneNow(0); }
+  // The analytics object the manager finds by its tag, with the player's consent.
+  void AddAnalytics() {
+    auto gdpr = std::make_unique<GameObject>("GDPRManager");
+    auto* consent = gdpr->AddComponent<eng::ConsentRecord>();
+    engine->scene().Add(std::move(gdpr));
+    consent->accepted = consent->analyticsOn = true;  // after its creation step reads the record
+    auto analytics = std::make_unique<GameObject>("Analytics");
+    analytics->tag = "Analytics";
+    analytics->AddComponent<AnalyticsManager>();
+    engine->scene().Add(std::move(analytics));
+  }
   std::string DrawingName() const {
     GameObject* s = gm->currentSpline.get();
     return s ? s->name : "";
@@ -480,14 +495,7 @@ namespace {
 TEST_F(GameManagerTest, LevelReportsNameTheLevelJustPlayed) {
   store().SetInt("Level", 9);
   store().SetInt("BonusLevel", 1);
-  auto gdpr = std::make_unique<GameObject>("GDPRManager");
-  auto* consent = gdpr->AddComponent<eng::ConsentRecord>();
-  engine->scene().Add(std::move(gdpr));
-  consent->accepted = consent->analyticsOn = true;  // after its creation step reads the record
-  auto analytics = std::make_unique<GameObject>("Analytics");
-  analytics->tag = "Analytics";
-  analytics->AddComponent<AnalyticsManager>();
-  engine->scene().Add(std::move(analytics));
+  AddAnalytics();
   eng::EventLog::Get().Clear();
   Build();
   auto designs = [] {
@@ -513,6 +521,36 @@ TEST_F(GameManagerTest, LevelReportsNameTheLevelJustPlayed) {
     }
   }
   EXPECT_TRUE(progression);
+}
+
+// An app-events service that fails must cost neither the level nor the
+// reports sent before it, nor the counters after it.
+TEST_F(GameManagerTest, AFailingAppEventCostsNothingElse) {
+  struct FailingAppEvents : eng::AppEvents {
+    void LogAppEvent(const std::string&, float, const std::map<std::string, std::string>&) override {
+      throw std::runtime_error("app events are down");
+    }
+  };
+  eng::ServiceSet::Get().appEvents = std::make_unique<FailingAppEvents>();
+  store().SetInt("Level", 9);
+  store().SetInt("BonusLevel", 1);
+  AddAnalytics();
+  eng::EventLog::Get().Clear();
+  EXPECT_NO_THROW(Build());
+  int finished = 0;
+  static int k;
+  GameManager::OnLevelFinishedHandler.Add(&k, [&] { ++finished; });
+  EXPECT_NO_THROW(gm->OnPankakeFlippedInvoker());
+  GameManager::OnLevelFinishedHandler.Remove(&k);
+  eng::ServiceSet::Get().Reset();
+  EXPECT_EQ(store().GetInt("Level"), 10);
+  EXPECT_EQ(finished, 1);
+  std::vector<std::string> seen;
+  for (auto& l : eng::EventLog::Get().lines())
+    seen.push_back(l["event"] == "design" ? l["name"].get<std::string>() : l["event"].get<std::string>());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "Progression:Levels:2:9:Started"), seen.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "Progression:Levels:2:9:Completed"), seen.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "incrementCustomCounter"), seen.end());
 }
 
 }  // namespace
