@@ -135,9 +135,11 @@ void GameManager::SetupGamePhaseOne() {
   if (const auto* list = ListFor(abTestType)) currentPancakeDataList = *list;
   GameDataClass* data = gameData.get();
   if (data) data->current4Pancakes = GetCurrent4Pancakes(spawnlevel);
+  // The bonus flag goes up before the bonus world is made: the world reads it
+  // while it is created, to leave its order papers alone.
   if (playBonus) {
-    SetupBonusLevel();
     bonusLevel = true;
+    SetupBonusLevel();
     return;
   }
   if (playSyrup) {
@@ -159,8 +161,8 @@ void GameManager::SetupGamePhaseOne() {
     }
     bonusLevel = false;
   } else {
-    SetupBonusLevel();
     bonusLevel = true;
+    SetupBonusLevel();
   }
   levelFinished = false;
   if (GameManager* ins = _Ins()) ins->LEVELSTART();

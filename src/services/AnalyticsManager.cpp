@@ -1,5 +1,8 @@
 #include "services/AnalyticsManager.h"
 
+#include <exception>
+#include <string>
+
 #include "core/Engine.h"
 #include "core/Log.h"
 #include "game/GameManager.h"
@@ -36,6 +39,21 @@ void AnalyticsManager::Update() {
   eng::ServiceSet::Get().analytics->Tick();
 }
 
+namespace {
+// An app-events report must never cost the game anything: a failure is
+// logged and dropped, and the reports sent before it stand.
+template <class F>
+void Guarded(const char* name, F&& report) {
+  try {
+    report();
+  } catch (const std::exception& e) {
+    eng::Log::Warning(std::string("App event ") + name + " was not sent: " + e.what());
+  } catch (...) {
+    eng::Log::Warning(std::string("App event ") + name + " was not sent.");
+  }
+}
+}  // namespace
+
 bool AnalyticsManager::HasConsent() const {
   const eng::ConsentRecord* c = consent.get();
   return c && c->accepted && c->analyticsOn;
@@ -49,7 +67,7 @@ void AnalyticsManager::Track_Analytic_Level_Started() {
   services.analytics->NewDesignEvent(
       "Progression:Levels:" + std::to_string(w) + ":" + std::to_string(l) + ":Started", GameplayTime);
   if (services.appEvents->IsInitialized())
-    services.appEvents->LogAppEvent("levelStart", static_cast<float>(l), {});
+    Guarded("levelStart", [&] { services.appEvents->LogAppEvent("levelStart", static_cast<float>(l), {}); });
 }
 
 void AnalyticsManager::Track_Analytic_LeveledUp() {
@@ -61,8 +79,10 @@ void AnalyticsManager::Track_Analytic_LeveledUp() {
     services.analytics->NewDesignEvent(
         "Progression:Levels:" + std::to_string(w) + ":" + std::to_string(l) + ":Completed", timer);
     services.analytics->NewProgressionEvent(eng::ProgressionStatus::Complete, std::to_string(l));
-    services.appEvents->LogAppEvent("fb_mobile_level_achieved", 1,
-                                    {{"fb_content_id", "leveledUp"}, {"fb_level", std::to_string(l)}});
+    Guarded("fb_mobile_level_achieved", [&] {
+      services.appEvents->LogAppEvent("fb_mobile_level_achieved", 1,
+                                      {{"fb_content_id", "leveledUp"}, {"fb_level", std::to_string(l)}});
+    });
   }
   if (GameManager* gm = GameManager::_Ins())
     if (AdsManager* ads = gm->_adsManager.get()) ads->IncreaseLevelsPlayedCount();

@@ -1,15 +1,22 @@
 // The session controller: level choice, set-up, phases, flips, rewards, haptics.
 #include "game/GameManager.h"
 
+#include <map>
+#include <stdexcept>
+
 #include "GameFixture.h"
 #include "collections/SelectRewardModel.h"
 #include "drawing/SplineRiderControll.h"
 #include "game/GetPathsFromTemplate.h"
 #include "game/LevelProgression.h"
+#include "game/PhaseTwoPrefa.h"
 #include "game/StartHelpers.h"
 #include "game/TapToPlay.h"
 #include "game/TheWorld.h"
+#include "services/AnalyticsManager.h"
+#include "services/ConsentRecord.h"
 #include "services/EventLog.h"
+#include "services/Services.h"
 #include "spline/SplinePath.h"
 #include "ui/UIControll.h"
 
@@ -45,8 +52,15 @@ eng::TemplateRef World(const std::string& name, float authoredX = 5.0f, bool syr
     auto rider = std::make_unique<GameObject>("Rider");
     w->splineRider = rider->AddComponent<SplineRiderControll>();
     root->AddChild(std::move(rider));
+    // The default rig's bonus paper, authored hidden: only a normal level shows it.
+    auto paper = std::make_unique<GameObject>("BonusPaper");
+    paper->SetActive(false);
+    w->bonusPaperOriginal = root->AddChild(std::move(paper));
     return root;
   });
+}
+eng::GameObject* BonusPaper(GameObject* world) {
+  return world ? world->GetComponent<TheWorld>()->bonusPaperOriginal.get() : nullptr;
 }
 
 class GameManagerTest : public game_test::GameFixture {
@@ -66,6 +80,7 @@ class GameManagerTest : public game_test::GameFixture {
     gm->shopRef = shop;
     gm->chestRoomRef = room;
     gm->wheelRef = wheel;
+    gm->playBonus = playBonus;
     for (int i = 0; i < entries; ++i) {
       PancakeItem item;
       item.Name = "D" + std::to_string(i);
@@ -89,11 +104,23 @@ class GameManagerTest : public game_test::GameFixture {
     engine->scene().Add(std::move(root));
   }
   void Reload() { engine->LoadSceneNow(0); }
+  // The analytics object the manager finds by its tag, with the player's consent.
+  void AddAnalytics() {
+    auto gdpr = std::make_unique<GameObject>("GDPRManager");
+    auto* consent = gdpr->AddComponent<eng::ConsentRecord>();
+    engine->scene().Add(std::move(gdpr));
+    consent->accepted = consent->analyticsOn = true;  // after its creation step reads the record
+    auto analytics = std::make_unique<GameObject>("Analytics");
+    analytics->tag = "Analytics";
+    analytics->AddComponent<AnalyticsManager>();
+    engine->scene().Add(std::move(analytics));
+  }
   std::string DrawingName() const {
     GameObject* s = gm->currentSpline.get();
     return s ? s->name : "";
   }
 
+  bool playBonus = false;
   UIControll* ui = nullptr;
   GameDataClass* data = nullptr;
   GameManager* gm = nullptr;
@@ -132,6 +159,27 @@ TEST_F(GameManagerTest, LevelZeroIsAlwaysNormalAndSetsBothFlags) {
   // The rider got the drawing's paths.
   auto* rider = gm->GetCurrentWorld()->GetComponentInChildren<SplineRiderControll>();
   EXPECT_EQ(rider->splinePaths.size(), 1u);
+}
+
+// The world looks at the level kind while it is created, so the set-up must
+// have decided it by then: a bonus level leaves the papers as authored.
+TEST_F(GameManagerTest, OnlyANormalLevelShowsThePapers) {
+  struct Row {
+    int level, bonusFlag;
+    bool playBonus, bonus;
+  };
+  for (Row r : {Row{0, 1, false, false}, Row{4, 0, false, true}, Row{0, 1, true, true}}) {
+    engine = std::make_unique<eng::Engine>();
+    OpenStore();
+    store().DeleteAll();
+    store().SetInt("Level", r.level);
+    store().SetInt("BonusLevel", r.bonusFlag);
+    playBonus = r.playBonus;
+    Build();
+    EXPECT_EQ(gm->bonusLevel, r.bonus) << "level " << r.level;
+    ASSERT_NE(BonusPaper(gm->GetCurrentWorld()), nullptr);
+    EXPECT_EQ(BonusPaper(gm->GetCurrentWorld())->activeSelf(), !r.bonus) << "level " << r.level;
+  }
 }
 
 TEST_F(GameManagerTest, GroupsOfFour) {
@@ -330,6 +378,179 @@ TEST_F(GameManagerTest, TapToPlayAndPassLevel) {
   EXPECT_EQ(store().GetInt("Level"), 4);
   EXPECT_EQ(store().GetInt("ChestKeys"), 3);
   EXPECT_EQ(engine->sceneLoads(), loads + 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Leaving a normal level: the two events in order, then the old world stands
+// still and the scene reloads.
+TEST_F(GameManagerTest, LeavingTheLevelStillsTheWorldAndReloads) {
+  store().SetInt("BonusLevel", 1);
+  Build();
+  GameObject* world = gm->GetCurrentWorld();
+  ASSERT_NE(world, nullptr);
+  std::vector<std::string> order;
+  static int k1, k2;
+  GameManager::OnPhaseChangedHandler.Add(&k1, [&] { order.push_back("changed"); });
+  GameManager::OnPhaseThreeStartedHandler.Add(&k2, [&] { order.push_back("three"); });
+  engine->RegisterScene(0, [] { return std::vector<std::unique_ptr<GameObject>>{}; });
+  const int loads = engine->sceneLoads();
+  gm->StartPhaseThree();
+  GameManager::OnPhaseChangedHandler.Remove(&k1);
+  GameManager::OnPhaseThreeStartedHandler.Remove(&k2);
+  EXPECT_EQ(order, (std::vector<std::string>{"changed", "three"}));
+  EXPECT_FALSE(world->GetComponent<TheWorld>()->enabled());
+  EXPECT_FALSE(world->GetComponentInChildren<SplineRiderControll>()->enabled());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "#ads test Phase three start"), lines.end());
+  Step();
+  EXPECT_EQ(engine->sceneLoads(), loads + 1);
+}
+
+TEST_F(GameManagerTest, RestartAndLevelUpPutsTheSyrupWorldWhereTheDrawingIs) {
+  store().SetInt("BonusLevel", 1);
+  store().SetInt("CurrentKitchen", 2);
+  Build();
+  int started = 0;
+  static int k;
+  GameManager::OnLevelStartedHandler.Add(&k, [&] { ++started; });
+  gm->InvokedRestartAndLevelUp();
+  GameManager::OnLevelStartedHandler.Remove(&k);
+  EXPECT_EQ(started, 1);
+  EXPECT_EQ(store().GetInt("CurrentKitchen"), 0);  // wrapped
+  EXPECT_EQ(gm->sessionWorlds.size(), 2u);
+  EXPECT_EQ(DrawingName(), "Bonus(Clone)");
+  EXPECT_EQ(gm->GetCurrentWorld()->name, "SyrupWorld(Clone)");
+  EXPECT_EQ(gm->GetCurrentWorld()->GetComponentInChildren<SplineRiderControll>()->splinePaths.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GameManagerTest, OrderPapersMarkTheDrawingBeingPlayed) {
+  store().SetInt("BonusLevel", 1);
+  Build();
+  TheWorld* w = gm->GetCurrentWorld()->GetComponent<TheWorld>();
+  auto paper = [&](const std::string& name) {
+    GameObject* g = gm->GetCurrentWorld()->AddChild(std::make_unique<GameObject>(name));
+    auto* a = g->AddComponent<eng::Animator>();
+    a->controller.parameters = {{"Completed", eng::AnimParamType::Bool, false},
+                                {"Active", eng::AnimParamType::Bool, false}};
+    a->enabled(false);
+    return eng::Ref<eng::Animator>(a);
+  };
+  for (int i = 0; i < 4; ++i) {
+    w->orderPapers_ABTest.push_back(paper("Straight" + std::to_string(i)));
+    w->orderPapers.push_back(paper("Default" + std::to_string(i)));
+  }
+  gm->bool_straightCameraSystem = true;
+  w->ActivateAnimator(2);
+  for (int i = 0; i < 4; ++i) {
+    eng::Animator* a = w->orderPapers_ABTest[static_cast<size_t>(i)].get();
+    EXPECT_TRUE(a->enabled()) << i;
+    EXPECT_EQ(a->GetBool("Completed"), i < 2) << i;
+    EXPECT_EQ(a->GetBool("Active"), i == 2) << i;
+  }
+  gm->bool_straightCameraSystem = false;
+  w->ActivateAnimator(4);
+  for (auto& a : w->orderPapers) EXPECT_FALSE(a->enabled());
+  w->ActivateAnimator(3);
+  EXPECT_TRUE(w->orderPapers[3]->enabled());
+}
+
+// The finished model appears once, above the pan of the current slot; never in a bonus level.
+TEST_F(GameManagerTest, BakingPutsTheFinishedModelIntoThePanOnce) {
+  for (bool bonus : {false, true}) {
+    engine = std::make_unique<eng::Engine>();
+    OpenStore();
+    store().DeleteAll();
+    store().SetInt("Level", bonus ? 4 : 1);
+    store().SetInt("BonusLevel", bonus ? 0 : 1);
+    Build(8);
+    for (auto& item : data->SplinePancakeItems)
+      item.finalPancake =
+          game_test::MakeTemplate(item.Name + "Model", [] { return std::make_unique<GameObject>("Model"); });
+    gm->currentPancakeDataList = data->SplinePancakeItems;
+    GameObject* pan = gm->GetCurrentWorld()->AddChild(std::make_unique<GameObject>("Pan"));
+    auto* prefa = pan->AddComponent<PhaseTwoPrefa>();
+    gm->GamePhase(1);
+    GameManager::OnPhaseChangedHandler.Invoke();
+    EXPECT_EQ(pan->children().size(), bonus ? 0u : 1u) << bonus;
+    EXPECT_EQ(prefa->pancakeBaked, !bonus);
+    if (!bonus) {
+      EXPECT_EQ(pan->children()[0]->name, "D1Model(Clone)");  // entry spawnlevel
+      EXPECT_EQ(pan->children()[0]->transform().position(), vec3(0, 1, 0));
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The level reports name the stored world count and level: the level just
+// completed on a flip, with the level's own timer.
+TEST_F(GameManagerTest, LevelReportsNameTheLevelJustPlayed) {
+  store().SetInt("Level", 9);
+  store().SetInt("BonusLevel", 1);
+  AddAnalytics();
+  eng::EventLog::Get().Clear();
+  Build();
+  auto designs = [] {
+    std::vector<std::string> out;
+    for (auto& l : eng::EventLog::Get().lines())
+      if (l["event"] == "design") out.push_back(l["name"]);
+    return out;
+  };
+  EXPECT_EQ(designs(), (std::vector<std::string>{"Progression:Levels:2:9:Started"}));
+  Step(30);
+  eng::EventLog::Get().Clear();
+  gm->OnPankakeFlippedInvoker();
+  EXPECT_EQ(designs(), (std::vector<std::string>{"Progression:Levels:2:9:Completed"}));
+  bool progression = false;
+  for (auto& l : eng::EventLog::Get().lines()) {
+    if (l["event"] == "design") {
+      EXPECT_NEAR(l["value"].get<float>(), gm->levelTimer, 1e-4);
+    }
+    if (l["event"] == "progression") {
+      progression = true;
+      EXPECT_EQ(l["status"], "Complete");
+      EXPECT_EQ(l["level"], "9");
+    }
+  }
+  EXPECT_TRUE(progression);
+}
+
+// An app-events service that fails must cost neither the level nor the
+// reports sent before it, nor the counters after it.
+TEST_F(GameManagerTest, AFailingAppEventCostsNothingElse) {
+  struct FailingAppEvents : eng::AppEvents {
+    void LogAppEvent(const std::string&, float, const std::map<std::string, std::string>&) override {
+      throw std::runtime_error("app events are down");
+    }
+  };
+  eng::ServiceSet::Get().appEvents = std::make_unique<FailingAppEvents>();
+  store().SetInt("Level", 9);
+  store().SetInt("BonusLevel", 1);
+  AddAnalytics();
+  eng::EventLog::Get().Clear();
+  EXPECT_NO_THROW(Build());
+  int finished = 0;
+  static int k;
+  GameManager::OnLevelFinishedHandler.Add(&k, [&] { ++finished; });
+  EXPECT_NO_THROW(gm->OnPankakeFlippedInvoker());
+  GameManager::OnLevelFinishedHandler.Remove(&k);
+  eng::ServiceSet::Get().Reset();
+  EXPECT_EQ(store().GetInt("Level"), 10);
+  EXPECT_EQ(finished, 1);
+  std::vector<std::string> seen;
+  for (auto& l : eng::EventLog::Get().lines())
+    seen.push_back(l["event"] == "design" ? l["name"].get<std::string>() : l["event"].get<std::string>());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "Progression:Levels:2:9:Started"), seen.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "Progression:Levels:2:9:Completed"), seen.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "incrementCustomCounter"), seen.end());
 }
 
 }  // namespace
