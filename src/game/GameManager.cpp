@@ -133,6 +133,13 @@ void GameManager::SetupGamePhaseOne() {
   if (!syrupLevelActive) gamePhase = 0;
   levelIncreased = false;
   if (const auto* list = ListFor(abTestType)) currentPancakeDataList = *list;
+  // The index comes from the main list; a shorter A/B list repeats itself up
+  // to the main list's length so that every level has its drawing.
+  if (GameDataClass* d = gameData.get()) {
+    const size_t n = currentPancakeDataList.size(), main = d->SplinePancakeItems.size();
+    for (size_t i = n; n > 0 && i < main; ++i)
+      currentPancakeDataList.push_back(currentPancakeDataList[i % n]);
+  }
   GameDataClass* data = gameData.get();
   if (data) data->current4Pancakes = GetCurrent4Pancakes(spawnlevel);
   // The bonus flag goes up before the bonus world is made: the world reads it

@@ -554,3 +554,24 @@ TEST_F(GameManagerTest, AFailingAppEventCostsNothingElse) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameManagerTest, AShortListRepeatsUpToTheMainListsLength) {
+  store().SetInt("Level", 10);
+  store().SetInt("BonusLevel", 1);
+  Build(40);
+  // Four fruit drawings for forty levels: entry 10 is fruit 10 mod 4 = 2.
+  for (int i = 0; i < 4; ++i) {
+    PancakeItem item;
+    item.Name = "F" + std::to_string(i);
+    item.splinePancake = Drawing(item.Name);
+    data->SplinePancakeItemsFruits.push_back(item);
+  }
+  gm->abTestType = GameManager::ABTesting::Fruit;
+  gm->SetupGamePhaseOne();
+  EXPECT_EQ(gm->currentPancakeDataList.size(), 40u);
+  EXPECT_EQ(DrawingName(), "F2(Clone)");
+}
+
+}  // namespace
