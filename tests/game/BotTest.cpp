@@ -1,5 +1,6 @@
 // The bot plays a level of the game's own drawing, headless, in both modes,
 // until baking begins; a frame of the result is rendered offscreen.
+#include <cstdlib>
 #include <filesystem>
 
 #include "PaintingFixture.h"
@@ -80,7 +81,9 @@ TEST_F(PaintingPictureTest, TheDrawingShowsOnThePanInItsColours) {
   camera->transform().rotation(eng::LookRotation(eng::vec3(0, -9, -4.5f), eng::vec3(0, 0, -1)));
   camera->backgroundColor = eng::Color(0.96f, 0.9f, 0.78f);
   app::Bot bot(*engine);
-  const std::string dir = std::filesystem::current_path().string();
+  // Kept for a look when asked for, in a temporary folder otherwise.
+  const char* keep = std::getenv("PANCAKE_PAINTING_SHOTS");
+  const std::string dir = keep ? keep : std::filesystem::temp_directory_path().string();
   bool midShot = false;
   for (int f = 0; f < 6000 && !bot.reachedPhaseOne(); ++f) {
     bot.BeforeFrame();
