@@ -1,5 +1,7 @@
 #include "Content.h"
 
+#include "core/Files.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -100,14 +102,7 @@ std::vector<std::pair<std::string, Content::Importer>>& Importers() {
   return list;
 }
 
-bool ReadFile(const fs::path& p, std::string& out) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
-}
+bool ReadFile(const fs::path& p, std::string& out) { return eng::ReadFile(p.string(), out); }
 
 }  // namespace
 

@@ -1,23 +1,21 @@
 #include "ScriptedInput.h"
 
+#include "core/Files.h"
+
 #include <algorithm>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 namespace eng {
 
 using nlohmann::json;
 
 bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
+  std::string text;
+  if (!ReadFile(path, text)) {
     error = path + ": cannot open the input script";
     return false;
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  if (!LoadText(ss.str(), error)) {
+  if (!LoadText(text, error)) {
     error = path + ": " + error;
     return false;
   }

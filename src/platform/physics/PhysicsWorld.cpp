@@ -186,17 +186,22 @@ int PartIndex(const btCollisionWorld::LocalRayResult& r) {
   return r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
 }
 
-struct ClosestRay : btCollisionWorld::RayResultCallback {
+// Skips the colliders the query does not want before Bullet tests them.
+struct FilteredRay : btCollisionWorld::RayResultCallback {
   RayFilter filter;
-  Collider* collider = nullptr;
-  vec3 normal{0.0f};
-  explicit ClosestRay(RayFilter f) : filter(f) {}
+  explicit FilteredRay(RayFilter f) : filter(f) {}
   bool needsCollision(btBroadphaseProxy* p) const override {
     auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
     if (o->getUserIndex() == kColliderTag)
       return filter.Accept(*static_cast<const Collider*>(o->getUserPointer()));
     return o->getUserIndex() == kBodyTag;
   }
+};
+
+struct ClosestRay : FilteredRay {
+  Collider* collider = nullptr;
+  vec3 normal{0.0f};
+  using FilteredRay::FilteredRay;
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     Collider* c = ColliderOf(r.m_collisionObject, PartIndex(r));
     if (!c || !filter.Accept(*c)) return m_closestHitFraction;
@@ -208,21 +213,14 @@ struct ClosestRay : btCollisionWorld::RayResultCallback {
   }
 };
 
-struct AllRays : btCollisionWorld::RayResultCallback {
+struct AllRays : FilteredRay {
   struct Hit {
     Collider* collider;
     float fraction;
     vec3 normal;
   };
-  RayFilter filter;
   std::vector<Hit> hits;
-  explicit AllRays(RayFilter f) : filter(f) {}
-  bool needsCollision(btBroadphaseProxy* p) const override {
-    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
-    if (o->getUserIndex() == kColliderTag)
-      return filter.Accept(*static_cast<const Collider*>(o->getUserPointer()));
-    return o->getUserIndex() == kBodyTag;
-  }
+  using FilteredRay::FilteredRay;
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     Collider* c = ColliderOf(r.m_collisionObject, PartIndex(r));
     if (c && filter.Accept(*c)) {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "core/Files.h"
 #include "core/Log.h"
 
 namespace eng {
@@ -22,11 +22,9 @@ const std::string& ConsentRecord::Path() { return PathRef(); }
 bool ConsentRecord::Load() {
   accepted = personalisedAds = analyticsOn = false;
   if (Path().empty()) return false;
-  std::ifstream in(Path());
-  if (!in) return false;
-  std::stringstream ss;
-  ss << in.rdbuf();
-  auto j = nlohmann::json::parse(ss.str(), nullptr, false);
+  std::string text;
+  if (!ReadFile(Path(), text)) return false;
+  auto j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object()) {
     Log::Error("consent: " + Path() + " is not a consent record; treating consent as not given");
     return false;

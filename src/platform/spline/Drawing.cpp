@@ -1,5 +1,7 @@
 #include "Drawing.h"
 
+#include "core/Files.h"
+
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -321,15 +323,6 @@ Resolver MakeResolver(const DrawingImportOptions& opt) {
     }
     return m;
   };
-}
-
-bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
-  return true;
 }
 
 }  // namespace
