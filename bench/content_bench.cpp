@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "content/Content.h"
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "core/Scene.h"
 #include "game/GameTypes.h"
-#include "render/MeshRenderer.h"
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace {
 

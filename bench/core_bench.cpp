@@ -4,10 +4,10 @@
 
 #include <filesystem>
 
-#include "core/Engine.h"
-#include "core/Event.h"
-#include "core/Log.h"
-#include "store/KeyValueStore.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Event.h"
+#include "platform/core/Log.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace {
 

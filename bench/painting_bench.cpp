@@ -9,21 +9,21 @@
 #include <memory>
 #include <vector>
 
-#include "anim/AnimSystem.h"
 #include "app/Bot.h"
 #include "app/Setup.h"
-#include "content/Content.h"
-#include "core/Engine.h"
-#include "core/Log.h"
 #include "drawing/ParticleMasterControll.h"
 #include "drawing/PipicaControll.h"
 #include "drawing/ShowPathTrail.h"
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
 #include "game/TheWorld.h"
-#include "render/Camera.h"
-#include "render/Renderer.h"
-#include "store/KeyValueStore.h"
+#include "platform/anim/AnimSystem.h"
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace {
 

@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <vector>
 
-#include "anim/AnimSystem.h"
 #include "app/Autoplay.h"
 #include "app/Setup.h"
-#include "content/Content.h"
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "render/Renderer.h"
-#include "store/KeyValueStore.h"
-#include "ui/UiSystem.h"
+#include "platform/anim/AnimSystem.h"
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

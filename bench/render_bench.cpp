@@ -9,13 +9,13 @@
 #include <memory>
 #include <string>
 
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "render/DemoScene.h"
-#include "render/GLRenderer.h"
-#include "render/ParticleSystem.h"
-#include "render/Renderer.h"
-#include "render/Window.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/DemoScene.h"
+#include "platform/render/GLRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
 
 namespace {
 

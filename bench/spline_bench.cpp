@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <random>
 
-#include "core/Engine.h"
-#include "spline/Drawing.h"
-#include "spline/DrawingModel.h"
-#include "spline/SplinePath.h"
+#include "platform/core/Engine.h"
+#include "platform/spline/Drawing.h"
+#include "platform/spline/DrawingModel.h"
+#include "platform/spline/SplinePath.h"
 
 namespace {
 

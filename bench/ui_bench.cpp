@@ -5,11 +5,11 @@
 #include <memory>
 #include <string>
 
-#include "anim/AnimSystem.h"
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "input/Input.h"
-#include "ui/Ui.h"
+#include "platform/anim/AnimSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Ui.h"
 
 namespace {
 

@@ -1,22 +1,22 @@
-#include "App.h"
+#include "app/App.h"
 
 #include <filesystem>
 #include <iostream>
 #include <memory>
 
-#include "Autoplay.h"
-#include "Setup.h"
-#include "Windowed.h"
-#include "anim/AnimSystem.h"
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "input/Input.h"
-#include "input/ScriptedInput.h"
-#include "render/Renderer.h"
-#include "services/ConsentRecord.h"
-#include "services/EventLog.h"
-#include "store/KeyValueStore.h"
-#include "ui/UiSystem.h"
+#include "app/Autoplay.h"
+#include "app/Setup.h"
+#include "app/Windowed.h"
+#include "platform/anim/AnimSystem.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/render/Renderer.h"
+#include "platform/services/ConsentRecord.h"
+#include "platform/services/EventLog.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/UiSystem.h"
 
 namespace app {
 

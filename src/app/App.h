@@ -1,7 +1,7 @@
 #pragma once
 // The front end: sets up the data folder, the log, the store and the engine,
 // then runs the frame loop, headless or in a window.
-#include "CommandLine.h"
+#include "app/CommandLine.h"
 
 namespace app {
 

@@ -1,8 +1,8 @@
-#include "Autoplay.h"
+#include "app/Autoplay.h"
 
-#include "core/Log.h"
 #include "game/GameManager.h"
 #include "game/TheWorld.h"
+#include "platform/core/Log.h"
 
 namespace app {
 

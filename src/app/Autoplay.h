@@ -4,8 +4,8 @@
 // it leaves the level itself), through bonus and stacking levels too.
 #include <memory>
 
-#include "Bot.h"
-#include "core/Engine.h"
+#include "app/Bot.h"
+#include "platform/core/Engine.h"
 
 namespace app {
 

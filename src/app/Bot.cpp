@@ -1,10 +1,10 @@
-#include "Bot.h"
+#include "app/Bot.h"
 
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
 #include "game/TapToPlay.h"
-#include "input/Input.h"
-#include "render/Camera.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 
 namespace app {
 

@@ -6,8 +6,8 @@
 // rider, lifting the finger between lines; after baking it taps to flip.
 #include <string>
 
-#include "core/Engine.h"
-#include "core/Math.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Math.h"
 
 class SplineRiderControll;
 

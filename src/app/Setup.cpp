@@ -1,19 +1,19 @@
-#include "Setup.h"
+#include "app/Setup.h"
 
 #include <filesystem>
 #include <mutex>
 
-#include "anim/Animator.h"
-#include "content/Content.h"
 #include "game/GameTypes.h"
 #include "game/GetPathsFromTemplate.h"
-#include "physics/Collider.h"
-#include "physics/Physics.h"
-#include "render/ParticleSystem.h"
-#include "render/Renderer.h"
-#include "spline/DrawingModel.h"
-#include "spline/SplineTypes.h"
-#include "ui/Ui.h"
+#include "platform/anim/Animator.h"
+#include "platform/content/Content.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
+#include "platform/spline/DrawingModel.h"
+#include "platform/spline/SplineTypes.h"
+#include "platform/ui/Ui.h"
 
 namespace app {
 

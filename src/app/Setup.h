@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "content/Content.h"
+#include "platform/content/Content.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "Windowed.h"
+#include "app/Windowed.h"
 
 #include <SDL2/SDL.h>
 
@@ -7,10 +7,10 @@
 #include <iostream>
 #include <memory>
 
-#include "core/Log.h"
-#include "input/Input.h"
-#include "render/GLRenderer.h"
-#include "render/Renderer.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/GLRenderer.h"
+#include "platform/render/Renderer.h"
 
 namespace app {
 

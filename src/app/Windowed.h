@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "CommandLine.h"
-#include "core/Engine.h"
-#include "render/Window.h"
+#include "app/CommandLine.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Window.h"
 
 namespace app {
 

@@ -1,7 +1,7 @@
 #include <iostream>
 
-#include "App.h"
-#include "CommandLine.h"
+#include "app/App.h"
+#include "app/CommandLine.h"
 
 int main(int argc, char** argv) {
   app::Options options;

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "core/Component.h"
-#include "core/Event.h"
-#include "core/TypeRegistry.h"
-#include "render/Texture.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Texture.h"
 
 namespace ZolvoSauce {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The reward screen's model of the offered pen or pan. For now: whether the
 // reward came from the chest room.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 class SelectRewardModel : public eng::Behaviour {
  public:

@@ -1,7 +1,7 @@
 #include "collections/Shop.h"
 
-#include "core/Engine.h"
-#include "store/KeyValueStore.h"
+#include "platform/core/Engine.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace ZolvoSauce {
 

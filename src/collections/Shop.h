@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "collections/ShopItemData.h"
-#include "core/Component.h"
-#include "core/Event.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
 
 namespace ZolvoSauce {
 

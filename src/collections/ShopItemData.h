@@ -3,8 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "core/TypeRegistry.h"
-#include "render/Texture.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Texture.h"
 
 namespace ZolvoSauce {
 

@@ -1,7 +1,7 @@
 #include "drawing/AddMeToParticleControll.h"
 
 #include "drawing/ParticleMasterControll.h"
-#include "render/ParticleSystem.h"
+#include "platform/render/ParticleSystem.h"
 
 void AddMeToParticleControll::Start() { SetStartReferences(); }
 

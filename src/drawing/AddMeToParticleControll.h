@@ -1,8 +1,8 @@
 #pragma once
 // On a paint effect: registers it with the world's paint manager.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
 #include "game/ISetStartReferences.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 class ParticleMasterControll;
 

@@ -3,9 +3,9 @@
 // line's centre out to the dispenser, so that going once round the line
 // covers the shape it encloses (a fan swept by the dispenser). The discs
 // stop half a disc short of the dispenser, so the fill stays inside the line.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
-#include "render/ParticleSystem.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/ParticleSystem.h"
 
 class BatterFill : public eng::Behaviour {
  public:

@@ -1,7 +1,7 @@
 #include "drawing/FixPipicaOnCollision.h"
 
-#include "core/Engine.h"
-#include "physics/Rigidbody.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Rigidbody.h"
 
 void FixPipicaOnCollision::OnCollisionEnter(const eng::Collision&) {
   Invoke("InvokedRigidBody", 2.0f);

@@ -1,8 +1,8 @@
 #pragma once
 // On the dispenser model that drops beside the pan: each landing turns it to
 // its resting pose and freezes it two seconds later.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 class FixPipicaOnCollision : public eng::Behaviour {
  public:

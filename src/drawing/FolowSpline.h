@@ -2,8 +2,8 @@
 // The follower: copies the rider's position each physics tick (and gives
 // `colloringObject` its rotation). The rider's glide to the next line ends
 // when the follower arrives.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 class SplineRiderControll;
 

@@ -1,7 +1,7 @@
 #include "drawing/GuideShowPathTrail.h"
 
-#include "core/Engine.h"
 #include "drawing/SplineRiderControll.h"
+#include "platform/core/Engine.h"
 
 void GuideShowPathTrail::Start() {
   if (subscribed_) return;

@@ -1,8 +1,8 @@
 #pragma once
 // A guide tracker: runs ahead of the rider along the line it was launched
 // on, and hides 8 units ahead or when the line changes.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 class SplineRiderControll;
 

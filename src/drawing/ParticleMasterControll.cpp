@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/Engine.h"
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
-#include "input/Input.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 
 namespace {
 bool Same(const eng::Color& a, const eng::Color& b) {

@@ -3,11 +3,11 @@
 // just finished pops and flashes, and all of it shrinks away when baking begins.
 #include <vector>
 
-#include "core/Component.h"
-#include "core/Math.h"
-#include "core/TypeRegistry.h"
 #include "game/ISetStartReferences.h"
-#include "render/ParticleSystem.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/ParticleSystem.h"
 
 class SplineRiderControll;
 

@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "core/Engine.h"
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
-#include "input/Input.h"
 #include "phases/ColorPickerSPlines.h"
-#include "physics/Collider.h"
-#include "physics/Rigidbody.h"
-#include "render/MeshRenderer.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
 
 using eng::vec3;
 

@@ -2,10 +2,10 @@
 // The batter dispenser on the rider: lowered onto the pan while the finger is
 // down, lifted with a nod and a colour flash on release, flashed at each new
 // line, and sent to its basket beside the pan after painting, where it drops.
-#include "anim/Animator.h"
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
 #include "game/ISetStartReferences.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 class SplineRiderControll;
 

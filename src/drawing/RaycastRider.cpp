@@ -1,9 +1,9 @@
 #include "drawing/RaycastRider.h"
 
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "input/Input.h"
-#include "physics/Physics.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 
 using eng::vec3;
 

@@ -1,8 +1,8 @@
 #pragma once
 // A stand-alone rider that keeps itself over a middle collider by a ray cast
 // downwards and drives forwards; a held finger pushes it to one side.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 class RaycastRider : public eng::Behaviour {
  public:

@@ -1,9 +1,9 @@
 #include "drawing/ShowPathTrail.h"
 
-#include "core/Engine.h"
 #include "drawing/GuideShowPathTrail.h"
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
+#include "platform/core/Engine.h"
 
 namespace {
 constexpr int kTrackers = 5;

@@ -4,11 +4,11 @@
 // guide trackers launched from the rider once a second.
 #include <vector>
 
-#include "core/Component.h"
-#include "core/Template.h"
-#include "core/TypeRegistry.h"
 #include "game/ISetStartReferences.h"
-#include "spline/SplinePath.h"
+#include "platform/core/Component.h"
+#include "platform/core/Template.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/spline/SplinePath.h"
 
 class SplineRiderControll;
 

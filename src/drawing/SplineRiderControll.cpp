@@ -2,18 +2,18 @@
 
 #include <algorithm>
 
-#include "core/Engine.h"
-#include "core/Scene.h"
 #include "drawing/ParticleMasterControll.h"
 #include "game/GameManager.h"
 #include "game/GetPathsFromTemplate.h"
-#include "input/Input.h"
 #include "phases/ColorPickerSPlines.h"
-#include "physics/Physics.h"
-#include "render/Camera.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera.h"
+#include "platform/services/Services.h"
+#include "platform/spline/RoadMeshBuilder.h"
 #include "services/AnalyticsManager.h"
-#include "services/Services.h"
-#include "spline/RoadMeshBuilder.h"
 
 using eng::vec3;
 

@@ -7,14 +7,14 @@
 #include <memory>
 #include <vector>
 
-#include "core/Component.h"
-#include "core/Event.h"
-#include "core/Template.h"
-#include "core/TypeRegistry.h"
 #include "game/ISetStartReferences.h"
-#include "render/Material.h"
-#include "render/ParticleSystem.h"
-#include "spline/SplinePath.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Template.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Material.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/spline/SplinePath.h"
 
 class ParticleMasterControll;
 

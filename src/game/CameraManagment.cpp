@@ -1,9 +1,9 @@
 #include "game/CameraManagment.h"
 
-#include "core/Engine.h"
 #include "game/GameManager.h"
 #include "game/TheWorld.h"
-#include "input/Input.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 
 namespace {
 constexpr int kFlipCloseUpOn = 50;

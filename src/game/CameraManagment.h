@@ -2,9 +2,9 @@
 // Switches the flip close-up on and off once per world, keeps the touch
 // close-up active exactly while the screen is touched, and carries the camera
 // rig to the current world when the level is left.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
-#include "render/VirtualCamera.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/VirtualCamera.h"
 
 class CameraManagment : public eng::Behaviour {
  public:

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/Engine.h"
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
+#include "platform/core/Engine.h"
 
 namespace {
 constexpr int kOff = 0;

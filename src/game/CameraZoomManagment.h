@@ -2,9 +2,9 @@
 // In finger-drawing mode: zooms onto each line as the rider reaches it,
 // widens the view for the last line, and hands the view back to the other
 // cameras once the painting is over.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
-#include "render/VirtualCamera.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/VirtualCamera.h"
 
 class SplineRiderControll;
 

@@ -1,9 +1,9 @@
 #include "game/GameDataClass.h"
 
-#include "core/Engine.h"
-#include "device/DateTime.h"
 #include "game/GameManager.h"
-#include "store/KeyValueStore.h"
+#include "platform/core/Engine.h"
+#include "platform/device/DateTime.h"
+#include "platform/store/KeyValueStore.h"
 #include "ui/UIControll.h"
 
 namespace {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "core/Component.h"
-#include "core/Event.h"
-#include "core/TypeRegistry.h"
 #include "game/PancakeItem.h"
-#include "render/Material.h"
-#include "render/MeshRenderer.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 
 class GameDataClass : public eng::Behaviour {
  public:

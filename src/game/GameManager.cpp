@@ -1,17 +1,17 @@
 #include "game/GameManager.h"
 
 #include "collections/SelectRewardModel.h"
-#include "core/Engine.h"
-#include "core/Log.h"
 #include "drawing/SplineRiderControll.h"
 #include "game/CameraZoomManagment.h"
 #include "game/GetPathsFromTemplate.h"
 #include "game/SessionInfo.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/services/Services.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/ui/Text.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
-#include "services/Services.h"
-#include "store/KeyValueStore.h"
-#include "ui/Text.h"
 #include "ui/UIControll.h"
 
 using eng::vec3;

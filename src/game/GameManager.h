@@ -11,12 +11,12 @@
 #include "collections/ChestRoom.h"
 #include "collections/Shop.h"
 #include "collections/SpinWheel.h"
-#include "core/Component.h"
-#include "core/Event.h"
-#include "core/Template.h"
-#include "core/TypeRegistry.h"
 #include "game/GameDataClass.h"
-#include "render/Camera.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Template.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Camera.h"
 
 class AdsManager;
 class AnalyticsManager;

@@ -3,10 +3,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
-#include "spline/DrawingModel.h"
-#include "spline/SplinePath.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/spline/DrawingModel.h"
+#include "platform/spline/SplinePath.h"
 
 class GetPathsFromTemplate : public eng::Component {
  public:

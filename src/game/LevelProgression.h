@@ -1,8 +1,8 @@
 #pragma once
 // How far the player has painted across all lines of the level; feeds the
 // HUD's progress bar.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 class SplineRiderControll;
 

@@ -2,7 +2,7 @@
 // An entry of a level list: the drawing to paint and its finished model.
 #include <string>
 
-#include "core/FieldType.h"
+#include "platform/core/FieldType.h"
 
 struct PancakeItem {
   std::string Name;

@@ -1,7 +1,7 @@
 #include "game/PhaseTwoPrefa.h"
 
-#include "core/Template.h"
 #include "game/GameManager.h"
+#include "platform/core/Template.h"
 
 void PhaseTwoPrefa::OnEnable() {
   if (subscribed_) return;

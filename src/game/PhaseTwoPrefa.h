@@ -1,8 +1,8 @@
 #pragma once
 // On the pan of a world: puts the finished pancake model into the pan when
 // baking starts.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 class PhaseTwoPrefa : public eng::Behaviour {
  public:

@@ -1,11 +1,11 @@
 #include "game/StartHelpers.h"
 
-#include "core/Engine.h"
 #include "game/GameDataClass.h"
 #include "game/GameManager.h"
-#include "input/Input.h"
-#include "render/Texture.h"
-#include "store/KeyValueStore.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/render/Texture.h"
+#include "platform/store/KeyValueStore.h"
 
 void OnOfInstructions::Update() {
   const bool show = enableInstruction && !eng::Engine::Current().input().GetPointer();

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
-#include "render/Texture.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Texture.h"
 
 // Shows its first two children while the screen is not touched.
 class OnOfInstructions : public eng::Behaviour {

@@ -1,8 +1,8 @@
 #pragma once
 // The tap-to-play panel: the first touch on it lets the level begin.
-#include "core/Component.h"
-#include "core/Event.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/TypeRegistry.h"
 
 class TapToPlay : public eng::Behaviour {
  public:

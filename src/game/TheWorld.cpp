@@ -7,7 +7,7 @@
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
 #include "phases/AnimateMe.h"
-#include "render/MeshRenderer.h"
+#include "platform/render/MeshRenderer.h"
 #include "ui/EffectsManager.h"
 
 namespace {

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-#include "anim/Animator.h"
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
-#include "render/Texture.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Texture.h"
 
 class ShowPathTrail;
 class SplineRiderControll;

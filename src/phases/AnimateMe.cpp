@@ -3,14 +3,14 @@
 #include <memory>
 #include <vector>
 
-#include "content/Content.h"
-#include "core/Engine.h"
 #include "game/CameraManagment.h"
 #include "game/GameManager.h"
 #include "phases/BakePancake.h"
-#include "render/MeshRenderer.h"
-#include "services/Services.h"
-#include "spline/DrawingModel.h"
+#include "platform/content/Content.h"
+#include "platform/core/Engine.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/services/Services.h"
+#include "platform/spline/DrawingModel.h"
 
 void AnimateMe::SetStartReferences() {
   if (!cameraManagment) cameraManagment = scene()->FindObjectOfType<CameraManagment>();

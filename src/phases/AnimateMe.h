@@ -4,12 +4,12 @@
 // animation's events.
 #include <string>
 
-#include "anim/Animator.h"
-#include "core/Component.h"
-#include "core/Event.h"
-#include "core/Template.h"
-#include "core/TypeRegistry.h"
 #include "game/ISetStartReferences.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Template.h"
+#include "platform/core/TypeRegistry.h"
 
 class CameraManagment;
 

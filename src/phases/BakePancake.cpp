@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace {
 constexpr float kFlashReturnRate = 8.0f;

@@ -1,9 +1,9 @@
 #pragma once
 // Browns the finished pancake while it bakes and flashes it back to its
 // unbaked colour on the flip. Both are started from level data.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
-#include "render/MeshRenderer.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/MeshRenderer.h"
 
 class BakePancake : public eng::Behaviour {
  public:

@@ -1,8 +1,8 @@
 #include "phases/ButterSlide.h"
 
-#include "core/Engine.h"
-#include "input/Input.h"
-#include "physics/Physics.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 constexpr float kMeltTime = 20.0f;

@@ -1,8 +1,8 @@
 #pragma once
 // A butter piece on the pan: it melts away over 20 s, lies flat on whatever
 // is below it, and goes once it has melted or the screen is touched.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 class ButterSlide : public eng::Behaviour {
  public:

@@ -3,10 +3,10 @@
 // material is its design colour; colour-pick mode overwrites it.
 #include <memory>
 
-#include "core/Component.h"
-#include "core/Math.h"
-#include "core/TypeRegistry.h"
-#include "render/Material.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Material.h"
 
 class ColorPickerSPlines : public eng::Component {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // Shows an effect object when the pancake has been flipped.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 class FlipEffect : public eng::Behaviour {
  public:

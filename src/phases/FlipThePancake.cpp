@@ -1,9 +1,9 @@
 #include "phases/FlipThePancake.h"
 
-#include "core/Engine.h"
 #include "game/GameManager.h"
-#include "input/Input.h"
-#include "physics/Physics.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 constexpr float kStartDelay = 2.0f;

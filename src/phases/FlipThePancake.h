@@ -2,9 +2,9 @@
 // A pancake that a swipe tosses: the swipe's length and direction give an
 // impulse and a spin. Swipes count only after a short start and while the
 // pancake is low.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
-#include "physics/Rigidbody.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Rigidbody.h"
 
 class FlipThePancake : public eng::Behaviour {
  public:

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "anim/Animator.h"
-#include "core/Engine.h"
 #include "game/GameManager.h"
-#include "input/Input.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
 
 namespace {
 // The height the pan's holder drops to once the pan floats.

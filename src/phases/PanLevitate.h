@@ -1,8 +1,8 @@
 #pragma once
 // Floats the pan gently until the screen is first touched, which also marks
 // the start of painting; then settles the pan and switches its animator on.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 class PanLevitate : public eng::Behaviour {
  public:

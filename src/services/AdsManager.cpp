@@ -1,7 +1,7 @@
 #include "services/AdsManager.h"
 
-#include "core/Engine.h"
-#include "store/KeyValueStore.h"
+#include "platform/core/Engine.h"
+#include "platform/store/KeyValueStore.h"
 
 void AdsManager::IncreaseLevelsPlayedCount() {
   auto& s = eng::Engine::Current().store();

@@ -1,8 +1,8 @@
 #pragma once
 // Ad pacing and rewarded videos. For now: the level counter the analytics
 // report advances; pacing comes with the ads work.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 class AdsManager : public eng::Behaviour {
  public:

@@ -3,12 +3,12 @@
 #include <exception>
 #include <string>
 
-#include "core/Engine.h"
-#include "core/Log.h"
 #include "game/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/services/Services.h"
+#include "platform/store/KeyValueStore.h"
 #include "services/AdsManager.h"
-#include "services/Services.h"
-#include "store/KeyValueStore.h"
 
 void AnalyticsManager::Awake() {
   if (eng::GameObject* g = scene()->Find("GDPRManager")) consent = g->GetComponent<eng::ConsentRecord>();

@@ -2,9 +2,9 @@
 // Reports progress to the analytics services, under the player's consent.
 // For now: start-up and the level reports the game's spine makes; the rest
 // of the funnel comes with the ads and analytics work.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
-#include "services/ConsentRecord.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/services/ConsentRecord.h"
 
 class AnalyticsManager : public eng::Behaviour {
  public:

@@ -1,10 +1,10 @@
 #pragma once
 // The HUD and the screens. For now: the screen objects and the refresh
 // operations that the game's spine calls; the HUD itself comes with its screens.
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
-#include "ui/Image.h"
-#include "ui/Text.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 class UIControll : public eng::Behaviour {
  public:

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "store/KeyValueStore.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace fs = std::filesystem;
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "content/Content.h"
-#include "core/Log.h"
-#include "core/TypeRegistry.h"
-#include "render/Material.h"
-#include "render/MeshRenderer.h"
+#include "platform/content/Content.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "PaintingFixture.h"
 #include "app/Bot.h"
-#include "render/GLRenderer.h"
-#include "render/Png.h"
-#include "render/Window.h"
+#include "platform/render/GLRenderer.h"
+#include "platform/render/Png.h"
+#include "platform/render/Window.h"
 
 namespace {
 

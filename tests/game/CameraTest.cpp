@@ -10,9 +10,9 @@
 #include "game/CameraZoomManagment.h"
 #include "game/GameManager.h"
 #include "game/TheWorld.h"
-#include "input/Input.h"
-#include "render/VirtualCamera.h"
-#include "spline/SplinePath.h"
+#include "platform/input/Input.h"
+#include "platform/render/VirtualCamera.h"
+#include "platform/spline/SplinePath.h"
 
 using eng::GameObject;
 using eng::vec3;

@@ -8,12 +8,12 @@
 #include <map>
 #include <set>
 
-#include "core/Engine.h"
 #include "game/GetPathsFromTemplate.h"
 #include "phases/ColorPickerSPlines.h"
-#include "render/MeshRenderer.h"
-#include "spline/Drawing.h"
-#include "spline/SplineTypes.h"
+#include "platform/core/Engine.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/spline/Drawing.h"
+#include "platform/spline/SplineTypes.h"
 
 namespace {
 

@@ -9,22 +9,22 @@
 #include <sstream>
 
 #include "GameFixture.h"
-#include "anim/AnimSystem.h"
 #include "app/Setup.h"
-#include "content/Content.h"
 #include "game/CameraManagment.h"
 #include "game/GameManager.h"
-#include "input/Input.h"
 #include "phases/BakePancake.h"
 #include "phases/ButterSlide.h"
 #include "phases/FlipEffect.h"
 #include "phases/FlipThePancake.h"
 #include "phases/PanLevitate.h"
-#include "physics/Collider.h"
-#include "physics/Rigidbody.h"
-#include "render/MeshRenderer.h"
-#include "render/VirtualCamera.h"
-#include "services/EventLog.h"
+#include "platform/anim/AnimSystem.h"
+#include "platform/content/Content.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/VirtualCamera.h"
+#include "platform/services/EventLog.h"
 
 using eng::GameObject;
 using eng::vec3;

@@ -2,8 +2,8 @@
 #include "game/GameDataClass.h"
 
 #include "GameFixture.h"
-#include "device/DateTime.h"
 #include "game/GameManager.h"
+#include "platform/device/DateTime.h"
 #include "ui/UIControll.h"
 
 namespace {

@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "core/Engine.h"
-#include "core/FieldType.h"
-#include "core/Log.h"
-#include "core/Template.h"
 #include "game/GameTypes.h"
-#include "store/KeyValueStore.h"
+#include "platform/core/Engine.h"
+#include "platform/core/FieldType.h"
+#include "platform/core/Log.h"
+#include "platform/core/Template.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace game_test {
 

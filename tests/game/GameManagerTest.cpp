@@ -13,11 +13,11 @@
 #include "game/StartHelpers.h"
 #include "game/TapToPlay.h"
 #include "game/TheWorld.h"
+#include "platform/services/ConsentRecord.h"
+#include "platform/services/EventLog.h"
+#include "platform/services/Services.h"
+#include "platform/spline/SplinePath.h"
 #include "services/AnalyticsManager.h"
-#include "services/ConsentRecord.h"
-#include "services/EventLog.h"
-#include "services/Services.h"
-#include "spline/SplinePath.h"
 #include "ui/UIControll.h"
 
 using eng::GameObject;

@@ -6,12 +6,10 @@
 #include <filesystem>
 #include <set>
 
-#include "core/FieldType.h"
+#include "platform/core/FieldType.h"
 // (the fixture needs the field types first)
 #include "GameFixture.h"
 #include "app/Setup.h"
-#include "content/Content.h"
-#include "core/Scene.h"
 #include "drawing/ParticleMasterControll.h"
 #include "drawing/PipicaControll.h"
 #include "drawing/ShowPathTrail.h"
@@ -20,15 +18,17 @@
 #include "game/GetPathsFromTemplate.h"
 #include "game/LevelProgression.h"
 #include "game/TheWorld.h"
-#include "render/Camera.h"
-#include "render/GLRenderer.h"
-#include "render/MeshRenderer.h"
-#include "render/Png.h"
-#include "render/Window.h"
-#include "spline/SplinePath.h"
+#include "platform/content/Content.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/GLRenderer.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Png.h"
+#include "platform/render/Window.h"
+#include "platform/spline/SplinePath.h"
+#include "platform/ui/UiSystem.h"
 #include "ui/EffectsManager.h"
 #include "ui/UIControll.h"
-#include "ui/UiSystem.h"
 
 namespace {
 

@@ -8,10 +8,7 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "anim/AnimSystem.h"
 #include "app/Setup.h"
-#include "content/Content.h"
-#include "core/FieldType.h"
 #include "drawing/ParticleMasterControll.h"
 #include "drawing/PipicaControll.h"
 #include "drawing/ShowPathTrail.h"
@@ -20,14 +17,17 @@
 #include "game/GetPathsFromTemplate.h"
 #include "game/TapToPlay.h"
 #include "game/TheWorld.h"
-#include "input/Input.h"
 #include "phases/ColorPickerSPlines.h"
-#include "physics/Collider.h"
-#include "render/Camera.h"
-#include "render/Renderer.h"
-#include "spline/SplinePath.h"
-#include "ui/Selectable.h"
-#include "ui/UiSystem.h"
+#include "platform/anim/AnimSystem.h"
+#include "platform/content/Content.h"
+#include "platform/core/FieldType.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/spline/SplinePath.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiSystem.h"
 
 namespace game_test {
 

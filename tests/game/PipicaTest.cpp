@@ -4,10 +4,10 @@
 #include <cmath>
 
 #include "PaintingFixture.h"
-#include "anim/Animator.h"
 #include "drawing/FixPipicaOnCollision.h"
-#include "physics/Physics.h"
-#include "render/MeshRenderer.h"
+#include "platform/anim/Animator.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/MeshRenderer.h"
 
 using game_test::Line;
 using game_test::LinesDrawing;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/FieldType.h"  // before the fixture, which uses TemplateRef
+#include "platform/core/FieldType.h"  // before the fixture, which uses TemplateRef
 
 #include "GameFixture.h"
 #include "drawing/RaycastRider.h"
-#include "input/Input.h"
-#include "physics/Physics.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Physics.h"
 
 namespace {
 

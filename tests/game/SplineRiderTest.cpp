@@ -1,9 +1,9 @@
 // The rider: lines in order, speeds, glides, events, the flip touch and the
 // developer keys; finger drawing; paint on and off; guide roads.
 #include "PaintingFixture.h"
-#include "physics/Physics.h"
-#include "render/ParticleSystem.h"
-#include "services/EventLog.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/services/EventLog.h"
 
 using game_test::Line;
 using game_test::LinesDrawing;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Component.h"
-#include "core/Engine.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace testing_support {
 

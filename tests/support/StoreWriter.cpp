@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "store/KeyValueStore.h"
+#include "platform/store/KeyValueStore.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) return 2;

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/Log.h"
+#include "platform/core/Log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

@@ -1,6 +1,6 @@
-#include "AnimSystem.h"
+#include "platform/anim/AnimSystem.h"
 
-#include "core/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace eng {
 

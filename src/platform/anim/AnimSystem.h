@@ -3,8 +3,8 @@
 // tweens and before the late frame ticks.
 //
 //   eng::AnimSystem anim(engine);  // adds itself to the engine, removes itself when destroyed
-#include "Animator.h"
-#include "core/Engine.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Engine.h"
 
 namespace eng {
 

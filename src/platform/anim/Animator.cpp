@@ -1,11 +1,11 @@
-#include "Animator.h"
+#include "platform/anim/Animator.h"
 
 #include <algorithm>
 
-#include "core/GameObject.h"
-#include "core/Log.h"
-#include "core/Transform.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace eng {
 

@@ -25,8 +25,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Component.h"
-#include "core/Curve.h"
+#include "platform/core/Component.h"
+#include "platform/core/Curve.h"
 
 namespace eng {
 

@@ -1,10 +1,10 @@
-#include "Compiler.h"
+#include "platform/content/Compiler.h"
 
 #include <climits>
 #include <cmath>
 #include <map>
 
-#include "core/Scene.h"
+#include "platform/core/Scene.h"
 
 namespace eng {
 

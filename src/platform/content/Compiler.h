@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "Content.h"
-#include "ContentErrors.h"
-#include "Hierarchy.h"
+#include "platform/content/Content.h"
+#include "platform/content/ContentErrors.h"
+#include "platform/content/Hierarchy.h"
 
 namespace eng {
 

@@ -1,20 +1,20 @@
-#include "Content.h"
+#include "platform/content/Content.h"
 
-#include "core/Files.h"
+#include "platform/core/Files.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "Compiler.h"
-#include "Hierarchy.h"
-#include "core/Engine.h"
-#include "core/Scene.h"
-#include "core/TypeRegistry.h"
-#include "render/Material.h"
-#include "render/Png.h"
-#include "render/Primitives.h"
+#include "platform/content/Compiler.h"
+#include "platform/content/Hierarchy.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Material.h"
+#include "platform/render/Png.h"
+#include "platform/render/Primitives.h"
 
 namespace eng {
 

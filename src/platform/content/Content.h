@@ -34,9 +34,9 @@
 #include <string_view>
 #include <vector>
 
-#include "ContentErrors.h"
-#include "core/FieldType.h"
-#include "core/Template.h"
+#include "platform/content/ContentErrors.h"
+#include "platform/core/FieldType.h"
+#include "platform/core/Template.h"
 
 namespace eng {
 

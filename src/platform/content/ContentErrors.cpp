@@ -1,6 +1,6 @@
-#include "ContentErrors.h"
+#include "platform/content/ContentErrors.h"
 
-#include "core/Log.h"
+#include "platform/core/Log.h"
 
 namespace eng {
 

@@ -1,9 +1,9 @@
-#include "Hierarchy.h"
+#include "platform/content/Hierarchy.h"
 
 #include <cstring>
 
-#include "core/GameObject.h"
-#include "core/Log.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 
 namespace eng {
 

@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "core/Curve.h"
-#include "core/FieldType.h"
-#include "core/Math.h"
-#include "core/Template.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Curve.h"
+#include "platform/core/FieldType.h"
+#include "platform/core/Math.h"
+#include "platform/core/Template.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace eng {
 

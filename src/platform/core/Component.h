@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "MethodArg.h"
-#include "Object.h"
-#include "Sequence.h"
+#include "platform/core/MethodArg.h"
+#include "platform/core/Object.h"
+#include "platform/core/Sequence.h"
 
 namespace eng {
 
@@ -100,4 +100,4 @@ class Behaviour : public Component {};
 
 // Users of Component.h get GameObject too; GameObject.h defines the template
 // members that need both.
-#include "GameObject.h"
+#include "platform/core/GameObject.h"

@@ -1,4 +1,4 @@
-#include "Curve.h"
+#include "platform/core/Curve.h"
 
 #include <algorithm>
 #include <cmath>

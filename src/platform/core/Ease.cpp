@@ -1,4 +1,4 @@
-#include "Ease.h"
+#include "platform/core/Ease.h"
 
 #include <cmath>
 #include <numbers>

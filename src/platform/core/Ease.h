@@ -3,7 +3,7 @@
 // t = frame time * rate, clipped to 0..1.
 #include <algorithm>
 
-#include "Math.h"
+#include "platform/core/Math.h"
 
 namespace eng {
 

@@ -1,10 +1,10 @@
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 #include <algorithm>
 
-#include "Log.h"
-#include "input/Input.h"
-#include "store/KeyValueStore.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace eng {
 

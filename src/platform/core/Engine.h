@@ -12,11 +12,11 @@
 #include <memory>
 #include <vector>
 
-#include "Random.h"
-#include "Scene.h"
-#include "Scheduler.h"
-#include "Time.h"
-#include "Tween.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Time.h"
+#include "platform/core/Tween.h"
 
 namespace eng {
 

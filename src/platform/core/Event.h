@@ -12,7 +12,7 @@
 #include <typeindex>
 #include <vector>
 
-#include "Object.h"
+#include "platform/core/Object.h"
 
 namespace eng {
 

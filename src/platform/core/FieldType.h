@@ -13,9 +13,9 @@
 #include <utility>
 #include <vector>
 
-#include "Curve.h"
-#include "Math.h"
-#include "Object.h"
+#include "platform/core/Curve.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 namespace eng {
 

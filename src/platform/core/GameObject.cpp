@@ -1,9 +1,9 @@
-#include "GameObject.h"
+#include "platform/core/GameObject.h"
 
-#include "Engine.h"
-#include "Log.h"
-#include "Scene.h"
-#include "TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace eng {
 

@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "Component.h"
-#include "MethodArg.h"
-#include "Object.h"
-#include "Transform.h"
+#include "platform/core/Component.h"
+#include "platform/core/MethodArg.h"
+#include "platform/core/Object.h"
+#include "platform/core/Transform.h"
 
 namespace eng {
 

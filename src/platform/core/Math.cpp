@@ -1,4 +1,4 @@
-#include "Math.h"
+#include "platform/core/Math.h"
 
 #include <cmath>
 

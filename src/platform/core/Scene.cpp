@@ -1,11 +1,11 @@
-#include "Scene.h"
+#include "platform/core/Scene.h"
 
 #include <algorithm>
 #include <array>
 
-#include "Engine.h"
-#include "Log.h"
-#include "TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace eng {
 

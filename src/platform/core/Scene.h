@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "GameObject.h"
+#include "platform/core/GameObject.h"
 
 namespace eng {
 

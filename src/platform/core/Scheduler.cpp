@@ -1,10 +1,10 @@
-#include "Scheduler.h"
+#include "platform/core/Scheduler.h"
 
 #include <algorithm>
 
-#include "Component.h"
-#include "Log.h"
-#include "Time.h"
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
 
 namespace eng {
 

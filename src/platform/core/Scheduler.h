@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "Object.h"
-#include "Sequence.h"
+#include "platform/core/Object.h"
+#include "platform/core/Sequence.h"
 
 namespace eng {
 

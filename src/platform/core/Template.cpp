@@ -1,6 +1,6 @@
-#include "Template.h"
+#include "platform/core/Template.h"
 
-#include "Engine.h"
+#include "platform/core/Engine.h"
 
 namespace eng {
 

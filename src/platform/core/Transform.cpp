@@ -1,6 +1,6 @@
-#include "Transform.h"
+#include "platform/core/Transform.h"
 
-#include "GameObject.h"
+#include "platform/core/GameObject.h"
 
 namespace eng {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "Math.h"
+#include "platform/core/Math.h"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
-#include "Tween.h"
+#include "platform/core/Tween.h"
 
 #include <algorithm>
 
-#include "GameObject.h"
+#include "platform/core/GameObject.h"
 
 namespace eng {
 

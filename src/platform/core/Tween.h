@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "Ease.h"
-#include "Math.h"
-#include "Object.h"
+#include "platform/core/Ease.h"
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
 
 namespace eng {
 

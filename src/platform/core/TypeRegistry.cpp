@@ -1,4 +1,4 @@
-#include "TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace eng {
 

@@ -18,10 +18,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Component.h"
-#include "FieldType.h"
-#include "MethodArg.h"
-#include "Sequence.h"
+#include "platform/core/Component.h"
+#include "platform/core/FieldType.h"
+#include "platform/core/MethodArg.h"
+#include "platform/core/Sequence.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "DateTime.h"
+#include "platform/device/DateTime.h"
 
 #include <cstdio>
 #include <ctime>

@@ -1,4 +1,4 @@
-#include "Input.h"
+#include "platform/input/Input.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,6 @@
-#include "ScriptedInput.h"
+#include "platform/input/ScriptedInput.h"
 
-#include "core/Files.h"
+#include "platform/core/Files.h"
 
 #include <algorithm>
 #include <nlohmann/json.hpp>

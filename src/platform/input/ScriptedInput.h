@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "Input.h"
+#include "platform/input/Input.h"
 
 namespace eng {
 

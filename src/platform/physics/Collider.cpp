@@ -1,12 +1,12 @@
-#include "Collider.h"
+#include "platform/physics/Collider.h"
 
-#include "PhysicsInternal.h"
-#include "PhysicsWorld.h"
-#include "core/Engine.h"
-#include "core/GameObject.h"
-#include "core/Scene.h"
-#include "core/TypeRegistry.h"
-#include "render/Mesh.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/render/Mesh.h"
 
 namespace eng {
 

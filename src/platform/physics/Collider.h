@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "core/Component.h"
-#include "core/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace eng {
 

@@ -1,9 +1,9 @@
-#include "Physics.h"
+#include "platform/physics/Physics.h"
 
-#include "PhysicsWorld.h"
-#include "core/Engine.h"
-#include "core/GameObject.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace eng {
 

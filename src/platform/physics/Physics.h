@@ -12,9 +12,9 @@
 #include <limits>
 #include <vector>
 
-#include "Collider.h"
-#include "Rigidbody.h"
-#include "core/Math.h"
+#include "platform/core/Math.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace eng {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <vector>
 
-#include "Collider.h"
-#include "Rigidbody.h"
-#include "core/Math.h"
+#include "platform/core/Math.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace eng {
 class Mesh;

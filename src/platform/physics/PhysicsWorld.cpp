@@ -1,4 +1,4 @@
-#include "PhysicsWorld.h"
+#include "platform/physics/PhysicsWorld.h"
 
 #include <LinearMath/btConvexHullComputer.h>
 
@@ -6,11 +6,11 @@
 #include <cmath>
 #include <string>
 
-#include "PhysicsInternal.h"
-#include "core/GameObject.h"
-#include "core/Log.h"
-#include "render/Mesh.h"
-#include "render/MeshRenderer.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace eng {
 

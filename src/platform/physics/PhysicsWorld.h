@@ -7,8 +7,8 @@
 #include <memory>
 #include <vector>
 
-#include "Physics.h"
-#include "core/Engine.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
 
 namespace eng {
 

@@ -1,11 +1,11 @@
-#include "Rigidbody.h"
+#include "platform/physics/Rigidbody.h"
 
-#include "PhysicsInternal.h"
-#include "PhysicsWorld.h"
-#include "core/Engine.h"
-#include "core/GameObject.h"
-#include "core/Scene.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/PhysicsInternal.h"
+#include "platform/physics/PhysicsWorld.h"
 
 namespace eng {
 

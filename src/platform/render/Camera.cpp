@@ -1,11 +1,11 @@
-#include "Camera.h"
+#include "platform/render/Camera.h"
 
 #include <algorithm>
 
-#include "Renderer.h"
-#include "core/Engine.h"
-#include "core/GameObject.h"
-#include "input/Input.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
 
 namespace eng {
 

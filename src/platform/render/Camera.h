@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "Texture.h"
-#include "core/Component.h"
-#include "core/Math.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Texture.h"
 
 namespace eng {
 

@@ -1,13 +1,13 @@
-#include "DemoScene.h"
+#include "platform/render/DemoScene.h"
 
 #include <cmath>
 
-#include "Camera.h"
-#include "Material.h"
-#include "MeshRenderer.h"
-#include "ParticleSystem.h"
-#include "Primitives.h"
-#include "VirtualCamera.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/VirtualCamera.h"
 
 namespace eng {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "core/GameObject.h"
+#include "platform/core/GameObject.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "Draw2D.h"
+#include "platform/render/Draw2D.h"
 
 namespace eng {
 

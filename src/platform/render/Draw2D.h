@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "Texture.h"
-#include "core/Math.h"
+#include "platform/core/Math.h"
+#include "platform/render/Texture.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "GLRenderer.h"
+#include "platform/render/GLRenderer.h"
 
 #include <epoxy/gl.h>
 
@@ -7,16 +7,16 @@
 #include <cstring>
 #include <string>
 
-#include "Camera.h"
-#include "Draw2D.h"
-#include "GLShaders.h"
-#include "Material.h"
-#include "Mesh.h"
-#include "MeshRenderer.h"
-#include "ParticleSystem.h"
-#include "Window.h"
-#include "core/GameObject.h"
-#include "core/Log.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Draw2D.h"
+#include "platform/render/GLShaders.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Window.h"
 
 namespace eng {
 

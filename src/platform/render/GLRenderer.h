@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "Renderer.h"
+#include "platform/render/Renderer.h"
 
 namespace eng {
 

@@ -5,9 +5,9 @@
 #include <memory>
 #include <string>
 
-#include "Texture.h"
-#include "core/FieldType.h"
-#include "core/Math.h"
+#include "platform/core/FieldType.h"
+#include "platform/core/Math.h"
+#include "platform/render/Texture.h"
 
 namespace eng {
 

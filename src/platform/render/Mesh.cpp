@@ -1,4 +1,4 @@
-#include "Mesh.h"
+#include "platform/render/Mesh.h"
 
 #include <limits>
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "core/FieldType.h"
-#include "core/Math.h"
+#include "platform/core/FieldType.h"
+#include "platform/core/Math.h"
 
 namespace eng {
 

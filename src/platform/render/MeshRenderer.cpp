@@ -1,4 +1,4 @@
-#include "MeshRenderer.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace eng {
 

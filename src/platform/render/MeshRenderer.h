@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "Material.h"
-#include "Mesh.h"
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 
 namespace eng {
 

@@ -1,10 +1,10 @@
-#include "ParticleSystem.h"
+#include "platform/render/ParticleSystem.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/Engine.h"
-#include "core/GameObject.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 
 namespace eng {
 

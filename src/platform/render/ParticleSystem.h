@@ -13,11 +13,11 @@
 #include <memory>
 #include <vector>
 
-#include "Material.h"
-#include "core/Component.h"
-#include "core/Curve.h"
-#include "core/Math.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Curve.h"
+#include "platform/core/Math.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Material.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "Png.h"
+#include "platform/render/Png.h"
 
 #include <stb_image.h>
 #include <stb_image_write.h>

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "Texture.h"
+#include "platform/render/Texture.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "Primitives.h"
+#include "platform/render/Primitives.h"
 
 #include <cmath>
 

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string_view>
 
-#include "Mesh.h"
+#include "platform/render/Mesh.h"
 
 namespace eng {
 

@@ -1,15 +1,15 @@
-#include "Renderer.h"
+#include "platform/render/Renderer.h"
 
 #include <algorithm>
 
-#include "Camera.h"
-#include "Draw2D.h"
-#include "MeshRenderer.h"
-#include "ParticleSystem.h"
-#include "Png.h"
-#include "VirtualCamera.h"
-#include "core/Log.h"
-#include "input/Input.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Draw2D.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Png.h"
+#include "platform/render/VirtualCamera.h"
 
 namespace eng {
 

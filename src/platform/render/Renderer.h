@@ -9,8 +9,8 @@
 #include <memory>
 #include <string>
 
-#include "Texture.h"
-#include "core/Engine.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Texture.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "Texture.h"
+#include "platform/render/Texture.h"
 
 namespace eng {
 

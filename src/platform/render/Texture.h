@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "core/FieldType.h"
+#include "platform/core/FieldType.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
-#include "VirtualCamera.h"
+#include "platform/render/VirtualCamera.h"
 
-#include "core/Engine.h"
-#include "core/GameObject.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
 
 namespace eng {
 

@@ -6,10 +6,10 @@
 // the new winner's blendTime.
 #include <cstdint>
 
-#include "Camera.h"
-#include "core/Component.h"
-#include "core/Object.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Object.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Camera.h"
 
 namespace eng {
 

@@ -1,11 +1,11 @@
-#include "Window.h"
+#include "platform/render/Window.h"
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
 #include <cstdlib>
 
-#include "core/Log.h"
+#include "platform/core/Log.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>

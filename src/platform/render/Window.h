@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "core/Math.h"
-#include "input/Input.h"
+#include "platform/core/Math.h"
+#include "platform/input/Input.h"
 
 struct SDL_Window;
 union SDL_Event;

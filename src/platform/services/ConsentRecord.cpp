@@ -1,11 +1,11 @@
-#include "ConsentRecord.h"
+#include "platform/services/ConsentRecord.h"
 
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "core/Files.h"
-#include "core/Log.h"
+#include "platform/core/Files.h"
+#include "platform/core/Log.h"
 
 namespace eng {
 

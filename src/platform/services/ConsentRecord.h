@@ -4,8 +4,8 @@
 // folder, written atomically. It sits on the scene object "GDPRManager".
 #include <string>
 
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace eng {
 

@@ -1,9 +1,9 @@
-#include "EventLog.h"
+#include "platform/services/EventLog.h"
 
 #include <fstream>
 
-#include "core/Engine.h"
-#include "core/Log.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 
 namespace eng {
 

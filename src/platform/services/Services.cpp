@@ -1,6 +1,6 @@
-#include "Services.h"
+#include "platform/services/Services.h"
 
-#include "EventLog.h"
+#include "platform/services/EventLog.h"
 
 namespace eng {
 

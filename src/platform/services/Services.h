@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "core/Event.h"
+#include "platform/core/Event.h"
 
 namespace eng {
 

@@ -1,6 +1,6 @@
-#include "Drawing.h"
+#include "platform/spline/Drawing.h"
 
-#include "core/Files.h"
+#include "platform/core/Files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,9 +13,9 @@
 #include <set>
 #include <sstream>
 
-#include "SplinePath.h"
-#include "SvgPath.h"
-#include "core/Log.h"
+#include "platform/core/Log.h"
+#include "platform/spline/SplinePath.h"
+#include "platform/spline/SvgPath.h"
 
 namespace eng {
 

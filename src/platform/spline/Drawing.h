@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Math.h"
-#include "render/Material.h"
+#include "platform/core/Math.h"
+#include "platform/render/Material.h"
 
 namespace eng {
 

@@ -1,10 +1,10 @@
-#include "DrawingModel.h"
+#include "platform/spline/DrawingModel.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/Log.h"
-#include "render/MeshRenderer.h"
+#include "platform/core/Log.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace eng {
 

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "Drawing.h"
-#include "SplinePath.h"
-#include "core/GameObject.h"
-#include "core/Template.h"
-#include "render/Material.h"
-#include "render/Mesh.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Template.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/spline/Drawing.h"
+#include "platform/spline/SplinePath.h"
 
 namespace eng {
 

@@ -1,8 +1,8 @@
-#include "RoadMeshBuilder.h"
+#include "platform/spline/RoadMeshBuilder.h"
 
-#include "core/GameObject.h"
-#include "core/Scene.h"
-#include "render/MeshRenderer.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/MeshRenderer.h"
 
 namespace eng {
 

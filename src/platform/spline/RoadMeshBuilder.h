@@ -4,11 +4,11 @@
 // two material slots: the road (top) and the underside (bottom and sides).
 #include <memory>
 
-#include "SplinePath.h"
-#include "core/Component.h"
-#include "core/TypeRegistry.h"
-#include "render/Material.h"
-#include "render/Mesh.h"
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/spline/SplinePath.h"
 
 namespace eng {
 

@@ -1,11 +1,11 @@
-#include "SplinePath.h"
+#include "platform/spline/SplinePath.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "core/GameObject.h"
-#include "core/Transform.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Transform.h"
 
 namespace eng {
 

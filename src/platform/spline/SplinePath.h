@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "core/Component.h"
-#include "core/Event.h"
-#include "core/Math.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/core/Math.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace eng {
 

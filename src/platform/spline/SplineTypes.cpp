@@ -1,7 +1,7 @@
-#include "SplineTypes.h"
+#include "platform/spline/SplineTypes.h"
 
-#include "RoadMeshBuilder.h"
-#include "SplinePath.h"
+#include "platform/spline/RoadMeshBuilder.h"
+#include "platform/spline/SplinePath.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "SvgPath.h"
+#include "platform/spline/SvgPath.h"
 
 #include <algorithm>
 #include <cctype>

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/Math.h"
+#include "platform/core/Math.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "KeyValueStore.h"
+#include "platform/store/KeyValueStore.h"
 
 #include <sqlite3.h>
 
@@ -6,7 +6,7 @@
 #include <ctime>
 #include <filesystem>
 
-#include "core/Log.h"
+#include "platform/core/Log.h"
 
 namespace eng {
 

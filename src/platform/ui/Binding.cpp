@@ -1,7 +1,7 @@
-#include "Binding.h"
+#include "platform/ui/Binding.h"
 
-#include "core/Log.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace eng {
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/GameObject.h"
-#include "core/MethodArg.h"
-#include "core/Object.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/MethodArg.h"
+#include "platform/core/Object.h"
 
 namespace eng {
 

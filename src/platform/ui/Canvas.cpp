@@ -1,9 +1,9 @@
-#include "Canvas.h"
+#include "platform/ui/Canvas.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace eng {
 

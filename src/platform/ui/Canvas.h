@@ -5,8 +5,8 @@
 // A canvas below another canvas is an ordinary element of the outer one.
 #include <vector>
 
-#include "core/Component.h"
-#include "core/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "DrawList.h"
+#include "platform/ui/DrawList.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <vector>
 
-#include "render/Draw2D.h"
+#include "platform/render/Draw2D.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "Font.h"
+#include "platform/ui/Font.h"
 
 #include <SDL.h>
 #include <SDL_ttf.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "core/Log.h"
+#include "platform/core/Log.h"
 
 namespace eng {
 

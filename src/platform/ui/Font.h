@@ -12,8 +12,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/FieldType.h"
-#include "render/Texture.h"
+#include "platform/core/FieldType.h"
+#include "platform/render/Texture.h"
 
 struct _TTF_Font;
 

@@ -1,9 +1,9 @@
 #pragma once
 // Something drawn on a canvas: images, raw images, texts. A graphic with
 // `raycastTarget` catches the pointer over its rectangle.
-#include "DrawList.h"
-#include "RectTransform.h"
-#include "core/Component.h"
+#include "platform/core/Component.h"
+#include "platform/ui/DrawList.h"
+#include "platform/ui/RectTransform.h"
 
 namespace eng {
 

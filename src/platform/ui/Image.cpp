@@ -1,11 +1,11 @@
-#include "Image.h"
+#include "platform/ui/Image.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "Font.h"
-#include "Selectable.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Selectable.h"
 
 namespace eng {
 

@@ -3,8 +3,8 @@
 // part of the way; a raw image shows any texture, render targets included.
 #include <memory>
 
-#include "Graphic.h"
-#include "render/Texture.h"
+#include "platform/render/Texture.h"
+#include "platform/ui/Graphic.h"
 
 namespace eng {
 

@@ -1,11 +1,11 @@
-#include "PagedScrollView.h"
+#include "platform/ui/PagedScrollView.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "RectTransform.h"
-#include "core/Engine.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/RectTransform.h"
 
 namespace eng {
 

@@ -6,10 +6,10 @@
 // the view's rectangle.
 #include <vector>
 
-#include "Binding.h"
-#include "Pointer.h"
-#include "core/Component.h"
-#include "core/Event.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/ui/Binding.h"
+#include "platform/ui/Pointer.h"
 
 namespace eng {
 

@@ -3,7 +3,7 @@
 // PointerHandler receives the events of the element it sits on: the
 // topmost graphic under the pointer that catches it, or the nearest object
 // above that graphic with an enabled handler.
-#include "core/Math.h"
+#include "platform/core/Math.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
-#include "RectTransform.h"
+#include "platform/ui/RectTransform.h"
 
-#include "core/Transform.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Transform.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace eng {
 

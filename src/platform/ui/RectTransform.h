@@ -7,8 +7,8 @@
 // animation clips that move the local position move the element. The local
 // rotation about Z and the local scale (x, y) turn and scale the element
 // around its pivot. Units are reference pixels, Y up.
-#include "core/Component.h"
-#include "core/Math.h"
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace eng {
 

@@ -1,14 +1,14 @@
-#include "Selectable.h"
+#include "platform/ui/Selectable.h"
 
 #include <algorithm>
 
-#include "Canvas.h"
-#include "Image.h"
-#include "Text.h"
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "core/TypeRegistry.h"
-#include "input/Input.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
 
 namespace eng {
 

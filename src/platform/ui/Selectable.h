@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "Binding.h"
-#include "Graphic.h"
-#include "Pointer.h"
-#include "core/Component.h"
-#include "core/Event.h"
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/ui/Binding.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Pointer.h"
 
 namespace eng {
 

@@ -1,4 +1,4 @@
-#include "SoftRaster.h"
+#include "platform/ui/SoftRaster.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,8 +4,8 @@
 // bilinear sampling, scissor rectangles as the renderer applies them.
 #include <vector>
 
-#include "render/Draw2D.h"
-#include "render/Texture.h"
+#include "platform/render/Draw2D.h"
+#include "platform/render/Texture.h"
 
 namespace eng {
 

@@ -1,9 +1,9 @@
-#include "Text.h"
+#include "platform/ui/Text.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "core/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace eng {
 

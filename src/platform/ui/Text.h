@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "Font.h"
-#include "Graphic.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Graphic.h"
 
 namespace eng {
 

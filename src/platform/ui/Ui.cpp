@@ -1,6 +1,6 @@
-#include "Ui.h"
+#include "platform/ui/Ui.h"
 
-#include "core/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace eng {
 

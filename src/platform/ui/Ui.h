@@ -1,16 +1,16 @@
 #pragma once
 // The interface toolkit in one include, and its type registration.
-#include "Binding.h"
-#include "Canvas.h"
-#include "Font.h"
-#include "Graphic.h"
-#include "Image.h"
-#include "PagedScrollView.h"
-#include "Pointer.h"
-#include "RectTransform.h"
-#include "Selectable.h"
-#include "Text.h"
-#include "UiSystem.h"
+#include "platform/ui/Binding.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/PagedScrollView.h"
+#include "platform/ui/Pointer.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiSystem.h"
 
 namespace eng {
 

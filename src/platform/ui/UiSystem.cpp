@@ -1,12 +1,12 @@
-#include "UiSystem.h"
+#include "platform/ui/UiSystem.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "PagedScrollView.h"
-#include "Pointer.h"
-#include "core/Log.h"
-#include "input/Input.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/ui/PagedScrollView.h"
+#include "platform/ui/Pointer.h"
 
 namespace eng {
 

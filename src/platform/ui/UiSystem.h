@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
-#include "Canvas.h"
-#include "Graphic.h"
-#include "core/Engine.h"
-#include "core/TypeRegistry.h"
-#include "render/Draw2D.h"
+#include "platform/core/Engine.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Draw2D.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
 
 namespace eng {
 

@@ -1,7 +1,7 @@
 // An animator moving an interface element: clips drive the anchored position.
 #include <gtest/gtest.h>
 
-#include "anim/AnimSystem.h"
+#include "platform/anim/AnimSystem.h"
 #include "platform/ui/UiFixture.h"
 
 namespace eng::test {

@@ -1,8 +1,8 @@
 // Animator state machines: transitions, clips, events, scrubbing.
 #include <gtest/gtest.h>
 
-#include "anim/AnimSystem.h"
-#include "core/Engine.h"
+#include "platform/anim/AnimSystem.h"
+#include "platform/core/Engine.h"
 #include "platform/ui/Probe.h"
 
 namespace eng::test {

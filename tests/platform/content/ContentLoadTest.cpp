@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "ContentTestSupport.h"
-#include "core/GameObject.h"
-#include "core/Scene.h"
-#include "render/Png.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Png.h"
 
 using namespace content_test;
 

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ContentTestSupport.h"
-#include "core/Engine.h"
-#include "core/GameObject.h"
-#include "core/Scene.h"
-#include "render/Primitives.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Primitives.h"
 
 using namespace content_test;
 

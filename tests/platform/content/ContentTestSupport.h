@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "content/Content.h"
-#include "core/Curve.h"
-#include "core/TypeRegistry.h"
-#include "render/Material.h"
-#include "render/Mesh.h"
-#include "render/MeshRenderer.h"
-#include "render/Texture.h"
+#include "platform/content/Content.h"
+#include "platform/core/Curve.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Texture.h"
 
 namespace content_test {
 

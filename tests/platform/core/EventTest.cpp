@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "core/Event.h"
+#include "platform/core/Event.h"
 #include "support/Recorder.h"
 
 namespace {

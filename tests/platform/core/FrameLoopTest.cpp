@@ -1,9 +1,9 @@
 // One frame runs its stages in the engine's fixed order.
 #include <gtest/gtest.h>
 
-#include "core/Engine.h"
-#include "core/Sequence.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Sequence.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // activation, deactivation and destruction.
 #include <gtest/gtest.h>
 
-#include "input/Input.h"
+#include "platform/input/Input.h"
 #include "support/Recorder.h"
 
 using eng::GameObject;

@@ -1,8 +1,8 @@
 // Randomness and curves.
 #include <gtest/gtest.h>
 
-#include "core/Curve.h"
-#include "core/Random.h"
+#include "platform/core/Curve.h"
+#include "platform/core/Random.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST(CurveTest, LinearKeysAndWrapModes) {
 
 }  // namespace
 
-#include "core/Engine.h"
+#include "platform/core/Engine.h"
 
 namespace {
 

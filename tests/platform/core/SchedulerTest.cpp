@@ -1,7 +1,7 @@
 // Delayed calls and timed sequences.
 #include <gtest/gtest.h>
 
-#include "core/Sequence.h"
+#include "platform/core/Sequence.h"
 #include "support/Recorder.h"
 
 using testing_support::EngineTest;

@@ -1,7 +1,7 @@
 // Tweens: end values, eased midpoints, completion once, killed with the target.
 #include <gtest/gtest.h>
 
-#include "core/Ease.h"
+#include "platform/core/Ease.h"
 #include "support/Recorder.h"
 
 using eng::EaseType;

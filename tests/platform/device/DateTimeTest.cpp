@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "device/DateTime.h"
+#include "platform/device/DateTime.h"
 
 namespace {
 

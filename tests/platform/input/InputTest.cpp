@@ -1,8 +1,8 @@
 // The pointer and keys as a frame sees them, and replayed scripts.
 #include <gtest/gtest.h>
 
-#include "input/Input.h"
-#include "input/ScriptedInput.h"
+#include "platform/input/Input.h"
+#include "platform/input/ScriptedInput.h"
 
 using eng::Input;
 using eng::InputEvent;

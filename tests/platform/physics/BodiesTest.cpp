@@ -4,8 +4,8 @@
 #include <functional>
 
 #include "PhysicsFixture.h"
-#include "render/Mesh.h"
-#include "render/Primitives.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/Primitives.h"
 
 namespace physics_test {
 namespace {

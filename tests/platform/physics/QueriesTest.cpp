@@ -1,11 +1,11 @@
 // Ray casts and overlap queries: layer masks, triggers, shapes, moved
 // transforms, bodies made of several colliders.
 #include "PhysicsFixture.h"
-#include "core/Log.h"
-#include "core/TypeRegistry.h"
-#include "render/Mesh.h"
-#include "render/MeshRenderer.h"
-#include "render/Primitives.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
 
 namespace physics_test {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
-#include "input/Input.h"
-#include "render/VirtualCamera.h"
+#include "platform/input/Input.h"
+#include "platform/render/VirtualCamera.h"
 
 namespace eng::test {
 namespace {

@@ -6,11 +6,11 @@
 #include <set>
 
 #include "RenderFixture.h"
-#include "render/DemoScene.h"
-#include "render/Draw2D.h"
-#include "render/GLRenderer.h"
-#include "render/Png.h"
-#include "render/Window.h"
+#include "platform/render/DemoScene.h"
+#include "platform/render/Draw2D.h"
+#include "platform/render/GLRenderer.h"
+#include "platform/render/Png.h"
+#include "platform/render/Window.h"
 
 namespace eng::test {
 namespace {

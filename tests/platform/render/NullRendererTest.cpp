@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
-#include "render/Draw2D.h"
-#include "render/ParticleSystem.h"
+#include "platform/render/Draw2D.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace eng::test {
 namespace {

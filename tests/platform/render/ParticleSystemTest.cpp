@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "RenderFixture.h"
-#include "render/ParticleSystem.h"
+#include "platform/render/ParticleSystem.h"
 
 namespace eng::test {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "render/Primitives.h"
+#include "platform/render/Primitives.h"
 
 namespace eng {
 namespace {

@@ -5,14 +5,14 @@
 
 #include <memory>
 
-#include "core/Engine.h"
-#include "core/GameObject.h"
-#include "core/Scene.h"
-#include "render/Camera.h"
-#include "render/Material.h"
-#include "render/MeshRenderer.h"
-#include "render/Primitives.h"
-#include "render/Renderer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+#include "platform/render/Renderer.h"
 
 namespace eng::test {
 

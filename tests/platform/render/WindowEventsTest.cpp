@@ -1,7 +1,7 @@
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include "render/Window.h"
+#include "platform/render/Window.h"
 
 namespace eng {
 namespace {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/Engine.h"
-#include "services/ConsentRecord.h"
-#include "services/EventLog.h"
-#include "services/Services.h"
+#include "platform/core/Engine.h"
+#include "platform/services/ConsentRecord.h"
+#include "platform/services/EventLog.h"
+#include "platform/services/Services.h"
 
 namespace fs = std::filesystem;
 

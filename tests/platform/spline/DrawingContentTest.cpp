@@ -8,11 +8,11 @@
 #include <filesystem>
 #include <set>
 
-#include "core/Log.h"
+#include "platform/core/Log.h"
+#include "platform/render/Png.h"
+#include "platform/spline/Drawing.h"
+#include "platform/spline/DrawingModel.h"
 #include "platform/spline/DrawingRaster.h"
-#include "render/Png.h"
-#include "spline/Drawing.h"
-#include "spline/DrawingModel.h"
 
 namespace {
 

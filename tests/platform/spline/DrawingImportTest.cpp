@@ -3,11 +3,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/Engine.h"
-#include "core/Log.h"
-#include "render/MeshRenderer.h"
-#include "spline/Drawing.h"
-#include "spline/DrawingModel.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/spline/Drawing.h"
+#include "platform/spline/DrawingModel.h"
 
 namespace {
 

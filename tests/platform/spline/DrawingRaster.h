@@ -4,8 +4,8 @@
 // and checked without a GPU. Image up is -Z, image right is +X.
 #include <vector>
 
-#include "render/Texture.h"
-#include "spline/DrawingModel.h"
+#include "platform/render/Texture.h"
+#include "platform/spline/DrawingModel.h"
 
 namespace spline_test {
 

@@ -1,10 +1,10 @@
-#include "spline/RoadMeshBuilder.h"
+#include "platform/spline/RoadMeshBuilder.h"
 
 #include <gtest/gtest.h>
 
-#include "core/Engine.h"
-#include "render/MeshRenderer.h"
-#include "spline/SplineTypes.h"
+#include "platform/core/Engine.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/spline/SplineTypes.h"
 
 namespace {
 

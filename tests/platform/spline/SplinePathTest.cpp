@@ -1,12 +1,12 @@
-#include "spline/SplinePath.h"
+#include "platform/spline/SplinePath.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
 
-#include "core/Engine.h"
-#include "spline/SplineTypes.h"
+#include "platform/core/Engine.h"
+#include "platform/spline/SplineTypes.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "spline/SvgPath.h"
+#include "platform/spline/SvgPath.h"
 
 #include <gtest/gtest.h>
 

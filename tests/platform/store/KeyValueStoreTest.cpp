@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/Log.h"
-#include "store/KeyValueStore.h"
+#include "platform/core/Log.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace fs = std::filesystem;
 

@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "UiFixture.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace eng::test {
 

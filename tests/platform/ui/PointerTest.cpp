@@ -6,7 +6,7 @@
 
 #include "Probe.h"
 #include "UiFixture.h"
-#include "input/ScriptedInput.h"
+#include "platform/input/ScriptedInput.h"
 
 namespace eng::test {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "core/Component.h"
-#include "core/Log.h"
-#include "core/TypeRegistry.h"
+#include "platform/core/Component.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 
 namespace eng::test {
 

@@ -5,8 +5,8 @@
 #include <filesystem>
 
 #include "UiFixture.h"
-#include "render/Png.h"
-#include "ui/SoftRaster.h"
+#include "platform/render/Png.h"
+#include "platform/ui/SoftRaster.h"
 
 namespace eng::test {
 

@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 
-#include "core/Engine.h"
-#include "input/Input.h"
-#include "ui/Ui.h"
+#include "platform/core/Engine.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Ui.h"
 
 namespace eng::test {
 
