@@ -4,6 +4,10 @@
 
 #include "platform/core/FieldType.h"
 
+namespace eng {
+class TypeRegistry;
+}
+
 struct PancakeItem {
   std::string Name;
   int pancakeIndex = 0;
