@@ -14,6 +14,9 @@ Engine& EngineOf(const Component* c) {
 }
 }  // namespace
 
+Engine& Component::engine() const { return EngineOf(this); }
+Time& Component::time() const { return EngineOf(this).time(); }
+
 Transform& Component::transform() const { return gameObject_->transform(); }
 Scene* Component::scene() const { return gameObject_ ? gameObject_->scene() : nullptr; }
 const std::string& Component::name() const {

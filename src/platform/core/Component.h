@@ -7,6 +7,7 @@
 #include "platform/core/MethodArg.h"
 #include "platform/core/Object.h"
 #include "platform/core/Sequence.h"
+#include "platform/core/Subscriptions.h"
 
 namespace eng {
 
@@ -17,6 +18,7 @@ class Engine;
 class Collider;
 struct Collision;
 struct TypeInfo;
+class Time;
 
 class Component : public Object {
  public:
@@ -28,6 +30,9 @@ class Component : public Object {
   Scene* scene() const;
   const std::string& name() const;
   const TypeInfo* type() const;
+  // The engine of this component's scene (or the current one while detached).
+  Engine& engine() const;
+  Time& time() const;
 
   bool enabled() const { return enabled_; }
   void enabled(bool e);
@@ -75,12 +80,21 @@ class Component : public Object {
   template <class T>
   T* GetComponent() const;
 
+  // Subscribes `method` of this component to `event` until the component is
+  // next disabled or destroyed (see Subscriptions.h).
+  template <class C, class... A>
+  void Listen(Event<A...>& event, void (C::*method)(A...)) {
+    subscriptions_.Add(event, static_cast<C*>(this), method);
+  }
+  bool listening() const { return !subscriptions_.empty(); }
+
  private:
   friend class GameObject;
   friend class Scene;
 
   enum : uint8_t { kFixed = 1, kUpdate = 2, kLate = 4 };
   GameObject* gameObject_ = nullptr;
+  Subscriptions subscriptions_;
   mutable const TypeInfo* type_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;

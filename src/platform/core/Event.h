@@ -19,6 +19,14 @@ namespace eng {
 template <class... Args>
 class Event {
  public:
+  Event() = default;
+  // A copy has the same subscribers but a lifetime of its own.
+  Event(const Event& o) : list_(o.list_) {}
+  Event& operator=(const Event& o) {
+    list_ = o.list_;
+    return *this;
+  }
+
   template <class C>
   void Add(C* obj, void (C::*method)(Args...)) {
     Entry e = Make(obj, method);
@@ -56,6 +64,12 @@ class Event {
   bool Empty() const { return Count() == 0; }
   void Clear() { list_.reset(); }
 
+  // Expires when the event is destroyed (see Subscriptions.h).
+  std::weak_ptr<void> lifetime() const {
+    if (!life_) life_ = std::make_shared<char>(0);
+    return life_;
+  }
+
  private:
   struct Entry {
     const void* object = nullptr;
@@ -79,8 +93,15 @@ class Event {
     return e;
   }
 
+  // Handlers of destroyed objects are dropped here, so an event that lives
+  // across scene loads does not collect them.
   void Push(Entry e) {
-    auto next = list_ ? std::make_shared<std::vector<Entry>>(*list_) : std::make_shared<std::vector<Entry>>();
+    auto next = std::make_shared<std::vector<Entry>>();
+    if (list_) {
+      next->reserve(list_->size() + 1);
+      for (const Entry& old : *list_)
+        if (old.alive.generation == 0 || HandleTable::Lookup(old.alive) != nullptr) next->push_back(old);
+    }
     next->push_back(std::move(e));
     list_ = std::move(next);
   }
@@ -97,6 +118,7 @@ class Event {
   }
 
   std::shared_ptr<const std::vector<Entry>> list_;
+  mutable std::shared_ptr<char> life_;
 };
 
 }  // namespace eng

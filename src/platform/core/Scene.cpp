@@ -174,6 +174,7 @@ void Scene::DisableComponent(Component* c) {
   c->enabledCalled_ = false;
   RemoveFromLists(c);
   c->OnDisable();
+  c->subscriptions_.Clear();
 }
 
 void Scene::RemoveFromLists(Component* c) {
@@ -242,6 +243,7 @@ void Scene::CallDestroy(GameObject* g) {
       c->awoken_ = false;  // OnDestroy once
       c->OnDestroy();
     }
+    c->subscriptions_.Clear();
     RemoveFromLists(c.get());
   }
   for (auto& ch : g->children_) CallDestroy(ch.get());
@@ -278,6 +280,7 @@ void Scene::FlushDestroyed() {
         c->awoken_ = false;
         c->OnDestroy();
       }
+      c->subscriptions_.Clear();
       RemoveFromLists(c);
     }
   }
