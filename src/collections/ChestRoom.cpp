@@ -9,6 +9,8 @@ void ChestRoom::StartChestRoom() {
   FilterRewardsCallback.Invoke(_rewardPool);
 }
 
+void ChestRoom::RefillKeys(bool) {}
+
 void ChestRoom::Register(eng::TypeRegistry& r) {
   r.Record<ChestReward>("ChestReward")
       .field("name", &ChestReward::name)
@@ -20,7 +22,8 @@ void ChestRoom::Register(eng::TypeRegistry& r) {
       .field("icon", &ChestReward::icon);
   r.Component<ChestRoom>("ChestRoom")
       .field("rewards", &ChestRoom::rewards)
-      .method("StartChestRoom", &ChestRoom::StartChestRoom);
+      .method("StartChestRoom", &ChestRoom::StartChestRoom)
+      .method("RefillKeys", &ChestRoom::RefillKeys);
 }
 
 }  // namespace ZolvoSauce

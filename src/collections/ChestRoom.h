@@ -38,6 +38,8 @@ class ChestRoom : public eng::Behaviour {
   std::vector<ChestReward*> _rewardPool;
 
   void StartChestRoom();
+  // The "bonusChest" video's pay-out; the room's keys come with the chest room screen.
+  void RefillKeys(bool fromVideo);
   static void Register(eng::TypeRegistry& r);
 };
 

@@ -7,6 +7,16 @@ void UIControll::FillLevelProgressionImage(float progress, float totalNumber) {
   if (eng::Image* bar = filledImageSlider.get()) bar->fillAmount(progressFill);
 }
 
+// The reward screens fill these in.
+void UIControll::CountDiamonds() {}
+void UIControll::Get5XmoreStars() {}
+void UIControll::StartStarsSpawningAndCountint() {}
+void UIControll::LevelFinishedGetNewItem() {}
+void UIControll::LevelFinishedGetNewPan() {}
+void UIControll::LevelFinishedNoThanks() {}
+void UIControll::DoubleTheProgress() {}
+void UIControll::UpdateKeys() {}
+
 void UIControll::Register(eng::TypeRegistry& r) {
   r.Component<UIControll>("UIControll")
       .field("bonusCanvas", &UIControll::bonusCanvas)
@@ -14,10 +24,19 @@ void UIControll::Register(eng::TypeRegistry& r) {
       .field("levelFinishCanvasOpenChestRoomButton", &UIControll::levelFinishCanvasOpenChestRoomButton)
       .field("levelFInishedNoRewardContinueButton", &UIControll::levelFInishedNoRewardContinueButton)
       .field("rewardItemsCanvas", &UIControll::rewardItemsCanvas)
+      .field("bonusCanvasContinueButton", &UIControll::bonusCanvasContinueButton)
       .field("level", &UIControll::level)
       .field("tapToPlay", &UIControll::tapToPlay)
       .field("filledImageSlider", &UIControll::filledImageSlider)
       .field("sliderLevelProgressUi", &UIControll::sliderLevelProgressUi)
       .method("UpdateCrystalsCountInShop", &UIControll::UpdateCrystalsCountInShop)
-      .method("UpdateStarsDisplay", &UIControll::UpdateStarsDisplay);
+      .method("UpdateStarsDisplay", &UIControll::UpdateStarsDisplay)
+      .method("CountDiamonds", &UIControll::CountDiamonds)
+      .method("Get5XmoreStars", &UIControll::Get5XmoreStars)
+      .method("StartStarsSpawningAndCountint", &UIControll::StartStarsSpawningAndCountint)
+      .method("LevelFinishedGetNewItem", &UIControll::LevelFinishedGetNewItem)
+      .method("LevelFinishedGetNewPan", &UIControll::LevelFinishedGetNewPan)
+      .method("LevelFinishedNoThanks", &UIControll::LevelFinishedNoThanks)
+      .method("DoubleTheProgress", &UIControll::DoubleTheProgress)
+      .method("UpdateKeys", &UIControll::UpdateKeys);
 }

@@ -18,6 +18,18 @@ class UIControll : public eng::Behaviour {
   eng::Ref<eng::Image> filledImageSlider;
   eng::Ref<eng::GameObject> sliderLevelProgressUi;
 
+  eng::Ref<eng::GameObject> bonusCanvasContinueButton;
+
+  // Called by the ads manager's pay-outs and fallbacks.
+  void CountDiamonds();
+  void Get5XmoreStars();
+  void StartStarsSpawningAndCountint();
+  void LevelFinishedGetNewItem();
+  void LevelFinishedGetNewPan();
+  void LevelFinishedNoThanks();
+  void DoubleTheProgress();
+  void UpdateKeys();
+
   void UpdateCrystalsCountInShop();
   void UpdateStarsDisplay();
   // The level-progress bar shows progress / totalNumber.
