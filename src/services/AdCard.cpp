@@ -27,7 +27,8 @@ void AdCard::Update() {
   if (!ad) return;
   if (eng::Text* t = title.get()) t->text = ad->rewarded ? "VIDEO" : "AD";
   const float left = ad->duration - ad->elapsed;
-  if (eng::Text* t = countdown.get()) t->text = left > 0 ? std::to_string(static_cast<int>(std::ceil(left))) : "";
+  if (eng::Text* t = countdown.get())
+    t->text = left > 0 ? std::to_string(static_cast<int>(std::ceil(left))) : "";
   if (eng::Button* b = closeButton.get())
     if (b->gameObject()->activeSelf() != ad->canClose()) b->gameObject()->SetActive(ad->canClose());
 }

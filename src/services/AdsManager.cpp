@@ -118,7 +118,8 @@ void AdsManager::LoadTimerInfo() {
   allowAdsCounter = s.GetInt("allowAdsCounter");
   allowAdsLevel = allowAdsSetLevels;
   allowIntertistialAds = s.GetInt("allowIntertistialAds") == 0;
-  eng::Log::Info("#adsmanager LoadTimerInfo  if 0 it's first session if 1 it not first session " + Diagnostics());
+  eng::Log::Info("#adsmanager LoadTimerInfo  if 0 it's first session if 1 it not first session " +
+                 Diagnostics());
 }
 
 void AdsManager::SaveTimerInfo() {
@@ -141,7 +142,8 @@ void AdsManager::IncreaseLevelsPlayedCount() {
 }
 
 void AdsManager::Showintertistial() {
-  eng::Log::Info("#adsmanager Showintertistial if 0 it's first session if 1 it not first session " + Diagnostics());
+  eng::Log::Info("#adsmanager Showintertistial if 0 it's first session if 1 it not first session " +
+                 Diagnostics());
   if (!allowIntertistialAds) return;
   eng::Log::Info("#ADS PRIKAZUJEM Intertistial");
   Network().ShowInterstitial();

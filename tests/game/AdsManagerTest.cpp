@@ -37,7 +37,9 @@ class AdsManagerTest : public game_test::GameFixture {
     return ads;
   }
   eng::AdNetwork& network() { return *eng::ServiceSet::Get().ads; }
-  bool Logged(const std::string& line) const { return std::find(lines.begin(), lines.end(), line) != lines.end(); }
+  bool Logged(const std::string& line) const {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
   int Count(const std::string& service, const std::string& event, const std::string& kind = "") const {
     int n = 0;
     for (const auto& j : eng::EventLog::Get().lines())
@@ -68,7 +70,8 @@ TEST_F(AdsManagerTest, EachSessionAndAdCountPicksItsPacingPair) {
       {0, 0, 1, 45, "#adsmanager levels played first session  2"},
       {0, 1, 3, 50, "#adsmanager I all reaady saw first ad in this session levels played first session  2"},
       {1, 0, 2, 45, "#adsmanager levels played second and more session  2"},
-      {1, 3, 1, 30, "#adsmanager I all reaady saw first ad in this session levels played second and more session  2"},
+      {1, 3, 1, 30,
+       "#adsmanager I all reaady saw first ad in this session levels played second and more session  2"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.log);
@@ -175,8 +178,8 @@ TEST_F(AdsManagerTest, APaidVideoResetsThePacingAndIsReportedWithConsent) {
   EXPECT_EQ(store().GetInt("allowAdsCounter"), 0);
   EXPECT_FLOAT_EQ(ads->allowAdsInTimer, ads->allowAdsSettingTimer);
   EXPECT_EQ(store().GetInt("firstRwardWatdhed"), 1);
-  EXPECT_EQ(DesignEvents(),
-            (std::vector<std::string>{"Rewarded:FirstWatched:doubleProgress", "Rewarded:doubleProgress:Watched"}));
+  EXPECT_EQ(DesignEvents(), (std::vector<std::string>{"Rewarded:FirstWatched:doubleProgress",
+                                                      "Rewarded:doubleProgress:Watched"}));
   EXPECT_EQ(Count("ads", "outcome"), 1);
 
   // The second video is no longer the first.

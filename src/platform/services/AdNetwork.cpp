@@ -24,7 +24,8 @@ bool AdNetwork::ParseSettings(const nlohmann::json& ads, Settings& out, std::str
     into = ads[name].get<bool>();
     return true;
   };
-  if (!flag("rewardedAvailable", out.rewardedAvailable) || !flag("interstitialAvailable", out.interstitialAvailable))
+  if (!flag("rewardedAvailable", out.rewardedAvailable) ||
+      !flag("interstitialAvailable", out.interstitialAvailable))
     return false;
   if (ads.contains("rewardedOutcome")) {
     const nlohmann::json& o = ads["rewardedOutcome"];
@@ -124,7 +125,8 @@ bool AdNetwork::Close() {
   }
   RewardedVideoAdEndedEvent.Invoke();
   const bool rewarded = settings_.rewardedOutcome == Outcome::Rewarded;
-  Record("outcome", {{"kind", "rewarded"}, {"placement", ad.placement}, {"result", rewarded ? "rewarded" : "closed"}});
+  Record("outcome",
+         {{"kind", "rewarded"}, {"placement", ad.placement}, {"result", rewarded ? "rewarded" : "closed"}});
   if (rewarded) RewardedVideoAdRewardedEvent.Invoke(ad.placement);
   RewardedVideoAdClosedEvent.Invoke();
   return true;

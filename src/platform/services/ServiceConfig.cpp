@@ -38,10 +38,9 @@ bool ServiceConfig::Parse(const std::string& text, ServiceConfig& out, std::stri
     return false;
   }
   ServiceConfig c;
-  for (auto [name, into] : {std::pair{"adMediationAppKey", &c.adMediationAppKey},
-                            std::pair{"attributionKey", &c.attributionKey},
-                            std::pair{"worldClockUrl", &c.worldClockUrl},
-                            std::pair{"privacyPolicyUrl", &c.privacyPolicyUrl}})
+  for (auto [name, into] :
+       {std::pair{"adMediationAppKey", &c.adMediationAppKey}, std::pair{"attributionKey", &c.attributionKey},
+        std::pair{"worldClockUrl", &c.worldClockUrl}, std::pair{"privacyPolicyUrl", &c.privacyPolicyUrl}})
     if (!ReadString(j, name, *into, error)) return false;
   if (!c.adMediationAppKey.empty() && (c.adMediationAppKey.size() != 8 || !IsLowerHex(c.adMediationAppKey))) {
     error = "/adMediationAppKey: must be 8 lower-case hexadecimal characters";

@@ -87,8 +87,8 @@ TEST_F(AdNetworkTest, InterstitialsNeedALoadAndAreRecorded) {
   std::vector<std::string> events;
   for (const auto& j : eng::EventLog::Get().lines())
     if (j.value("service", "") == "ads") events.push_back(j.value("event", "") + " " + j.value("kind", ""));
-  EXPECT_EQ(events, (std::vector<std::string>{"showFailed interstitial", "request interstitial", "show interstitial",
-                                              "outcome interstitial"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"showFailed interstitial", "request interstitial",
+                                              "show interstitial", "outcome interstitial"}));
 }
 
 TEST(ServiceConfigTest, ReadsTheShippedShapeAndRefusesBadValues) {
@@ -113,8 +113,10 @@ TEST(ServiceConfigTest, ReadsTheShippedShapeAndRefusesBadValues) {
   } bad[] = {
       {"{", "not valid JSON"},
       {"[]", "/: must be an object"},
-      {R"({"adMediationAppKey": "0A1B2C3D"})", "/adMediationAppKey: must be 8 lower-case hexadecimal characters"},
-      {R"({"adMediationAppKey": "0a1b2c3"})", "/adMediationAppKey: must be 8 lower-case hexadecimal characters"},
+      {R"({"adMediationAppKey": "0A1B2C3D"})",
+       "/adMediationAppKey: must be 8 lower-case hexadecimal characters"},
+      {R"({"adMediationAppKey": "0a1b2c3"})",
+       "/adMediationAppKey: must be 8 lower-case hexadecimal characters"},
       {R"({"attributionKey": "short"})", "/attributionKey: must be 32 upper-case letters and digits"},
       {R"({"privacyPolicyUrl": 3})", "/privacyPolicyUrl: must be a string"},
       {R"({"ads": {"seconds": -1}})", "/ads: \"ads.seconds\" must be a number from 0 to 120"},
