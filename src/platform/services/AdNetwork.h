@@ -21,6 +21,8 @@ class AdNetwork {
 
   virtual void Init(const std::string& appKey);
   virtual void OnApplicationPause(bool paused);
+  virtual void SetAdaptersDebug(bool on);
+  virtual void ValidateIntegration();
 
   virtual bool IsInterstitialReady() const { return interstitialLoaded_; }
   virtual void LoadInterstitial();
