@@ -32,6 +32,7 @@
 #include "phases/PanLevitate.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/services/ConsentRecord.h"
+#include "services/ABTestManager.h"
 #include "services/AdCard.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
@@ -59,6 +60,7 @@ void RegisterGameTypes() {
   UIControll::Register(r);
   AdsManager::Register(r);
   AdCard::Register(r);
+  ABTestManager::Register(r);
   AnalyticsManager::Register(r);
   CameraManagment::Register(r);
   CameraZoomManagment::Register(r);
