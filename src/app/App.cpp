@@ -10,6 +10,7 @@
 #include "platform/anim/AnimSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/device/WebPage.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Renderer.h"
@@ -84,9 +85,11 @@ int Run(const Options& o) {
     }
   }
 
+  const bool windowedRun = !o.headless && DisplayAvailable();
   // In a window the player closes an ad; headless, and for the bot, it closes itself.
   config.ads.closeByItself = o.headless || !DisplayAvailable() || o.autoplay.has_value();
   config.ApplyTo(eng::ServiceSet::Get());
+  eng::SetWebPagesHeadless(!windowedRun);
 
   // The interface and animation run beside the scene for the whole run.
   eng::UiSystem ui(engine);

@@ -34,6 +34,7 @@
 #include "platform/services/ConsentRecord.h"
 #include "services/ABTestManager.h"
 #include "services/AdCard.h"
+#include "services/Consent.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
 #include "ui/EffectsManager.h"
@@ -61,6 +62,9 @@ void RegisterGameTypes() {
   AdsManager::Register(r);
   AdCard::Register(r);
   ABTestManager::Register(r);
+  ConsentToggle::Register(r);
+  Consent::Register(r);
+  GdprManager::Register(r);
   AnalyticsManager::Register(r);
   CameraManagment::Register(r);
   CameraZoomManagment::Register(r);

@@ -57,6 +57,8 @@ void AdNetwork::Init(const std::string& appKey) {
   Record("init", {{"appKeySet", !appKey.empty()}});
 }
 
+void AdNetwork::SetConsent(bool personalised) { Record("consent", {{"personalised", personalised}}); }
+
 void AdNetwork::SetAdaptersDebug(bool on) { Record("adaptersDebug", {{"on", on}}); }
 
 // The local network has no adapters to check; the request is still recorded.
