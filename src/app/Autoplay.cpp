@@ -11,7 +11,8 @@ namespace {
 constexpr int kSettleFrames = 90;
 }  // namespace
 
-Autoplay::Autoplay(eng::Engine& engine, int levels) : engine_(engine), levels_(levels) {
+Autoplay::Autoplay(eng::Engine& engine, int levels, ConsentPolicy consent)
+    : engine_(engine), levels_(levels), consent_(engine, consent) {
   GameManager::OnLevelFinishedHandler.Add(this, [this] { OnLevelFinished(); });
 }
 
@@ -48,6 +49,7 @@ void Autoplay::LeaveLevel() {
 
 void Autoplay::BeforeFrame() {
   if (stuck_ || engine_.quitRequested()) return;
+  if (consent_.BeforeFrame()) return;  // the consent screen comes first
   GameManager* gm = GameManager::_Ins();
   if (!gm) return;
   if (gm != level_ || !bot_) {  // a new scene or world: a fresh bot

@@ -5,13 +5,14 @@
 #include <memory>
 
 #include "app/Bot.h"
+#include "app/ConsentBot.h"
 #include "platform/core/Engine.h"
 
 namespace app {
 
 class Autoplay {
  public:
-  Autoplay(eng::Engine& engine, int levels);
+  Autoplay(eng::Engine& engine, int levels, ConsentPolicy consent = ConsentPolicy::Accept);
   ~Autoplay();
   // Before each frame: drives the bot, and ends the run when done or stuck.
   void BeforeFrame();
@@ -27,6 +28,7 @@ class Autoplay {
   eng::Engine& engine_;
   int levels_;
   std::unique_ptr<Bot> bot_;
+  ConsentBot consent_;
   const void* level_ = nullptr;  // the game manager the bot plays for
   const void* world_ = nullptr;  // and its current world
   int completed_ = 0;

@@ -71,6 +71,8 @@ void ConsentToggle::Register(eng::TypeRegistry& r) {
 // ---- Consent ----
 
 void Consent::Start() {
+  // The screen is a template of its own; the record sits on the scene's "GDPRManager".
+  if (!persistantData) persistantData = scene()->Find("GDPRManager");
   if (eng::GameObject* p = persistantData.get()) data = p->GetComponent<eng::ConsentRecord>();
   toggleControllerAge = ToggleOn(toggleAge);
   toggleControllerPersonalisedAds = ToggleOn(togglePersonalisedAds);
@@ -82,6 +84,11 @@ void Consent::Start() {
     SetActive(gdprCanvas, false);
     SetActive(settings, true);
   } else {
+    // The toggles sit on a hidden panel; their shown defaults are the first choices.
+    if (d) {
+      if (ConsentToggle* t = toggleControllerPersonalisedAds.get()) d->personalisedAds = t->isOn();
+      if (ConsentToggle* t = toggleControllerAnalytics.get()) d->analyticsOn = t->isOn();
+    }
     SetActive(firstWindow, true);
   }
 }

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/store/KeyValueStore.h"
 
 namespace fs = std::filesystem;
@@ -53,6 +55,35 @@ TEST_F(AutoplayTest, PlaysOnThroughTheBonusAndStackingLevelsInOneRun) {
 TEST_F(AutoplayTest, FingerDrawingModeCompletesALevelToo) {
   ASSERT_EQ(Pancake("--autoplay 1 --set GameManager:GameManager.drawSplines=true"), 0);
   EXPECT_EQ(Stored("Level"), 1);
+}
+
+TEST_F(AutoplayTest, EachConsentAnswerLeavesItsRecordAndTheGamePlaysOn) {
+  struct Case {
+    const char* policy;
+    bool analytics;
+    bool choiceSent;  // saved on the settings panel
+  } cases[] = {{"accept", true, false}, {"analytics-off", false, true}, {"settings", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.policy);
+    fs::remove_all(dir);
+    ASSERT_EQ(Pancake(std::string("--autoplay 1 --bot-consent ") + c.policy), 0);
+    std::ifstream in(dir / "consent.json");
+    const auto record = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_EQ(record.value("accepted", false), true);
+    EXPECT_EQ(record.value("analyticsOn", !c.analytics), c.analytics);
+    bool choice = false, banner = false, design = false;
+    std::ifstream events(dir / "events.jsonl");
+    for (std::string line; std::getline(events, line);) {
+      const auto j = nlohmann::json::parse(line, nullptr, false);
+      const std::string name = j.value("name", "");
+      choice = choice || name == "Player:Chose:Personalised";
+      banner = banner || (j.value("service", "") == "ads" && j.value("kind", "") == "banner");
+      design = design || (j.value("event", "") == "design" && name.rfind("Progression:", 0) == 0);
+    }
+    EXPECT_EQ(choice, c.choiceSent);
+    EXPECT_TRUE(banner);
+    EXPECT_EQ(design, c.analytics);  // no analytics without consent to them
+  }
 }
 
 TEST_F(AutoplayTest, RunningOutOfFramesIsAFailure) { EXPECT_EQ(Pancake("--autoplay 1 --frames 100"), 1); }
