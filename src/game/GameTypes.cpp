@@ -35,6 +35,7 @@
 #include "services/ABTestManager.h"
 #include "services/AdCard.h"
 #include "services/Consent.h"
+#include "services/DeveloperPanel.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
 #include "ui/EffectsManager.h"
@@ -65,6 +66,7 @@ void RegisterGameTypes() {
   ConsentToggle::Register(r);
   Consent::Register(r);
   GdprManager::Register(r);
+  DeveloperPanel::Register(r);
   AnalyticsManager::Register(r);
   CameraManagment::Register(r);
   CameraZoomManagment::Register(r);

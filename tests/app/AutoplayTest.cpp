@@ -86,6 +86,17 @@ TEST_F(AutoplayTest, EachConsentAnswerLeavesItsRecordAndTheGamePlaysOn) {
   }
 }
 
+// The colour-pick variants (4 to 7) wait for the colour-pick screen's own play.
+TEST_F(AutoplayTest, EveryVariantWithoutColourPickPlaysThrough) {
+  for (int variant = 0; variant <= 3; ++variant) {
+    SCOPED_TRACE(variant);
+    fs::remove_all(dir);
+    ASSERT_EQ(Pancake("--autoplay 2 --set ABTestManager:ABTestManager.aB_Tests=" + std::to_string(variant)),
+              0);
+    EXPECT_EQ(Stored("Level"), 2);
+  }
+}
+
 TEST_F(AutoplayTest, RunningOutOfFramesIsAFailure) { EXPECT_EQ(Pancake("--autoplay 1 --frames 100"), 1); }
 
 }  // namespace
