@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -81,6 +82,15 @@ TEST_F(AutoplayTest, EachConsentAnswerLeavesItsRecordAndTheGamePlaysOn) {
       design = design || (j.value("event", "") == "design" && name.rfind("Progression:", 0) == 0);
     }
     EXPECT_EQ(choice, c.choiceSent);
+    // The service keys of the configuration are secrets: never written out.
+    std::ifstream configFile(PANCAKE_SOURCE_DIR "/content/config.json");
+    const auto config = nlohmann::json::parse(configFile, nullptr, false);
+    for (const char* file : {"game.log", "events.jsonl"}) {
+      std::ifstream f(dir / file);
+      const std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+      for (const char* key : {"adMediationAppKey", "attributionKey"})
+        EXPECT_EQ(all.find(config.value(key, "?")), std::string::npos) << key << " in " << file;
+    }
     EXPECT_TRUE(banner);
     EXPECT_EQ(design, c.analytics);  // no analytics without consent to them
   }
