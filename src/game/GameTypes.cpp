@@ -35,6 +35,7 @@
 #include "services/ABTestManager.h"
 #include "services/AdCard.h"
 #include "services/Consent.h"
+#include "collections/SkinSelectors.h"
 #include "services/DeveloperPanel.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
@@ -67,6 +68,8 @@ void RegisterGameTypes() {
   Consent::Register(r);
   GdprManager::Register(r);
   DeveloperPanel::Register(r);
+  PipicaModelSelector::Register(r);
+  PanSelector::Register(r);
   AnalyticsManager::Register(r);
   CameraManagment::Register(r);
   CameraZoomManagment::Register(r);
