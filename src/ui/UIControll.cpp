@@ -8,6 +8,7 @@ void UIControll::FillLevelProgressionImage(float progress, float totalNumber) {
 }
 
 // The reward screens fill these in.
+void UIControll::UpdateBestRewardIcon(const ZolvoSauce::ShopItemData*) {}
 void UIControll::CountDiamonds() {}
 void UIControll::Get5XmoreStars() {}
 void UIControll::StartStarsSpawningAndCountint() {}

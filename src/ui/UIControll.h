@@ -6,6 +6,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+namespace ZolvoSauce {
+struct ShopItemData;
+}
+
 class UIControll : public eng::Behaviour {
  public:
   eng::Ref<eng::GameObject> bonusCanvas;
@@ -29,6 +33,8 @@ class UIControll : public eng::Behaviour {
   void LevelFinishedNoThanks();
   void DoubleTheProgress();
   void UpdateKeys();
+  // Shows the chest room's best reward, or hides it when there is none.
+  void UpdateBestRewardIcon(const ZolvoSauce::ShopItemData* bestReward);
 
   void UpdateCrystalsCountInShop();
   void UpdateStarsDisplay();

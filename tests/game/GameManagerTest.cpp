@@ -96,7 +96,10 @@ class GameManagerTest : public game_test::GameFixture {
     gm->syrupPancakeWorldToSpawn = {World("SyrupWorld", 0, true)};
     ZolvoSauce::ShopPageData pens;
     for (const char* n : {"00", "01", "02", "05"}) pens.pageItems.push_back({n, 500, nullptr});
-    shop->shopPages = {pens};
+    ZolvoSauce::ShopPageData best;  // the chest room's best rewards
+    for (const char* n : {"10", "11", "12", "13", "14", "15", "16", "17", "18"})
+      best.pageItems.push_back({n, 0, nullptr});
+    shop->shopPages = {pens, best};
     auto rewardScreen = std::make_unique<GameObject>("RewardItems");
     rewardScreen->AddComponent<SelectRewardModel>();
     rewardScreen->SetActive(false);
