@@ -58,6 +58,7 @@ void RegisterGameTypes() {
   ZolvoSauce::Shop::Register(r);
   ZolvoSauce::ChestRoom::Register(r);
   ZolvoSauce::SpinWheel::Register(r);
+  ZolvoSauce::SpinWheelCooldown::Register(r);
   SelectRewardModel::Register(r);
   GameDataClass::Register(r);
   UIControll::Register(r);

@@ -287,16 +287,16 @@ TEST_F(GameManagerTest, RewardHandlers) {
   EXPECT_TRUE(ui->rewardItemsCanvas->GetComponent<SelectRewardModel>()->isChestRoomReward);
 
   room->OnChestOpened.Invoke({"Stars", 30, nullptr});
-  wheel->OnSpinFinished.Invoke({"Stars", 12, nullptr});
+  wheel->OnSpinFinished.Invoke({"Stars", 0, 0, 12, {}});
   EXPECT_EQ(store().GetInt("StarsCount"), 42);
   EXPECT_EQ(ui->starRefreshes, 2);
   room->OnChestOpened.Invoke({"Gold", 3, nullptr});
-  wheel->OnSpinFinished.Invoke({"Gold", 3, nullptr});
+  wheel->OnSpinFinished.Invoke({"Gold", 0, 0, 3, {}});
   EXPECT_EQ(errors, (std::vector<std::string>{"Unknown chest room reward (Gold).", "Unknown wheel reward."}));
   EXPECT_EQ(store().GetInt("StarsCount"), 42);
 
   // The shop owns its first pen from its first activation; the wheel's pen is the last locked one.
-  wheel->OnSpinFinished.Invoke({"Pen", 1, nullptr});
+  wheel->OnSpinFinished.Invoke({"Pen", 0, 0, 1, {}});
   EXPECT_EQ(shop->LockedItemsCount(0), 0);
   EXPECT_EQ(store().GetInt("shopItem_02"), 1);
 }
