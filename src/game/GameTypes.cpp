@@ -35,6 +35,7 @@
 #include "services/ABTestManager.h"
 #include "services/AdCard.h"
 #include "services/Consent.h"
+#include "collections/ChestKey.h"
 #include "collections/SkinSelectors.h"
 #include "services/DeveloperPanel.h"
 #include "services/AdsManager.h"
@@ -71,6 +72,8 @@ void RegisterGameTypes() {
   DeveloperPanel::Register(r);
   PipicaModelSelector::Register(r);
   PanSelector::Register(r);
+  KeySpawner::Register(r);
+  ChestKey::Register(r);
   AnalyticsManager::Register(r);
   CameraManagment::Register(r);
   CameraZoomManagment::Register(r);
