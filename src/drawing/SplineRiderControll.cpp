@@ -182,7 +182,7 @@ float SplineRiderControll::MoveRiderAlongThePath() {
   const float dt = Dt();
   if (resetByLettingGo) {
     if ((enemyHit || in.GetKey(eng::Key::S)) && distanceTravelled > 0) {
-      distanceTravelled -= speed * dt;
+      distanceTravelled = std::max(0.0f, distanceTravelled - speed * dt);
       transform().SetPositionAndRotation(
           path->GetPointAtDistance(distanceTravelled, endOfPathInstruction),
           path->GetRotationAtDistance(distanceTravelled, endOfPathInstruction));
@@ -466,6 +466,8 @@ void SplineRiderControll::OnEnemyHit() {
   GameManager* gm = GameManager::_Ins();
   if (gm)
     if (AnalyticsManager* a = gm->_analyticsManager.get()) a->CallMethod("EnemyHit");
+  // The level's progress measure counts the hit and takes the line's progress back.
+  OnDistanceChangedHandler.Invoke(distanceTravelled, false);
   ParticleControll(false);
   StartCoroutine("GetBackOnEnemyHit");
   resetByLettingGo = true;
@@ -480,7 +482,8 @@ eng::Sequence SplineRiderControll::GetBackOnEnemyHit() {
   while (Now() < end) {
     if (distanceTravelled > 0)
       if (eng::SplinePath* p = CurrentPath()) {
-        distanceTravelled -= speed * Dt();
+        // Never past the line's start: below 0 a looping line would wrap to its end.
+        distanceTravelled = std::max(0.0f, distanceTravelled - speed * Dt());
         transform().SetPositionAndRotation(p->GetPointAtDistance(distanceTravelled, endOfPathInstruction),
                                            p->GetRotationAtDistance(distanceTravelled, endOfPathInstruction));
       }
