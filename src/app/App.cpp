@@ -84,7 +84,7 @@ int Run(const Options& o) {
   // Without a display, `pancake` alone plays a short demo: the bot plays a level.
   const bool demo = !o.headless && !DisplayAvailable();
   if (o.autoplay)
-    autoplay = std::make_unique<Autoplay>(engine, *o.autoplay);
+    autoplay = std::make_unique<Autoplay>(engine, *o.autoplay, o.careless);
   else if (demo && o.inputFile.empty())
     autoplay = std::make_unique<Autoplay>(engine, 1);
   // Headless autoplay runs until its levels are done, within a generous budget.

@@ -11,7 +11,8 @@ namespace app {
 
 class Autoplay {
  public:
-  Autoplay(eng::Engine& engine, int levels);
+  // A careless bot never waits for obstacles (to exercise the hits).
+  Autoplay(eng::Engine& engine, int levels, bool careless = false);
   ~Autoplay();
   // Before each frame: drives the bot, and ends the run when done or stuck.
   void BeforeFrame();
@@ -26,6 +27,7 @@ class Autoplay {
 
   eng::Engine& engine_;
   int levels_;
+  bool careless_;
   std::unique_ptr<Bot> bot_;
   const void* level_ = nullptr;  // the game manager the bot plays for
   const void* world_ = nullptr;  // and its current world

@@ -1,5 +1,6 @@
 #pragma once
-// Scales its object between two local scales along a curve of time; a negative curve value mirrors the object through its origin.
+// Scales its object between two local scales along a curve of time; a negative curve value mirrors the object
+// through its origin.
 #include "platform/core/Component.h"
 #include "platform/core/Curve.h"
 #include "platform/core/TypeRegistry.h"

@@ -7,5 +7,7 @@
 void SinMovement::Update() { transform().position(eng::vec3(std::cos(Rate * time().time()), 0, 0)); }
 
 void SinMovement::Register(eng::TypeRegistry& r) {
-  r.Component<SinMovement>("SinMovement").field("Rate", &SinMovement::Rate).field("Decay", &SinMovement::Decay);
+  r.Component<SinMovement>("SinMovement")
+      .field("Rate", &SinMovement::Rate)
+      .field("Decay", &SinMovement::Decay);
 }
