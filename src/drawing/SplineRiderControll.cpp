@@ -113,7 +113,10 @@ void SplineRiderControll::Update() {
     PhaseTwoFlip();
 }
 
-void SplineRiderControll::OnTriggerEnter(eng::Collider&) { enemyHit = true; }
+// The follower rides exactly where the rider is: its trigger is no contact.
+void SplineRiderControll::OnTriggerEnter(eng::Collider& other) {
+  if (other.gameObject() != followSpline.get()) enemyHit = true;
+}
 
 // ---- Riding ----
 

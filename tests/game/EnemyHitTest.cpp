@@ -79,7 +79,10 @@ class EnemyHitTest : public game_test::PaintingFixture {
 TEST_F(EnemyHitTest, AnObstacleOnTheLinePushesTheRiderBackForHalfASecondAndBlocksIt) {
   Level();
   Obstacle(4);
+  Step(5);
+  EXPECT_FALSE(rider->enemyHit) << "neither the follower nor the pan is a contact";
   ASSERT_TRUE(HoldUntilHit());
+  EXPECT_TRUE(rider->enemyHit) << "the obstacle entered the rider's own trigger too";
   const float atHit = rider->distanceTravelled;
   EXPECT_GT(atHit, 3);
   EXPECT_EQ(resets, 1) << "the level's progress counts one reset";
