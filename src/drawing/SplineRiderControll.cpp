@@ -465,8 +465,10 @@ void SplineRiderControll::RoadBuilderStart() {
 // ---- Obstacle hits ----
 
 void SplineRiderControll::OnEnemyHit() {
-  if (!In().GetPointer()) return;
   GameManager* gm = GameManager::_Ins();
+  // The tap that starts the level is no drawing: an obstacle passing the
+  // waiting dispenser then is no hit.
+  if (!In().GetPointer() || (gm && !gm->gameStarted)) return;
   if (gm)
     if (AnalyticsManager* a = gm->_analyticsManager.get()) a->CallMethod("EnemyHit");
   // The level's progress measure counts the hit and takes the line's progress back.

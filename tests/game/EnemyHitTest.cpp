@@ -123,6 +123,20 @@ TEST_F(EnemyHitTest, TheSplatterTakesTheDispensersColourAndStaysOnThePan) {
   EXPECT_NEAR(s->transform().position().y, y + 1, 1e-4f) << "moves with the pan";
 }
 
+TEST_F(EnemyHitTest, TheTapThatStartsTheLevelIsNoHit) {
+  Level();
+  gm->gameStarted = false;
+  eng::BoxCollider* box = Obstacle(0);
+  Press();
+  Step();
+  follower->OnTriggerEnter(*box);
+  Step();
+  EXPECT_FALSE(rider->resetByLettingGo);
+  EXPECT_EQ(resets, 0);
+  EXPECT_EQ(HeavyPulses(), 0);
+  EXPECT_TRUE(Splatters().empty());
+}
+
 TEST_F(EnemyHitTest, AHitWithTheFingerUpOnlyMakesTheFollowerDeafForHalfASecond) {
   Level();
   eng::BoxCollider* box = Obstacle(2);
