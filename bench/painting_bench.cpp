@@ -1,6 +1,7 @@
 // Painting figures: the cost of one frame of game logic (input, fixed steps,
 // frame ticks, paint and trail simulation, no drawing) while the bot paints
-// with 10,000 batter particles already on the pan.
+// with 10,000 batter particles already on the pan, and with 10 moving
+// obstacles on the drawing (the careless bot, so that it keeps painting).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -90,6 +91,19 @@ struct Level {
     rider = gm->currentWorld->GetComponentInChildren<SplineRiderControll>();
     gm->gameStarted = true;
   }
+  // Shipped obstacles of every kind, round the drawing.
+  void AddObstacles(int count) {
+    static const char* kinds[] = {"RollingPin", "Whisk",   "Knife",   "CandyStick", "Spatula",
+                                  "Tongs",      "Cleaver", "Scraper", "PepperMill", "Gumdrop"};
+    eng::GameObject* drawing = gm->currentSpline.get();
+    for (int i = 0; i < count; ++i) {
+      const float a = 6.2832f * static_cast<float>(i) / static_cast<float>(count);
+      const eng::vec3 at =
+          drawing->transform().position() + eng::vec3(2.7f * std::sin(a), 0, 2.7f * std::cos(a));
+      eng::Instantiate(*eng::Content::Main().FindTemplate(kinds[i % 10]), at,
+                       eng::EulerDegrees(eng::vec3(0, glm::degrees(a) + 180, 0)), drawing);
+    }
+  }
   // Batter already laid on the pan, in the first line's paint.
   void Prefill(int count) {
     eng::ParticleSystem* ps = rider->drawParticleInUse.get();
@@ -111,13 +125,15 @@ void BM_PaintingFrame(benchmark::State& state) {
   }
   const int prefill = static_cast<int>(state.range(0));
   const bool finger = state.range(1) != 0;
+  const int obstacles = static_cast<int>(state.range(2));
   std::vector<double> micros;
   for (auto _ : state) {
     state.PauseTiming();
     Level level;
     level.gm->drawSplines = finger;
     level.Prefill(prefill);
-    app::Bot bot(*level.engine);
+    level.AddObstacles(obstacles);
+    app::Bot bot(*level.engine, false);
     state.ResumeTiming();
     for (int f = 0; f < 2000 && !bot.reachedPhaseOne(); ++f) {
       bot.BeforeFrame();
@@ -140,9 +156,12 @@ void BM_PaintingFrame(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PaintingFrame)
-    ->Args({10000, 0})
-    ->Args({10000, 1})
-    ->Args({0, 0})
+    ->ArgNames({"prefill", "finger", "obstacles"})
+    ->Args({10000, 0, 0})
+    ->Args({10000, 1, 0})
+    ->Args({0, 0, 0})
+    ->Args({10000, 0, 10})
+    ->Args({0, 0, 10})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <vector>
 
 #include "app/Autoplay.h"
@@ -16,6 +17,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/EventLog.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiSystem.h"
 
@@ -30,7 +32,10 @@ double Percentile(std::vector<double> v, double p) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int levels = argc > 1 ? std::atoi(argv[1]) : 6;
+  // Twelve levels reach the obstacles (from the third level on); "careless"
+  // lets the bot run into them.
+  const int levels = argc > 1 ? std::atoi(argv[1]) : 12;
+  const bool careless = argc > 2 && std::string(argv[2]) == "careless";
   eng::Log::SetEcho(false);
   const auto dir = std::filesystem::temp_directory_path() / ("playthrough-" + std::to_string(getpid()));
   std::filesystem::remove_all(dir);
@@ -53,7 +58,7 @@ int main(int argc, char** argv) {
   engine.LoadSceneNow(0);
   const auto t1 = Clock::now();
 
-  app::Autoplay autoplay(engine, levels);
+  app::Autoplay autoplay(engine, levels, careless);
   std::vector<double> frameMs, reloadMs;
   const auto p0 = Clock::now();
   for (int f = 0; f < levels * 20000 && !engine.quitRequested(); ++f) {
@@ -76,6 +81,9 @@ int main(int argc, char** argv) {
   std::printf("frame cost                median %.3f ms, 99th percentile %.3f ms\n", Percentile(frameMs, 0.5),
               Percentile(frameMs, 0.99));
   std::printf("frames with a reload      %zu, median %.3f ms\n", reloadMs.size(), Percentile(reloadMs, 0.5));
+  int hits = 0;
+  for (auto& l : eng::EventLog::Get().lines()) hits += l["event"] == "HeavyImpact";
+  std::printf("obstacle hits             %d (%s bot)\n", hits, careless ? "careless" : "careful");
   std::filesystem::remove_all(dir);
   return 0;
 }

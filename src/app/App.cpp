@@ -102,7 +102,7 @@ int Run(const Options& o) {
   const bool demo = !o.headless && !DisplayAvailable();
   const bool windowed = !o.headless && DisplayAvailable();
   if (o.autoplay)
-    autoplay = std::make_unique<Autoplay>(engine, *o.autoplay, o.botConsent);
+    autoplay = std::make_unique<Autoplay>(engine, *o.autoplay, o.careless, o.botConsent);
   else if (demo && o.inputFile.empty())
     autoplay = std::make_unique<Autoplay>(engine, 1);
   // Headless autoplay runs until its levels are done, within a generous budget.

@@ -11,8 +11,8 @@ namespace {
 constexpr int kSettleFrames = 90;
 }  // namespace
 
-Autoplay::Autoplay(eng::Engine& engine, int levels, ConsentPolicy consent)
-    : engine_(engine), levels_(levels), consent_(engine, consent) {
+Autoplay::Autoplay(eng::Engine& engine, int levels, bool careless, ConsentPolicy consent)
+    : engine_(engine), levels_(levels), careless_(careless), consent_(engine, consent) {
   GameManager::OnLevelFinishedHandler.Add(this, [this] { OnLevelFinished(); });
 }
 
@@ -53,14 +53,14 @@ void Autoplay::BeforeFrame() {
   GameManager* gm = GameManager::_Ins();
   if (!gm) return;
   if (gm != level_ || !bot_) {  // a new scene or world: a fresh bot
-    bot_ = std::make_unique<Bot>(engine_);
+    bot_ = std::make_unique<Bot>(engine_, careless_);
     level_ = gm;
     settleFrames_ = -1;
     world_ = gm->GetCurrentWorld();
   }
   if (gm->GetCurrentWorld() != world_) {
     world_ = gm->GetCurrentWorld();
-    bot_ = std::make_unique<Bot>(engine_);
+    bot_ = std::make_unique<Bot>(engine_, careless_);
   }
   // Levels without a flip end on their own screens once there is nothing to paint.
   if (settleFrames_ < 0 && (InStackingWorld(*gm) || (gm->bonusLevel && gm->GamePhase() >= 1)))

@@ -12,7 +12,8 @@ namespace app {
 
 class Autoplay {
  public:
-  Autoplay(eng::Engine& engine, int levels, ConsentPolicy consent = ConsentPolicy::Accept);
+  // A careless bot never waits for obstacles (to exercise the hits).
+  Autoplay(eng::Engine& engine, int levels, bool careless = false, ConsentPolicy consent = ConsentPolicy::Accept);
   ~Autoplay();
   // Before each frame: drives the bot, and ends the run when done or stuck.
   void BeforeFrame();
@@ -27,6 +28,7 @@ class Autoplay {
 
   eng::Engine& engine_;
   int levels_;
+  bool careless_;
   std::unique_ptr<Bot> bot_;
   ConsentBot consent_;
   const void* level_ = nullptr;  // the game manager the bot plays for

@@ -4,6 +4,8 @@
 #include "game/GameManager.h"
 #include "game/TapToPlay.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
 
 namespace app {
@@ -13,6 +15,10 @@ namespace {
 // that every frame's move counts as drawing (more than 0.1 units).
 constexpr float kFingerStep = 0.17f;
 constexpr float kLeadMin = 0.2f, kLeadMax = 1.2f;
+// How far along the line the bot looks for obstacles: what the rider covers
+// in this many seconds, from a little behind it; each probe is a ball a bit
+// wider than the dispenser's trigger.
+constexpr float kLookAheadSeconds = 0.3f, kLookBehind = 0.1f, kProbeStep = 0.2f, kProbeRadius = 0.45f;
 eng::InputEvent Pointer(eng::InputEvent::Type type, eng::vec2 at) {
   eng::InputEvent e;
   e.type = type;
@@ -21,7 +27,7 @@ eng::InputEvent Pointer(eng::InputEvent::Type type, eng::vec2 at) {
 }
 }  // namespace
 
-Bot::Bot(eng::Engine& engine) : engine_(engine) {}
+Bot::Bot(eng::Engine& engine, bool careless) : engine_(engine), careless_(careless) {}
 
 void Bot::Down(eng::vec2 at) {
   engine_.input().Queue(Pointer(eng::InputEvent::Type::PointerDown, at));
@@ -49,6 +55,21 @@ SplineRiderControll* Bot::Rider() const {
   GameManager* gm = GameManager::_Ins();
   eng::GameObject* world = gm ? gm->currentWorld.get() : nullptr;
   return world ? world->GetComponentInChildren<SplineRiderControll>() : nullptr;
+}
+
+bool Bot::ObstacleAhead(const SplineRiderControll& rider) const {
+  eng::SplinePath* path = rider.CurrentPath();
+  if (!path) return false;
+  const float from = std::max(0.0f, rider.distanceTravelled - kLookBehind);
+  const float to = std::min(path->length(), rider.distanceTravelled + rider.speed * kLookAheadSeconds + 0.2f);
+  std::vector<eng::Collider*> hits;
+  for (float d = from; d <= to + 1e-4f; d += kProbeStep) {
+    eng::Physics::OverlapSphereNonAlloc(path->GetPointAtDistance(d, eng::EndOfPathInstruction::Stop),
+                                        kProbeRadius, hits);
+    for (eng::Collider* c : hits)
+      if (c->enabled() && c->gameObject()->CompareTag("Enemy")) return true;
+  }
+  return false;
 }
 
 void Bot::BeforeFrame() {
@@ -98,6 +119,25 @@ void Bot::BeforeFrame() {
   lastProgress_ = std::max(lastProgress_, progress);
 
   eng::SplinePath* path = rider->CurrentPath();
+  // A hit blocks the rider until the finger is lifted.
+  if (held_ && rider->resetByLettingGo) {
+    Up();
+    return;
+  }
+  if (!careless_) {
+    // The glide to the next line passes over obstacles too: no finger, no hit.
+    if (rider->changeLanes) {
+      if (held_) Up();
+      return;
+    }
+    if (!path || !ObstacleAhead(*rider)) {
+      waitFrames_ = 0;
+    } else if (waitFrames_ < kMaxWaitFrames) {
+      ++waitFrames_;
+      if (held_) Up();
+      return;
+    }
+  }
   if (!gm->drawSplines) {
     // Hold anywhere on the pan.
     if (!held_ && path) {
@@ -119,6 +159,14 @@ void Bot::BeforeFrame() {
     return;
   }
   fingerAt_ = std::clamp(fingerAt_ + kFingerStep, d + kLeadMin, d + kLeadMax);
+  // A finger that has run far ahead of a rider that no longer follows it
+  // stands still, and a still finger draws nothing: lift it and start again.
+  stalledFrames_ = fingerAt_ >= d + kLeadMax - 1e-4f ? stalledFrames_ + 1 : 0;
+  if (stalledFrames_ > kStalledFrames) {
+    stalledFrames_ = 0;
+    Up();
+    return;
+  }
   const eng::vec3 target =
       path->GetPointAtDistance(std::min(fingerAt_, path->length() + 0.5f), eng::EndOfPathInstruction::Stop);
   const eng::vec3 p = cam->WorldToScreenPoint(target);

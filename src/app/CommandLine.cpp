@@ -7,7 +7,7 @@ namespace app {
 
 const char* Usage() {
   return "usage: pancake [--data-dir DIR] [--content DIR] [--config FILE] [--seed N] [--language CODE]\n"
-         "               [--headless] [--frames N] [--autoplay LEVELS] [--input FILE]\n"
+         "               [--headless] [--frames N] [--autoplay LEVELS] [--careless] [--input FILE]\n"
          "               [--screenshot FRAME:FILE ...] [--set OBJECT/PATH:Component.field=JSON ...]\n"
          "               [--check-content] [--bot-consent accept|analytics-off|settings]\n";
 }
@@ -69,6 +69,8 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& o, std::string
     } else if (a == "--autoplay") {
       if (!number("a whole number of 1 or more", 1, n)) return false;
       o.autoplay = static_cast<int>(n);
+    } else if (a == "--careless") {
+      o.careless = true;
     } else if (a == "--input") {
       const char* v = value("a file");
       if (!v) return false;

@@ -22,6 +22,7 @@ struct Options {
   bool headless = false;
   std::optional<int> frames;
   std::optional<int> autoplay;
+  bool careless = false;  // the bot paints on without waiting for obstacles
   std::string inputFile;
   std::vector<Screenshot> screenshots;
   std::vector<std::string> sets;  // OBJECT/PATH:Component.field=JSON

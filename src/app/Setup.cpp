@@ -5,6 +5,7 @@
 
 #include "game/GameTypes.h"
 #include "game/GetPathsFromTemplate.h"
+#include "obstacles/DrawingWithObstacles.h"
 #include "platform/anim/Animator.h"
 #include "platform/content/Content.h"
 #include "platform/physics/Collider.h"
@@ -62,7 +63,7 @@ bool LoadGameContent(const std::string& dir, const std::vector<std::string>& set
     std::vector<std::string> problems;
     auto lookup = [&content](const std::string& name) { return content.GetAsset<eng::Material>(name); };
     for (auto& set : eng::LoadDrawingTemplates(content.dir(), lookup, DrawingGameHooks(), problems)) {
-      content.AddTemplate(set.spline);
+      content.AddTemplate(DrawingWithObstacles::Attach(content, set.drawing->name, set.spline, errs));
       content.AddTemplate(set.model);
     }
     for (auto& p : problems) AddImportError(errs, p);

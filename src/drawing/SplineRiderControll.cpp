@@ -113,7 +113,10 @@ void SplineRiderControll::Update() {
     PhaseTwoFlip();
 }
 
-void SplineRiderControll::OnTriggerEnter(eng::Collider&) { enemyHit = true; }
+// The follower rides exactly where the rider is: its trigger is no contact.
+void SplineRiderControll::OnTriggerEnter(eng::Collider& other) {
+  if (other.gameObject() != followSpline.get()) enemyHit = true;
+}
 
 // ---- Riding ----
 
@@ -182,7 +185,7 @@ float SplineRiderControll::MoveRiderAlongThePath() {
   const float dt = Dt();
   if (resetByLettingGo) {
     if ((enemyHit || in.GetKey(eng::Key::S)) && distanceTravelled > 0) {
-      distanceTravelled -= speed * dt;
+      distanceTravelled = std::max(0.0f, distanceTravelled - speed * dt);
       transform().SetPositionAndRotation(
           path->GetPointAtDistance(distanceTravelled, endOfPathInstruction),
           path->GetRotationAtDistance(distanceTravelled, endOfPathInstruction));
@@ -462,10 +465,14 @@ void SplineRiderControll::RoadBuilderStart() {
 // ---- Obstacle hits ----
 
 void SplineRiderControll::OnEnemyHit() {
-  if (!In().GetPointer()) return;
   GameManager* gm = GameManager::_Ins();
+  // The tap that starts the level is no drawing: an obstacle passing the
+  // waiting dispenser then is no hit.
+  if (!In().GetPointer() || (gm && !gm->gameStarted)) return;
   if (gm)
     if (AnalyticsManager* a = gm->_analyticsManager.get()) a->CallMethod("EnemyHit");
+  // The level's progress measure counts the hit and takes the line's progress back.
+  OnDistanceChangedHandler.Invoke(distanceTravelled, false);
   ParticleControll(false);
   StartCoroutine("GetBackOnEnemyHit");
   resetByLettingGo = true;
@@ -480,7 +487,8 @@ eng::Sequence SplineRiderControll::GetBackOnEnemyHit() {
   while (Now() < end) {
     if (distanceTravelled > 0)
       if (eng::SplinePath* p = CurrentPath()) {
-        distanceTravelled -= speed * Dt();
+        // Never past the line's start: below 0 a looping line would wrap to its end.
+        distanceTravelled = std::max(0.0f, distanceTravelled - speed * Dt());
         transform().SetPositionAndRotation(p->GetPointAtDistance(distanceTravelled, endOfPathInstruction),
                                            p->GetRotationAtDistance(distanceTravelled, endOfPathInstruction));
       }

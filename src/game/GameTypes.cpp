@@ -6,6 +6,7 @@
 #include "collections/SpinWheel.h"
 #include "drawing/AddMeToParticleControll.h"
 #include "drawing/BatterFill.h"
+#include "drawing/DestroyParticlesOnEnemyHit.h"
 #include "drawing/FixPipicaOnCollision.h"
 #include "drawing/FolowSpline.h"
 #include "drawing/GuideShowPathTrail.h"
@@ -24,6 +25,18 @@
 #include "game/StartHelpers.h"
 #include "game/TapToPlay.h"
 #include "game/TheWorld.h"
+#include "obstacles/DestroyEnemy.h"
+#include "obstacles/EnemiesSelector.h"
+#include "obstacles/EnemyAttackLogic.h"
+#include "obstacles/EnemyMovementLogic.h"
+#include "obstacles/EnemyTipManager.h"
+#include "obstacles/ModularEnemyController.h"
+#include "obstacles/PositionOverTime.h"
+#include "obstacles/RotatingEnemySelector.h"
+#include "obstacles/RotationOverTime.h"
+#include "obstacles/ScaleOverTime.h"
+#include "obstacles/SelectRandomEnemy.h"
+#include "obstacles/SinMovement.h"
 #include "phases/AnimateMe.h"
 #include "phases/BakePancake.h"
 #include "phases/ButterSlide.h"
@@ -84,6 +97,7 @@ void RegisterGameTypes() {
   ShowPathTrail::Register(r);
   GuideShowPathTrail::Register(r);
   FolowSpline::Register(r);
+  DestroyParticlesOnEnemyHit::Register(r);
   FixPipicaOnCollision::Register(r);
   RaycastRider::Register(r);
   BatterFill::Register(r);
@@ -99,6 +113,18 @@ void RegisterGameTypes() {
   LevelProgression::Register(r);
   PhaseTwoPrefa::Register(r);
   TapToPlay::Register(r);
+  ModularEnemyController::Register(r);
+  EnemiesSelector::Register(r);
+  RotatingEnemySelector::Register(r);
+  PositionOverTime::Register(r);
+  RotationOverTime::Register(r);
+  ScaleOverTime::Register(r);
+  SinMovement::Register(r);
+  EnemyMovementLogic::Register(r);
+  SelectRandomEnemy::Register(r);
+  DestroyEnemy::Register(r);
+  EnemyAttackLogic::Register(r);
+  EnemyTipManager::Register(r);
   RegisterStartHelperTypes(r);
 }
 

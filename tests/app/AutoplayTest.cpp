@@ -138,3 +138,41 @@ TEST_F(AutoplayTest, ABrokenScriptIsAUsageError) {
 }
 
 }  // namespace
+
+namespace {
+
+class ObstacleAutoplayTest : public AutoplayTest {
+ protected:
+  // Starts the save on an ordinary level with obstacles (the main list's
+  // fifth drawing: a travelling knife and a swinging spatula).
+  void OnTheKnifeLevel() {
+    fs::create_directories(dir);
+    eng::KeyValueStore s;
+    s.Open((dir / "store.db").string());
+    s.SetInt("Level", 4);
+    s.SetInt("BonusLevel", 1);
+    s.SetInt("StackingLevel", 1);
+  }
+  int Hits() {
+    std::ifstream in(dir / "events.jsonl");
+    int n = 0;
+    for (std::string line; std::getline(in, line);) n += line.find("\"HeavyImpact\"") != std::string::npos;
+    return n;
+  }
+};
+
+TEST_F(ObstacleAutoplayTest, TheCarelessBotIsHitMoreOftenThanTheCarefulOneAndBothFinish) {
+  OnTheKnifeLevel();
+  ASSERT_EQ(Pancake("--autoplay 1"), 0);
+  EXPECT_EQ(Stored("Level"), 5);
+  const int careful = Hits();
+  TearDown();
+  OnTheKnifeLevel();
+  ASSERT_EQ(Pancake("--autoplay 1 --careless"), 0);
+  EXPECT_EQ(Stored("Level"), 5);
+  const int careless = Hits();
+  EXPECT_GT(careless, careful);
+  EXPECT_GE(careless, 2);
+}
+
+}  // namespace

@@ -28,6 +28,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
                      "120",
                      "--autoplay",
                      "3",
+                     "--careless",
                      "--input",
                      "in.json",
                      "--screenshot",
@@ -47,6 +48,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(*o.frames, 120);
   EXPECT_EQ(*o.autoplay, 3);
+  EXPECT_TRUE(o.careless);
   EXPECT_EQ(o.inputFile, "in.json");
   ASSERT_EQ(o.screenshots.size(), 2u);
   EXPECT_EQ(o.screenshots[1].frame, 20);

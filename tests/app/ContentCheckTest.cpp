@@ -7,7 +7,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include <set>
+
 #include "app/Setup.h"
+#include "game/GetPathsFromTemplate.h"
+#include "obstacles/EnemiesSelector.h"
+#include "obstacles/ModularEnemyController.h"
+#include "obstacles/RotatingEnemySelector.h"
+#include "platform/content/Content.h"
+#include "platform/core/GameObject.h"
 
 namespace {
 
@@ -51,6 +59,73 @@ TEST(GameContent, AMissingOrBrokenConfigurationIsAUsageError) {
   EXPECT_EQ(RunPancake(common + (dir / "bad.json").string()), 2);
   EXPECT_EQ(RunPancake(common + (dir / "good.json").string()), 0);
   std::filesystem::remove_all(dir);
+}
+
+std::vector<eng::GameObject*> DirectObstacles(eng::GameObject& drawing) {
+  std::vector<eng::GameObject*> out;
+  for (auto& c : drawing.children())
+    if (c->CompareTag("Enemy")) out.push_back(c.get());
+  return out;
+}
+
+TEST(ObstacleContent, ObstaclesAreTheDrawingsDirectEnemyChildrenAndRampUpFromTheThirdLevel) {
+  eng::ContentErrors errors;
+  ASSERT_TRUE(app::LoadGameContent(PANCAKE_SOURCE_DIR "/content", {}, errors)) << errors.Text();
+  struct Case {
+    const char* drawing;
+    size_t obstacles;
+  };
+  for (Case k : {Case{"Smiley_Spline", 0}, Case{"Apple_Spline", 0}, Case{"Donut_Spline", 1},
+                 Case{"Blobby_Spline", 1}, Case{"Sun_Spline", 2}, Case{"HeartEyes_Spline", 4}}) {
+    std::unique_ptr<eng::GameObject> d = eng::Content::Main().FindTemplate(k.drawing)->Build();
+    EXPECT_EQ(DirectObstacles(*d).size(), k.obstacles) << k.drawing;
+    EXPECT_NE(d->GetComponent<GetPathsFromTemplate>(), nullptr) << "still the drawing: " << k.drawing;
+  }
+}
+
+TEST(ObstacleContent, EveryPatternAndHelperIsUsedByAShippedDrawing) {
+  eng::ContentErrors errors;
+  ASSERT_TRUE(app::LoadGameContent(PANCAKE_SOURCE_DIR "/content", {}, errors)) << errors.Text();
+  std::set<std::string> used;
+  for (const std::string& name : eng::Content::Main().TemplateNames()) {
+    if (name.size() < 7 || name.substr(name.size() - 7) != "_Spline") continue;
+    std::unique_ptr<eng::GameObject> d = eng::Content::Main().FindTemplate(name)->Build();
+    for (auto* c : d->GetComponentsInChildren<eng::Component>(true)) {
+      if (!c->type()) continue;
+      used.insert(c->type()->name);
+      if (auto* m = dynamic_cast<ModularEnemyController*>(c))
+        used.insert("EnemyType " + std::to_string(static_cast<int>(m->thisEnemyType)));
+      if (auto* s = dynamic_cast<EnemiesSelector*>(c); s && !dynamic_cast<RotatingEnemySelector*>(c))
+        used.insert("ObstacleTypes " + std::to_string(static_cast<int>(s->thisObstacleTypes)));
+    }
+  }
+  for (const char* t :
+       {"ModularEnemyController", "EnemiesSelector", "RotatingEnemySelector", "PositionOverTime",
+        "RotationOverTime", "ScaleOverTime", "SinMovement", "EnemyMovementLogic", "SelectRandomEnemy",
+        "DestroyEnemy", "EnemyAttackLogic", "EnemyTipManager"})
+    EXPECT_TRUE(used.count(t)) << t;
+  for (int i = 0; i <= 6; ++i) EXPECT_TRUE(used.count("EnemyType " + std::to_string(i))) << "EnemyType " << i;
+  for (int i = 0; i <= 2; ++i)
+    EXPECT_TRUE(used.count("ObstacleTypes " + std::to_string(i))) << "ObstacleTypes " << i;
+}
+
+TEST(ObstacleContent, AMistakeInADrawingsObstacleFileNamesThatFile) {
+  const auto broken =
+      std::filesystem::temp_directory_path() / ("broken-obstacles-" + std::to_string(getpid()));
+  std::filesystem::remove_all(broken);
+  std::filesystem::copy(PANCAKE_SOURCE_DIR "/content", broken, std::filesystem::copy_options::recursive);
+  std::ofstream(broken / "drawings" / "Donut.json")
+      << R"({"name": "DonutObstacles", "children": [{"template": "RollingPin"}, {"template": "FlyingSaucer"}]})";
+  const auto out = broken / "out.txt";
+  const int rc = std::system((std::string(PANCAKE_EXE) + " --check-content --content " + broken.string() +
+                              " >" + out.string() + " 2>&1")
+                                 .c_str());
+  EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2);
+  std::ifstream in(out);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("drawings/Donut.json: /children/1"), std::string::npos) << text;
+  EXPECT_NE(text.find("FlyingSaucer"), std::string::npos) << text;
+  std::filesystem::remove_all(broken);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "platform/render/GLRenderer.h"
 #include "platform/render/Png.h"
 #include "platform/render/Window.h"
+#include "platform/services/EventLog.h"
 
 namespace {
 
@@ -109,6 +110,67 @@ TEST_F(PaintingPictureTest, TheDrawingShowsOnThePanInItsColours) {
   EXPECT_GT(red, 40000);
   EXPECT_GT(green, 1500);
   EXPECT_GT(brown, 2000);
+}
+
+}  // namespace
+
+namespace {
+
+// A standing obstacle on the first of two straight lines, taken away later.
+class BotObstacleTest : public game_test::PaintingFixture {
+ protected:
+  void Level() {
+    Build(game_test::LinesDrawing({{8}, {3}}));
+    auto g = std::make_unique<eng::GameObject>("Obstacle");
+    g->tag = "Enemy";
+    g->transform().position(rider->CurrentPath()->GetPointAtDistance(4) + eng::vec3(0, 0.15f, 0));
+    auto* box = g->AddComponent<eng::BoxCollider>();
+    box->isTrigger = true;
+    box->size = {0.3f, 0.5f, 0.6f};
+    obstacle = engine->scene().Add(std::move(g));
+    eng::EventLog::Get().Clear();
+  }
+  int Hits() const {
+    int n = 0;
+    for (auto& l : eng::EventLog::Get().lines()) n += l["event"] == "HeavyImpact";
+    return n;
+  }
+  eng::GameObject* obstacle = nullptr;
+};
+
+TEST_F(BotObstacleTest, TheCarefulBotWaitsShortOfTheObstacleUntilTheWayIsClear) {
+  Level();
+  app::Bot bot(*engine);
+  int waited = 0;
+  for (int f = 0; f < 3000 && !bot.reachedPhaseOne() && !bot.stuck(); ++f) {
+    bot.BeforeFrame();
+    Step();
+    if (obstacle->activeSelf() && gm->gameStarted && !engine->input().GetPointer() &&
+        rider->distanceTravelled > 1)
+      ++waited;
+    if (waited == 100 && obstacle->activeSelf()) {
+      EXPECT_LT(rider->distanceTravelled, 4 - 0.3f) << "stopped short of the obstacle";
+      obstacle->SetActive(false);
+    }
+  }
+  EXPECT_EQ(waited, 100);
+  EXPECT_TRUE(bot.reachedPhaseOne());
+  EXPECT_EQ(Hits(), 0);
+}
+
+TEST_F(BotObstacleTest, TheCarelessBotRunsIntoItAndLiftsTheFingerAfterTheHit) {
+  Level();
+  app::Bot bot(*engine, true);
+  int blockedWhileHeld = 0;
+  for (int f = 0; f < 3000 && !bot.reachedPhaseOne() && !bot.stuck(); ++f) {
+    bot.BeforeFrame();
+    Step();
+    blockedWhileHeld = rider->resetByLettingGo && engine->input().GetPointer() ? blockedWhileHeld + 1 : 0;
+    ASSERT_LE(blockedWhileHeld, 2) << "lifts at once when blocked";
+    if (Hits() > 0) obstacle->SetActive(false);
+  }
+  EXPECT_EQ(Hits(), 1);
+  EXPECT_TRUE(bot.reachedPhaseOne());
 }
 
 }  // namespace

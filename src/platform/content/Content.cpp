@@ -137,10 +137,10 @@ std::string Content::FileName(std::string_view relativePath) const {
   return dir_ + "/" + std::string(relativePath);
 }
 
-void Content::AddSource(std::string relativePath, std::string text) {
+void Content::AddSource(std::string relativePath, std::string text, std::string_view messageFile) {
   if (loading_) {
     Source s;
-    s.file = FileName(relativePath);
+    s.file = FileName(messageFile.empty() ? std::string_view(relativePath) : messageFile);
     s.text = std::move(text);
     sources_[std::move(relativePath)] = std::move(s);
   } else {

@@ -77,8 +77,10 @@ class Content {
   // A file given in memory instead of (or besides) the folder, by its path
   // relative to the folder ("templates/Apple_Spline.json", "scenes/game.json").
   // Called during Load (by an importer) it holds for that load only; outside
-  // a load it holds for every later load.
-  void AddSource(std::string relativePath, std::string text);
+  // a load it holds for every later load. `messageFile`, given during a load, is the
+  // folder file that messages name instead (an importer passing on a file
+  // of its own, so that errors point at what the author edits).
+  void AddSource(std::string relativePath, std::string text, std::string_view messageFile = {});
   // The error-message name of a file of the folder.
   std::string FileName(std::string_view relativePath) const;
 

@@ -290,4 +290,20 @@ TEST_F(ContentTemplates, ImportersAndAssetKindsPlugIn) {
   EXPECT_NE(drawing->FindChild("Line"), nullptr);
 }
 
+TEST_F(ContentTemplates, AnImportersSourceCanNameTheFileItCameFrom) {
+  // An importer hands on a file of its own folder as a template: messages
+  // point at that file, not at the template path it is loaded under.
+  eng::Content::RegisterImporter("ct-obstacles", [](eng::Content& c, eng::ContentErrors&) {
+    c.AddSource("templates/Pan_Extras.json", R"({"children": [{"template": "Nowhere"}]})",
+                "drawings/Pan.json");
+  });
+  dir.Write("scenes/game.json", R"({"roots": [{"name": "Level"}]})");
+  const bool ok = Load();
+  eng::Content::RegisterImporter("ct-obstacles", [](eng::Content&, eng::ContentErrors&) {});
+  EXPECT_FALSE(ok);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].file, content.FileName("drawings/Pan.json"));
+  EXPECT_EQ(errors[0].path, "/children/0/template");
+}
+
 }  // namespace

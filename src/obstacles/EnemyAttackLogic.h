@@ -1,0 +1,9 @@
+#pragma once
+// A marker that level content puts on obstacle parts; it has no behaviour.
+#include "platform/core/Component.h"
+#include "platform/core/TypeRegistry.h"
+
+class EnemyAttackLogic : public eng::Behaviour {
+ public:
+  static void Register(eng::TypeRegistry& r);
+};

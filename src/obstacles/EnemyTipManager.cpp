@@ -1,0 +1,3 @@
+#include "obstacles/EnemyTipManager.h"
+
+void EnemyTipManager::Register(eng::TypeRegistry& r) { r.Component<EnemyTipManager>("EnemyTipManager"); }
