@@ -29,22 +29,14 @@ void ShowPathTrail::SetStartReferences() {
   trail01 = transform().childCount() > 0 ? transform().GetChild(0)->gameObject() : nullptr;
   trail02 = transform().childCount() > 1 ? transform().GetChild(1)->gameObject() : nullptr;
   endOfPathInstruction = eng::EndOfPathInstruction::Stop;
-  if (!subscribed_) {
-    SplineRiderControll::OnSplineChangedHandler.Add(this, &ShowPathTrail::OnPathChangedResetDistance);
-    GameManager::OnPhaseTwoStartedHandler.Add(this, &ShowPathTrail::DisableOnPhaseTwo);
-    subscribed_ = true;
+  if (!listening()) {
+    Listen(SplineRiderControll::OnSplineChangedHandler, &ShowPathTrail::OnPathChangedResetDistance);
+    Listen(GameManager::OnPhaseTwoStartedHandler, &ShowPathTrail::DisableOnPhaseTwo);
   }
   Show(trail01, false);
   Show(trail02, false);
   if (path) transform().position(path->GetPointAtDistance(0, endOfPathInstruction));
   StartCoroutine("EnableTrail");
-}
-
-void ShowPathTrail::OnDisable() {
-  if (!subscribed_) return;
-  SplineRiderControll::OnSplineChangedHandler.Remove(this, &ShowPathTrail::OnPathChangedResetDistance);
-  GameManager::OnPhaseTwoStartedHandler.Remove(this, &ShowPathTrail::DisableOnPhaseTwo);
-  subscribed_ = false;
 }
 
 eng::Sequence ShowPathTrail::EnableTrail() {
@@ -54,7 +46,7 @@ eng::Sequence ShowPathTrail::EnableTrail() {
 }
 
 void ShowPathTrail::LateUpdate() {
-  const float now = eng::Engine::Current().time().time();
+  const float now = time().time();
   if (nextTracker >= now) return;
   nextTracker = now + 1.0f;
   SplineRiderControll* rider = splineRider.get();

@@ -1,9 +1,8 @@
 #include "drawing/SplineRiderControll.h"
 
-#include <algorithm>
-
 #include "drawing/ParticleMasterControll.h"
 #include "game/GameManager.h"
+#include "game/GameMath.h"
 #include "game/GetPathsFromTemplate.h"
 #include "phases/ColorPickerSPlines.h"
 #include "platform/core/Engine.h"
@@ -18,10 +17,6 @@
 using eng::vec3;
 
 namespace {
-eng::Input& In() { return eng::Engine::Current().input(); }
-float Now() { return eng::Engine::Current().time().time(); }
-float Dt() { return eng::Engine::Current().time().deltaTime(); }
-float Clip01(float t) { return std::clamp(t, 0.0f, 1.0f); }
 void Haptic() { eng::ServiceSet::Get().haptics->Play(eng::HapticKind::LightImpact); }
 
 void SetEmission(eng::ParticleSystem* ps, bool on) {
@@ -58,10 +53,6 @@ void SplineRiderControll::SetStartReferences() {
   if (gm)
     if (eng::GameObject* drawing = gm->currentSpline.get())
       if (auto* paths = drawing->GetComponent<GetPathsFromTemplate>()) splinePaths = paths->GetPaths();
-  if (eng::SplinePath* p = CurrentPath()) {
-    p->pathUpdated.Add(this, &SplineRiderControll::OnPathChanged);
-    subscribedPath_ = p;
-  }
   if (!drawParticleInUse)
     if (eng::GameObject* g = scene()->FindWithTag("DrawParticleInUse"))
       drawParticleInUse = g->GetComponent<eng::ParticleSystem>();
@@ -84,32 +75,25 @@ void SplineRiderControll::SetStartReferences() {
     }
   }
   roads.clear();
-  if (!subscribed_) {
-    OnSplineChangedHandler.Add(this, &SplineRiderControll::ClearRegionValues);
-    OnLastHandler.Add(this, &SplineRiderControll::ClearRegionValues);
-    subscribed_ = true;
+  if (!listening()) {
+    Listen(OnSplineChangedHandler, &SplineRiderControll::ClearRegionValues);
+    Listen(OnLastHandler, &SplineRiderControll::ClearRegionValues);
   }
   if (eng::SplinePath* p = CurrentPath()) {
+    Listen(p->pathUpdated, &SplineRiderControll::OnPathChanged);
     totalDistanceOfCurrentSpline = p->length();
     oldHit = p->GetPointAtDistance(0, endOfPathInstruction);
   }
   BuildRoad(true);
 }
 
-void SplineRiderControll::OnDisable() {
-  if (!subscribed_) return;
-  OnSplineChangedHandler.Remove(this, &SplineRiderControll::ClearRegionValues);
-  OnLastHandler.Remove(this, &SplineRiderControll::ClearRegionValues);
-  subscribed_ = false;
-}
-
 void SplineRiderControll::Update() {
   GameManager* gm = GameManager::_Ins();
   if (!gm || gm->syrupLevelActive || !gm->gameStarted) return;
-  if (In().GetKey(eng::Key::P)) OnEnemyHit();
+  if (engine().input().GetKey(eng::Key::P)) OnEnemyHit();
   if (!phaseTwoStart)
     PhaseOneDrawing();
-  else if (Now() >= delayFazeTwo)
+  else if (time().time() >= delayFazeTwo)
     PhaseTwoFlip();
 }
 
@@ -134,7 +118,7 @@ void SplineRiderControll::PhaseOneDrawing() {
   newParticleSetUp = false;
   MoveRiderAlongThePath();
   changedSpline = false;
-  if (!CheckForTheEndOfTheLine() && !In().GetKeyUp(eng::Key::A)) return;
+  if (!CheckForTheEndOfTheLine() && !engine().input().GetKeyUp(eng::Key::A)) return;
 
   distanceTravelled = 0;
   ParticleControll(false);
@@ -156,7 +140,7 @@ void SplineRiderControll::PhaseOneDrawing() {
     if (eng::SplinePath* p = CurrentPath()) totalDistanceOfCurrentSpline = p->length();
   } else {
     if (gm) gm->GamePhase(gm->GamePhase() + 1);
-    delayFazeTwo = Now();
+    delayFazeTwo = time().time();
     phaseTwoStart = true;
     if (auto* pm = pmcontroll.get()) pm->StartEffect();
   }
@@ -168,7 +152,7 @@ float SplineRiderControll::MoveRiderAlongThePath() {
   if (gm && gm->pickPancakeColors_AB && !bool_colorSelected) return 0;
   eng::SplinePath* path = CurrentPath();
   if (!path) return distanceTravelled;
-  eng::Input& in = In();
+  eng::Input& in = engine().input();
   if (!in.GetPointer()) {
     oldHitSet = false;
     resetByLettingGo = false;
@@ -179,7 +163,7 @@ float SplineRiderControll::MoveRiderAlongThePath() {
     ParticleControll(false);
     return distanceTravelled;
   }
-  const float dt = Dt();
+  const float dt = time().deltaTime();
   if (resetByLettingGo) {
     if ((enemyHit || in.GetKey(eng::Key::S)) && distanceTravelled > 0) {
       distanceTravelled -= speed * dt;
@@ -196,16 +180,16 @@ float SplineRiderControll::MoveRiderAlongThePath() {
     UseThisToPaint(typeOfPainter, true);
     distanceTravelled += dt * (totalDistanceOfCurrentSpline < 2 ? speed * 0.5f : speed);
     transform().position(path->GetPointAtDistance(distanceTravelled, endOfPathInstruction));
-    transform().rotation(eng::Nlerp(transform().rotation(),
-                                    path->GetRotationAtDistance(distanceTravelled, endOfPathInstruction),
-                                    Clip01(dt * pipicaLerpRotationSpeed)));
+    transform().rotation(EaseTowards(transform().rotation(),
+                                     path->GetRotationAtDistance(distanceTravelled, endOfPathInstruction), dt,
+                                     pipicaLerpRotationSpeed));
   }
   OnDistanceChangedHandler.Invoke(distanceTravelled, true);
   if (!vibrate) {
     vibrate = true;
     Haptic();
-    startTaTavib = Now() + 0.15f;
-  } else if (Now() > startTaTavib && gm) {
+    startTaTavib = time().time() + 0.15f;
+  } else if (time().time() > startTaTavib && gm) {
     gm->DrawVibrate();
   }
   return distanceTravelled;
@@ -218,7 +202,7 @@ void SplineRiderControll::TransitionTONextSpline() {
   const vec3 start = path->GetPointAtDistance(0, endOfPathInstruction);
   const vec3 here = transform().position();
   const vec3 to = start - here;
-  const float step = Dt() * goTONextSpline, left = glm::length(to);
+  const float step = time().deltaTime() * goTONextSpline, left = glm::length(to);
   transform().position(left <= step ? start : here + to / left * step);
   eng::GameObject* follower = followSpline.get();
   if (follower && glm::distance(follower->transform().position(), start) < 0.00001f) {
@@ -265,7 +249,7 @@ void SplineRiderControll::CheckForFillOrOutline() {
 
 void SplineRiderControll::PhaseTwoFlip() {
   GameManager* gm = GameManager::_Ins();
-  if (phaseTwoFlipped || !In().GetPointer() || !gm || Now() <= gm->bakingTime) return;
+  if (phaseTwoFlipped || !engine().input().GetPointer() || !gm || time().time() <= gm->bakingTime) return;
   for (IAnimatable* a : scene()->FindObjectsOfType<IAnimatable>()) a->StartAnimation();
   phaseTwoFlipped = true;
 }
@@ -301,7 +285,7 @@ void SplineRiderControll::MoveRiderByDrawingSPlineSimplifyTestObject() {
   if (!cam) cam = eng::Camera::main();
   if (!path || !cam) return;
   eng::RaycastHit hit;
-  const eng::Ray ray = cam->ScreenPointToRay(In().pointerPosition());
+  const eng::Ray ray = cam->ScreenPointToRay(engine().input().pointerPosition());
   if (!eng::Physics::Raycast(ray, hit, 100.0f, static_cast<uint32_t>(panHitLayer))) return;
   const vec3 h = hit.point;
   if (!oldHitSet) {
@@ -320,14 +304,14 @@ void SplineRiderControll::MoveRiderByDrawingSPlineSimplifyTestObject() {
   dot_TouchDirection = glm::dot(f, p);
   const float d0 = distanceTravelled;
   distanceTravelled = path->GetClosestDistanceAlongPath(transform().position());
-  const float dt = Dt();
+  const float dt = time().deltaTime();
   if (d0 == 0) {
     distanceTravelled = 0.1f;
     UseThisToPaint(typeOfPainter, true);
   } else {
-    transform().rotation(eng::Nlerp(transform().rotation(),
-                                    path->GetRotationAtDistance(distanceTravelled, endOfPathInstruction),
-                                    Clip01(dt * pipicaLerpRotationSpeed)));
+    transform().rotation(EaseTowards(transform().rotation(),
+                                     path->GetRotationAtDistance(distanceTravelled, endOfPathInstruction), dt,
+                                     pipicaLerpRotationSpeed));
     drawClampMax = (lastLine || emissionType == 0) ? 1.0f : 0.8f;
     if (totalDistanceOfCurrentSpline < 2) drawClampMax = 0.3f;
     const bool assist = gm && gm->t_drawAssistOn_f_Off && emissionType == 0;
@@ -462,7 +446,7 @@ void SplineRiderControll::RoadBuilderStart() {
 // ---- Obstacle hits ----
 
 void SplineRiderControll::OnEnemyHit() {
-  if (!In().GetPointer()) return;
+  if (!engine().input().GetPointer()) return;
   GameManager* gm = GameManager::_Ins();
   if (gm)
     if (AnalyticsManager* a = gm->_analyticsManager.get()) a->CallMethod("EnemyHit");
@@ -473,14 +457,14 @@ void SplineRiderControll::OnEnemyHit() {
 }
 
 eng::Sequence SplineRiderControll::GetBackOnEnemyHit() {
-  const float end = Now() + 0.5f;
+  const float end = time().time() + 0.5f;
   if (eng::Component* d = particleDestroyer.get()) d->CallMethod("EnableDestroyer", true);
   eng::Ref<eng::ParticleSystem> paint = drawParticleInUse;
   if (auto* ps = paint.get()) ps->collision.enabled = true;
-  while (Now() < end) {
+  while (time().time() < end) {
     if (distanceTravelled > 0)
       if (eng::SplinePath* p = CurrentPath()) {
-        distanceTravelled -= speed * Dt();
+        distanceTravelled -= speed * time().deltaTime();
         transform().SetPositionAndRotation(p->GetPointAtDistance(distanceTravelled, endOfPathInstruction),
                                            p->GetRotationAtDistance(distanceTravelled, endOfPathInstruction));
       }

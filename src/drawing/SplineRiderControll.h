@@ -84,7 +84,6 @@ class SplineRiderControll : public eng::Behaviour, public ISetStartReferences {
   static inline OnDistanceChanged OnDistanceChangedHandler;
   static inline OnNotify OnNotifyHandler;
 
-  void OnDisable() override;
   void Update() override;
   void OnTriggerEnter(eng::Collider& other) override;
 
@@ -118,7 +117,5 @@ class SplineRiderControll : public eng::Behaviour, public ISetStartReferences {
 
  private:
   void BuildRoad(bool firstLine);
-  eng::SplinePath* subscribedPath_ = nullptr;
-  bool subscribed_ = false;
   eng::Ref<eng::GameObject> marker_;
 };

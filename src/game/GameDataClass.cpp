@@ -6,10 +6,6 @@
 #include "platform/store/KeyValueStore.h"
 #include "ui/UIControll.h"
 
-namespace {
-eng::KeyValueStore& Store() { return eng::Engine::Current().store(); }
-}  // namespace
-
 void PancakeItem::Register(eng::TypeRegistry& r) {
   r.Record<PancakeItem>("PancakeItem")
       .field("Name", &PancakeItem::Name)
@@ -20,46 +16,46 @@ void PancakeItem::Register(eng::TypeRegistry& r) {
 
 void GameDataClass::Level(int v) {
   level = v;
-  Store().SetInt("Level", v);
+  engine().store().SetInt("Level", v);
 }
 void GameDataClass::CurrentKitchen(int v) {
   currentKitchen = v;
-  Store().SetInt("CurrentKitchen", v);
+  engine().store().SetInt("CurrentKitchen", v);
 }
 void GameDataClass::BonusLevel(int v) {
   bonusLevel = v;
-  Store().SetInt("BonusLevel", v);
+  engine().store().SetInt("BonusLevel", v);
 }
 void GameDataClass::StackingLevel(int v) {
   stackingLevel = v;
-  Store().SetInt("StackingLevel", v);
+  engine().store().SetInt("StackingLevel", v);
 }
 void GameDataClass::StarsCount(int v) {
   starsCount = v;
-  Store().SetInt("StarsCount", v);
+  engine().store().SetInt("StarsCount", v);
   if (GameManager* gm = GameManager::_Ins())
     if (UIControll* ui = gm->uIControll.get()) ui->UpdateCrystalsCountInShop();
 }
 void GameDataClass::OrderProgression(int v) {
   orderProgression = v;
-  Store().SetInt("OrderProgression", v);
+  engine().store().SetInt("OrderProgression", v);
 }
 void GameDataClass::PanLevel(int v) {
   panLevel = v;
-  Store().SetInt("PanLevel", v);
+  engine().store().SetInt("PanLevel", v);
 }
 void GameDataClass::ChestKeys(int v) {
   chestKeys = v;
-  Store().SetInt("ChestKeys", v);
+  engine().store().SetInt("ChestKeys", v);
 }
 void GameDataClass::RewardJuice(float v) {
   rewardJuiceOld = rewardJuice;
   rewardJuice = v;
-  Store().SetFloat("RewardJuice", v);
+  engine().store().SetFloat("RewardJuice", v);
 }
 void GameDataClass::RewardUnlocked(int v) {
   rewardUnlocked = v;
-  Store().SetInt("RewardUnlocked", v);
+  engine().store().SetInt("RewardUnlocked", v);
   rewardJuice = 0;  // in memory only: the stored fill stays until the next load
 }
 std::string GameDataClass::ChosenItem() {
@@ -68,8 +64,8 @@ std::string GameDataClass::ChosenItem() {
 }
 void GameDataClass::ChosenItem(const std::string& v) {
   chosenItem = v;
-  Store().SetString("ChosenItem", v);
-  Store().SetInt("shopItem_" + v, 1);
+  engine().store().SetString("ChosenItem", v);
+  engine().store().SetInt("shopItem_" + v, 1);
   OnChosenItemChanged.Invoke();
 }
 std::string GameDataClass::ChosenPan() {
@@ -78,22 +74,22 @@ std::string GameDataClass::ChosenPan() {
 }
 void GameDataClass::ChosenPan(const std::string& v) {
   chosenPan = v;
-  Store().SetString("ChosenPan", v);
+  engine().store().SetString("ChosenPan", v);
   // "0N" (earned) and "3N" (from the shop) name the same pan. A shorter id
   // names no pan: nothing to mark as owned.
-  if (v.size() >= 2) Store().SetInt(std::string("shopItem_3") + v[1], 1);
+  if (v.size() >= 2) engine().store().SetInt(std::string("shopItem_3") + v[1], 1);
 }
 void GameDataClass::HAPTIC_1ON_0OFF(int v) {
   haptic = v;
-  Store().SetInt("HAPTIC_1ON_0OFF", v);
+  engine().store().SetInt("HAPTIC_1ON_0OFF", v);
 }
 void GameDataClass::WorldCount(int v) {
   worldCount = v;
-  Store().SetInt("WorldCount", v);
+  engine().store().SetInt("WorldCount", v);
 }
 
 void GameDataClass::Awake() {
-  eng::KeyValueStore& s = Store();
+  eng::KeyValueStore& s = engine().store();
   if (s.GetInt("FirstPlay") == 0) {
     s.SetInt("FirstPlay", 1);
     s.SetInt("HAPTIC_1ON_0OFF", 1);
@@ -106,7 +102,7 @@ void GameDataClass::Awake() {
 }
 
 void GameDataClass::LoadGame() {
-  eng::KeyValueStore& s = Store();
+  eng::KeyValueStore& s = engine().store();
   level = s.GetInt("Level");
   SaveGame();
   rewardJuice = s.GetFloat("RewardJuice");
@@ -124,7 +120,7 @@ void GameDataClass::LoadGame() {
   worldCount = s.GetInt("WorldCount");
 }
 
-void GameDataClass::SaveGame() { Store().SetInt("Level", level); }
+void GameDataClass::SaveGame() { engine().store().SetInt("Level", level); }
 
 void GameDataClass::Register(eng::TypeRegistry& r) {
   r.Component<GameDataClass>("GameDataClass")

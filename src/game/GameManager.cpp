@@ -50,7 +50,7 @@ void GameManager::OnEnable() {
   SetupGamePhaseOne();
 }
 
-void GameManager::Update() { levelTimer += eng::Engine::Current().time().deltaTime(); }
+void GameManager::Update() { levelTimer += time().deltaTime(); }
 
 // ---- Phases ----
 
@@ -64,7 +64,7 @@ void GameManager::GamePhase(int value) {
 }
 
 void GameManager::StartPhaseTwo() {
-  bakingTime = eng::Engine::Current().time().time() + kBakingDelay;
+  bakingTime = time().time() + kBakingDelay;
   OnPhaseChangedHandler.Invoke();
   OnPhaseTwoStartedHandler.Invoke();
 }
@@ -179,8 +179,7 @@ void GameManager::SetupBonusLevel() {
   levelFinished = false;
   GameDataClass* data = gameData.get();
   if (data && !data->SplineSyrupItems.empty()) {
-    const int pick =
-        eng::Engine::Current().random().Range(0, static_cast<int>(data->SplineSyrupItems.size()));
+    const int pick = engine().random().Range(0, static_cast<int>(data->SplineSyrupItems.size()));
     currentSpline = Spawn(data->SplineSyrupItems[static_cast<size_t>(pick)].splinePancake,
                           vec3(worldCounter * kWorldSpacing, 0, 0));
   }
@@ -256,13 +255,13 @@ void GameManager::StartPhaseThree() {
     ++worldCounter;
     SetupPancakesStacking();
   } else {
-    eng::Engine::Current().LoadScene(0);
+    engine().LoadScene(0);
     levelFinished = false;
   }
 }
 
 void GameManager::RestartLevel() {
-  eng::Engine::Current().LoadScene(0);
+  engine().LoadScene(0);
   levelFinished = false;
 }
 
@@ -369,7 +368,7 @@ void GameManager::TurnOnOFFVibration(int vibration) {
 }
 
 void GameManager::DrawVibrate() {
-  const float now = eng::Engine::Current().time().time();
+  const float now = time().time();
   if (now > nextVib) {
     nextVib = now + kVibrationGap;
     eng::ServiceSet::Get().haptics->Play(eng::HapticKind::LightImpact);
@@ -382,7 +381,7 @@ void GameManager::VibrateShopButtonClick() {
   eng::ServiceSet::Get().haptics->Play(eng::HapticKind::Selection);
 }
 
-void GameManager::DeleteAllSavedKeys() { eng::Engine::Current().store().DeleteAll(); }
+void GameManager::DeleteAllSavedKeys() { engine().store().DeleteAll(); }
 
 void GameManager::Register(eng::TypeRegistry& r) {
   r.Enum<ABTesting>(

@@ -25,10 +25,7 @@ void Show(const eng::Ref<eng::GameObject>& g, bool on) {
 void TheWorld::OnEnable() {
   if (started_) {
     // Enabled again after a deactivation: listen again.
-    if (!syrupLevel && !subscribed_) {
-      GameManager::OnPhaseThreeStartedHandler.Add(this, &TheWorld::DeactivateScriptsForMe);
-      subscribed_ = true;
-    }
+    if (!syrupLevel) Listen(GameManager::OnPhaseThreeStartedHandler, &TheWorld::DeactivateScriptsForMe);
     return;
   }
   started_ = true;
@@ -36,8 +33,7 @@ void TheWorld::OnEnable() {
   const float x = gm ? gm->GetNextSpawnPosition().x : 0.0f;
   transform().position({x, startPositionSelf.y, startPositionSelf.z});
   if (!syrupLevel) {
-    GameManager::OnPhaseThreeStartedHandler.Add(this, &TheWorld::DeactivateScriptsForMe);
-    subscribed_ = true;
+    Listen(GameManager::OnPhaseThreeStartedHandler, &TheWorld::DeactivateScriptsForMe);
     SetupTheWorld();
   }
   if (!gm || gm->bonusLevel) return;
@@ -48,13 +44,6 @@ void TheWorld::OnEnable() {
     if (p) p->gameObject()->SetActive(straight);
   for (auto& p : orderPapers)
     if (p) p->gameObject()->SetActive(!straight);
-}
-
-void TheWorld::OnDisable() {
-  if (!syrupLevel && subscribed_) {
-    GameManager::OnPhaseThreeStartedHandler.Remove(this, &TheWorld::DeactivateScriptsForMe);
-    subscribed_ = false;
-  }
 }
 
 void TheWorld::SetupTheWorld() {

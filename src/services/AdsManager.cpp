@@ -4,7 +4,7 @@
 #include "platform/store/KeyValueStore.h"
 
 void AdsManager::IncreaseLevelsPlayedCount() {
-  auto& s = eng::Engine::Current().store();
+  auto& s = engine().store();
   s.SetInt("levelsPlayedInSession", s.GetInt("levelsPlayedInSession") + 1);
 }
 

@@ -21,21 +21,24 @@ void AnalyticsManager::Awake() {
   if (app->IsInitialized()) {
     app->ActivateApp();
   } else {
+    // The service calls back for the rest of the run, past this scene, so it
+    // holds the engine's clock rather than this component.
+    eng::Time* clock = &time();
     app->Init(
         [app] {
           if (app->IsInitialized()) app->ActivateApp();
         },
-        [](bool shown) { eng::Engine::Current().time().timeScale(shown ? 1.0f : 0.0f); });
+        [clock](bool shown) { clock->timeScale(shown ? 1.0f : 0.0f); });
   }
 }
 
 void AnalyticsManager::Start() {
   hitCount = 0;
-  GameplayTime = eng::Engine::Current().store().GetFloat("GameplayTime");
+  GameplayTime = engine().store().GetFloat("GameplayTime");
 }
 
 void AnalyticsManager::Update() {
-  GameplayTime += eng::Engine::Current().time().deltaTime();
+  GameplayTime += time().deltaTime();
   eng::ServiceSet::Get().analytics->Tick();
 }
 
@@ -61,7 +64,7 @@ bool AnalyticsManager::HasConsent() const {
 
 void AnalyticsManager::Track_Analytic_Level_Started() {
   if (!HasConsent()) return;
-  auto& store = eng::Engine::Current().store();
+  auto& store = engine().store();
   const int w = store.GetInt("WorldCount"), l = store.GetInt("Level");
   auto& services = eng::ServiceSet::Get();
   services.analytics->NewDesignEvent(
@@ -71,7 +74,7 @@ void AnalyticsManager::Track_Analytic_Level_Started() {
 }
 
 void AnalyticsManager::Track_Analytic_LeveledUp() {
-  auto& store = eng::Engine::Current().store();
+  auto& store = engine().store();
   const int w = store.GetInt("WorldCount"), l = store.GetInt("Level");
   auto& services = eng::ServiceSet::Get();
   if (HasConsent()) {
