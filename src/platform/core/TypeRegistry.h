@@ -41,6 +41,7 @@ struct TypeInfo {
   std::type_index type = typeid(void);
   const TypeInfo* base = nullptr;
   int executionOrder = 0;
+  uint8_t ticks = 0;  // TickBits of the frame ticks the type overrides
   std::function<std::unique_ptr<Component>()> create;  // null for abstract types
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
@@ -229,6 +230,7 @@ TypeBuilder<C> TypeRegistry::Component(std::string name) {
   TypeInfo info;
   info.name = std::move(name);
   info.type = typeid(C);
+  info.ticks = TicksOf<C>();
   if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
     info.create = [] { return std::unique_ptr<eng::Component>(new C()); };
   return TypeBuilder<C>(Add(std::move(info)));
