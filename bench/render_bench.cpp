@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/content/PlatformTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/DemoScene.h"
@@ -26,7 +27,7 @@ struct Kitchen {
   std::unique_ptr<eng::GLWindow> window;
   std::unique_ptr<eng::GLRenderer> renderer;
   bool Open(int samples, int batter) {
-    eng::RegisterRenderTypes();
+    eng::RegisterPlatformTypes();
     eng::WindowOptions o;
     o.hidden = true;
     o.samples = samples;
@@ -81,7 +82,7 @@ BENCHMARK(BM_KitchenFrame)
 
 // One simulation step of N moving particles that live for a while.
 void BM_ParticleUpdate(benchmark::State& state) {
-  eng::RegisterRenderTypes();
+  eng::RegisterPlatformTypes();
   eng::Engine engine;
   engine.RegisterScene(0, [] { return std::vector<std::unique_ptr<eng::GameObject>>{}; });
   engine.LoadSceneNow(0);

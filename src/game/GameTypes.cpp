@@ -40,9 +40,6 @@
 namespace game {
 
 void RegisterGameTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   eng::TypeRegistry& r = eng::TypeRegistry::Get();
   RegisterDrawingGameTypes();
   eng::ConsentRecord::Register(r);

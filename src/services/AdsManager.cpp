@@ -4,7 +4,7 @@
 #include "platform/store/KeyValueStore.h"
 
 void AdsManager::IncreaseLevelsPlayedCount() {
-  auto& s = engine().store();
+  auto& s = eng::Engine::Current().store();
   s.SetInt("levelsPlayedInSession", s.GetInt("levelsPlayedInSession") + 1);
 }
 

@@ -21,24 +21,21 @@ void AnalyticsManager::Awake() {
   if (app->IsInitialized()) {
     app->ActivateApp();
   } else {
-    // The service calls back for the rest of the run, past this scene, so it
-    // holds the engine's clock rather than this component.
-    eng::Time* clock = &time();
     app->Init(
         [app] {
           if (app->IsInitialized()) app->ActivateApp();
         },
-        [clock](bool shown) { clock->timeScale(shown ? 1.0f : 0.0f); });
+        [](bool shown) { eng::Engine::Current().time().timeScale(shown ? 1.0f : 0.0f); });
   }
 }
 
 void AnalyticsManager::Start() {
   hitCount = 0;
-  GameplayTime = engine().store().GetFloat("GameplayTime");
+  GameplayTime = eng::Engine::Current().store().GetFloat("GameplayTime");
 }
 
 void AnalyticsManager::Update() {
-  GameplayTime += time().deltaTime();
+  GameplayTime += eng::Engine::Current().time().deltaTime();
   eng::ServiceSet::Get().analytics->Tick();
 }
 
@@ -64,7 +61,7 @@ bool AnalyticsManager::HasConsent() const {
 
 void AnalyticsManager::Track_Analytic_Level_Started() {
   if (!HasConsent()) return;
-  auto& store = engine().store();
+  auto& store = eng::Engine::Current().store();
   const int w = store.GetInt("WorldCount"), l = store.GetInt("Level");
   auto& services = eng::ServiceSet::Get();
   services.analytics->NewDesignEvent(
@@ -74,7 +71,7 @@ void AnalyticsManager::Track_Analytic_Level_Started() {
 }
 
 void AnalyticsManager::Track_Analytic_LeveledUp() {
-  auto& store = engine().store();
+  auto& store = eng::Engine::Current().store();
   const int w = store.GetInt("WorldCount"), l = store.GetInt("Level");
   auto& services = eng::ServiceSet::Get();
   if (HasConsent()) {
