@@ -131,8 +131,7 @@ void SplineRiderControll::PhaseOneDrawing() {
       OnLastHandler.Invoke();
     }
     if (lastLine) {
-      for (auto& r : roads)
-        if (eng::GameObject* g = r.get()) g->SetActive(false);
+      HideRoads();
     } else {
       RoadBuilderStart();
     }
@@ -224,9 +223,7 @@ bool SplineRiderControll::CheckForTheEndOfTheLine() {
   if (!path || path->length() > distanceTravelled) return false;
   if (eng::Component* t = gText.get()) t->CallMethod("SetGradingText", std::string("You Rock"));
   GameManager* gm = GameManager::_Ins();
-  if (gm && gm->bonusLevel)
-    for (auto& r : roads)
-      if (eng::GameObject* g = r.get()) g->SetActive(false);
+  if (gm && gm->bonusLevel) HideRoads();
   return true;
 }
 
@@ -399,15 +396,24 @@ void SplineRiderControll::SetNewColor(int materialIndex) { SetNewColor(materialI
 
 // ---- Guide roads ----
 
+void SplineRiderControll::HideRoads() {
+  for (auto& r : roads)
+    if (eng::GameObject* g = r.get()) g->SetActive(false);
+}
+
+void SplineRiderControll::RemoveRoadBuilder(eng::SplinePath* path) {
+  if (!path) return;
+  if (auto* old = path->GetComponent<eng::RoadMeshBuilder>()) {
+    old->enabled(false);
+    scene()->Destroy(old);
+  }
+}
+
 void SplineRiderControll::BuildRoad(bool firstLine) {
   eng::SplinePath* path = CurrentPath();
   if (!path) return;
   eng::GameObject* owner = path->gameObject();
-  if (firstLine)
-    if (auto* old = owner->GetComponent<eng::RoadMeshBuilder>()) {
-      old->enabled(false);
-      scene()->Destroy(old);
-    }
+  if (firstLine) RemoveRoadBuilder(path);
   auto* road = owner->AddComponent<eng::RoadMeshBuilder>();
   road->path = path;
   road->roadWidth = 0.1f;
@@ -435,11 +441,7 @@ void SplineRiderControll::BuildRoad(bool firstLine) {
 
 void SplineRiderControll::RoadBuilderStart() {
   if (splineCounter >= 1 && static_cast<size_t>(splineCounter - 1) < splinePaths.size())
-    if (eng::SplinePath* prev = splinePaths[static_cast<size_t>(splineCounter - 1)].get())
-      if (auto* old = prev->GetComponent<eng::RoadMeshBuilder>()) {
-        old->enabled(false);
-        scene()->Destroy(old);
-      }
+    RemoveRoadBuilder(splinePaths[static_cast<size_t>(splineCounter - 1)].get());
   BuildRoad(false);
 }
 

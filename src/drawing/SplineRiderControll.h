@@ -117,5 +117,7 @@ class SplineRiderControll : public eng::Behaviour, public ISetStartReferences {
 
  private:
   void BuildRoad(bool firstLine);
+  void HideRoads();
+  void RemoveRoadBuilder(eng::SplinePath* path);
   eng::Ref<eng::GameObject> marker_;
 };
