@@ -3,13 +3,11 @@
 #include "drawing/GuideShowPathTrail.h"
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
+#include "game/SetActive.h"
 #include "platform/core/Engine.h"
 
 namespace {
 constexpr int kTrackers = 5;
-void Show(const eng::Ref<eng::GameObject>& g, bool on) {
-  if (eng::GameObject* o = g.get()) o->SetActive(on);
-}
 }  // namespace
 
 void ShowPathTrail::SetStartReferences() {
@@ -33,16 +31,16 @@ void ShowPathTrail::SetStartReferences() {
     Listen(SplineRiderControll::OnSplineChangedHandler, &ShowPathTrail::OnPathChangedResetDistance);
     Listen(GameManager::OnPhaseTwoStartedHandler, &ShowPathTrail::DisableOnPhaseTwo);
   }
-  Show(trail01, false);
-  Show(trail02, false);
+  SetActive(trail01, false);
+  SetActive(trail02, false);
   if (path) transform().position(path->GetPointAtDistance(0, endOfPathInstruction));
   StartCoroutine("EnableTrail");
 }
 
 eng::Sequence ShowPathTrail::EnableTrail() {
   co_await eng::WaitSeconds{0.1f};
-  Show(trail01, true);
-  Show(trail02, false);
+  SetActive(trail01, true);
+  SetActive(trail02, false);
 }
 
 void ShowPathTrail::LateUpdate() {
@@ -73,11 +71,11 @@ void ShowPathTrail::OnPathChangedResetDistance() {
 void ShowPathTrail::ExchangePaths() {
   eng::GameObject* a = trail01.get();
   const bool firstActive = a && a->activeSelf();
-  Show(firstActive ? trail01 : trail02, false);
+  SetActive(firstActive ? trail01 : trail02, false);
   SplineRiderControll* rider = splineRider.get();
   if (eng::SplinePath* path = rider ? rider->CurrentPath() : nullptr)
     transform().position(path->GetPointAtDistance(0, eng::EndOfPathInstruction::Stop));
-  Show(firstActive ? trail02 : trail01, true);
+  SetActive(firstActive ? trail02 : trail01, true);
 }
 
 void ShowPathTrail::DisableOnPhaseTwo() { gameObject()->SetActive(false); }

@@ -5,6 +5,7 @@
 #include "game/CameraZoomManagment.h"
 #include "game/GetPathsFromTemplate.h"
 #include "game/SessionInfo.h"
+#include "game/SetActive.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/services/Services.h"
@@ -20,10 +21,6 @@ namespace {
 constexpr float kWorldSpacing = 30.0f;
 constexpr float kBakingDelay = 0.9f;
 constexpr float kVibrationGap = 0.15f;
-
-void SetActive(const eng::Ref<eng::GameObject>& g, bool on) {
-  if (eng::GameObject* o = g.get()) o->SetActive(on);
-}
 }  // namespace
 
 // ---- Lifecycle ----

@@ -6,6 +6,7 @@
 #include "drawing/ShowPathTrail.h"
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
+#include "game/SetActive.h"
 #include "phases/AnimateMe.h"
 #include "platform/render/MeshRenderer.h"
 #include "ui/EffectsManager.h"
@@ -16,9 +17,6 @@ std::shared_ptr<eng::Texture> PaperTexture(eng::Animator* paper) {
   auto* r = paper->gameObject()->GetComponentInChildren<eng::MeshRenderer>();
   auto m = r ? r->sharedMaterial() : nullptr;
   return m ? m->mainTexture : nullptr;
-}
-void Show(const eng::Ref<eng::GameObject>& g, bool on) {
-  if (eng::GameObject* o = g.get()) o->SetActive(on);
 }
 }  // namespace
 
@@ -38,8 +36,8 @@ void TheWorld::OnEnable() {
   }
   if (!gm || gm->bonusLevel) return;
   const bool straight = gm->bool_straightCameraSystem;
-  Show(bonusPaperStraightCam, straight);
-  Show(bonusPaperOriginal, !straight);
+  SetActive(bonusPaperStraightCam, straight);
+  SetActive(bonusPaperOriginal, !straight);
   for (auto& p : orderPapers_ABTest)
     if (p) p->gameObject()->SetActive(straight);
   for (auto& p : orderPapers)
