@@ -43,7 +43,6 @@ void RegisterGameTypes() {
   eng::TypeRegistry& r = eng::TypeRegistry::Get();
   RegisterDrawingGameTypes();
   eng::ConsentRecord::Register(r);
-  // Records and enumerations first: component fields refer to them.
   PancakeItem::Register(r);
   ZolvoSauce::ShopItemData::Register(r);
   ZolvoSauce::SpinWheelReward::Register(r);
