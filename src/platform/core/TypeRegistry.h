@@ -50,7 +50,8 @@ struct TypeInfo {
   std::type_index baseType = typeid(void);
   const TypeInfo* base() const;
   int executionOrder = 0;
-  uint8_t ticks = 0;  // TickBits of the frame ticks the type overrides
+  // TickBits of the frame ticks the type overrides (TicksOf in Component.h).
+  uint8_t ticks = 0;
   std::function<std::unique_ptr<Component>()> create;  // null for abstract types
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
