@@ -16,7 +16,7 @@ bool Shop::IsUnlocked(int itemId, int pageId) const {
   if (pageId < 0 || pageId >= static_cast<int>(pages.size())) return false;
   const auto& items = pages[static_cast<size_t>(pageId)].pageItems;
   if (itemId < 0 || itemId >= static_cast<int>(items.size())) return false;
-  return engine().store().HasKey("shopItem_" + items[static_cast<size_t>(itemId)].itemName);
+  return eng::Engine::Current().store().HasKey("shopItem_" + items[static_cast<size_t>(itemId)].itemName);
 }
 
 int Shop::LockedItemsCount(int pageId) const {
@@ -44,7 +44,7 @@ void Shop::UnlockItem(int itemId, int pageId) {
   if (pageId < 0 || pageId >= static_cast<int>(pages.size())) return;
   const auto& items = pages[static_cast<size_t>(pageId)].pageItems;
   if (itemId < 0 || itemId >= static_cast<int>(items.size())) return;
-  engine().store().SetInt("shopItem_" + items[static_cast<size_t>(itemId)].itemName, 1);
+  eng::Engine::Current().store().SetInt("shopItem_" + items[static_cast<size_t>(itemId)].itemName, 1);
 }
 
 bool Shop::InstaUnlockRandomItem(int pageId) {
@@ -54,8 +54,9 @@ bool Shop::InstaUnlockRandomItem(int pageId) {
   for (int i = 0; i < n; ++i)
     if (!IsUnlocked(i, pageId)) locked.push_back(i);
   if (locked.empty()) return false;
-  UnlockItem(locked[static_cast<size_t>(engine().random().Range(0, static_cast<int>(locked.size())))],
-             pageId);
+  UnlockItem(
+      locked[static_cast<size_t>(eng::Engine::Current().random().Range(0, static_cast<int>(locked.size())))],
+      pageId);
   return true;
 }
 
