@@ -4,9 +4,16 @@
 
 #include "game/GameTypes.h"
 #include "game/GetPathsFromTemplate.h"
+#include "platform/anim/Animator.h"
 #include "platform/content/Content.h"
 #include "platform/content/PlatformTypes.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
 #include "platform/spline/DrawingModel.h"
+#include "platform/spline/SplineTypes.h"
+#include "platform/ui/Ui.h"
 
 namespace app {
 
