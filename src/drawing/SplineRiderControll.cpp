@@ -1,5 +1,7 @@
 #include "drawing/SplineRiderControll.h"
 
+#include <algorithm>
+
 #include "drawing/ParticleMasterControll.h"
 #include "game/GameManager.h"
 #include "game/GameMath.h"
@@ -32,6 +34,10 @@ void GiveMaterial(eng::ParticleSystem* ps, const std::shared_ptr<eng::Material>&
 
 ColorPickerSPlines* Picker(eng::SplinePath* p) { return p ? p->GetComponent<ColorPickerSPlines>() : nullptr; }
 }  // namespace
+
+eng::Input& SplineRiderControll::In() const { return engine().input(); }
+float SplineRiderControll::Now() const { return time().time(); }
+float SplineRiderControll::Dt() const { return time().deltaTime(); }
 
 eng::SplinePath* SplineRiderControll::CurrentPath() const {
   if (splineCounter < 0 || static_cast<size_t>(splineCounter) >= splinePaths.size()) return nullptr;
@@ -90,10 +96,10 @@ void SplineRiderControll::SetStartReferences() {
 void SplineRiderControll::Update() {
   GameManager* gm = GameManager::_Ins();
   if (!gm || gm->syrupLevelActive || !gm->gameStarted) return;
-  if (engine().input().GetKey(eng::Key::P)) OnEnemyHit();
+  if (In().GetKey(eng::Key::P)) OnEnemyHit();
   if (!phaseTwoStart)
     PhaseOneDrawing();
-  else if (time().time() >= delayFazeTwo)
+  else if (Now() >= delayFazeTwo)
     PhaseTwoFlip();
 }
 
@@ -118,7 +124,7 @@ void SplineRiderControll::PhaseOneDrawing() {
   newParticleSetUp = false;
   MoveRiderAlongThePath();
   changedSpline = false;
-  if (!CheckForTheEndOfTheLine() && !engine().input().GetKeyUp(eng::Key::A)) return;
+  if (!CheckForTheEndOfTheLine() && !In().GetKeyUp(eng::Key::A)) return;
 
   distanceTravelled = 0;
   ParticleControll(false);
@@ -139,7 +145,7 @@ void SplineRiderControll::PhaseOneDrawing() {
     if (eng::SplinePath* p = CurrentPath()) totalDistanceOfCurrentSpline = p->length();
   } else {
     if (gm) gm->GamePhase(gm->GamePhase() + 1);
-    delayFazeTwo = time().time();
+    delayFazeTwo = Now();
     phaseTwoStart = true;
     if (auto* pm = pmcontroll.get()) pm->StartEffect();
   }
@@ -151,7 +157,7 @@ float SplineRiderControll::MoveRiderAlongThePath() {
   if (gm && gm->pickPancakeColors_AB && !bool_colorSelected) return 0;
   eng::SplinePath* path = CurrentPath();
   if (!path) return distanceTravelled;
-  eng::Input& in = engine().input();
+  eng::Input& in = In();
   if (!in.GetPointer()) {
     oldHitSet = false;
     resetByLettingGo = false;
@@ -162,7 +168,7 @@ float SplineRiderControll::MoveRiderAlongThePath() {
     ParticleControll(false);
     return distanceTravelled;
   }
-  const float dt = time().deltaTime();
+  const float dt = Dt();
   if (resetByLettingGo) {
     if ((enemyHit || in.GetKey(eng::Key::S)) && distanceTravelled > 0) {
       distanceTravelled -= speed * dt;
@@ -187,8 +193,8 @@ float SplineRiderControll::MoveRiderAlongThePath() {
   if (!vibrate) {
     vibrate = true;
     Haptic();
-    startTaTavib = time().time() + 0.15f;
-  } else if (time().time() > startTaTavib && gm) {
+    startTaTavib = Now() + 0.15f;
+  } else if (Now() > startTaTavib && gm) {
     gm->DrawVibrate();
   }
   return distanceTravelled;
@@ -201,7 +207,7 @@ void SplineRiderControll::TransitionTONextSpline() {
   const vec3 start = path->GetPointAtDistance(0, endOfPathInstruction);
   const vec3 here = transform().position();
   const vec3 to = start - here;
-  const float step = time().deltaTime() * goTONextSpline, left = glm::length(to);
+  const float step = Dt() * goTONextSpline, left = glm::length(to);
   transform().position(left <= step ? start : here + to / left * step);
   eng::GameObject* follower = followSpline.get();
   if (follower && glm::distance(follower->transform().position(), start) < 0.00001f) {
@@ -246,7 +252,7 @@ void SplineRiderControll::CheckForFillOrOutline() {
 
 void SplineRiderControll::PhaseTwoFlip() {
   GameManager* gm = GameManager::_Ins();
-  if (phaseTwoFlipped || !engine().input().GetPointer() || !gm || time().time() <= gm->bakingTime) return;
+  if (phaseTwoFlipped || !In().GetPointer() || !gm || Now() <= gm->bakingTime) return;
   for (IAnimatable* a : scene()->FindObjectsOfType<IAnimatable>()) a->StartAnimation();
   phaseTwoFlipped = true;
 }
@@ -282,7 +288,7 @@ void SplineRiderControll::MoveRiderByDrawingSPlineSimplifyTestObject() {
   if (!cam) cam = eng::Camera::main();
   if (!path || !cam) return;
   eng::RaycastHit hit;
-  const eng::Ray ray = cam->ScreenPointToRay(engine().input().pointerPosition());
+  const eng::Ray ray = cam->ScreenPointToRay(In().pointerPosition());
   if (!eng::Physics::Raycast(ray, hit, 100.0f, static_cast<uint32_t>(panHitLayer))) return;
   const vec3 h = hit.point;
   if (!oldHitSet) {
@@ -301,7 +307,7 @@ void SplineRiderControll::MoveRiderByDrawingSPlineSimplifyTestObject() {
   dot_TouchDirection = glm::dot(f, p);
   const float d0 = distanceTravelled;
   distanceTravelled = path->GetClosestDistanceAlongPath(transform().position());
-  const float dt = time().deltaTime();
+  const float dt = Dt();
   if (d0 == 0) {
     distanceTravelled = 0.1f;
     UseThisToPaint(typeOfPainter, true);
@@ -448,7 +454,7 @@ void SplineRiderControll::RoadBuilderStart() {
 // ---- Obstacle hits ----
 
 void SplineRiderControll::OnEnemyHit() {
-  if (!engine().input().GetPointer()) return;
+  if (!In().GetPointer()) return;
   GameManager* gm = GameManager::_Ins();
   if (gm)
     if (AnalyticsManager* a = gm->_analyticsManager.get()) a->CallMethod("EnemyHit");
@@ -459,14 +465,14 @@ void SplineRiderControll::OnEnemyHit() {
 }
 
 eng::Sequence SplineRiderControll::GetBackOnEnemyHit() {
-  const float end = time().time() + 0.5f;
+  const float end = Now() + 0.5f;
   if (eng::Component* d = particleDestroyer.get()) d->CallMethod("EnableDestroyer", true);
   eng::Ref<eng::ParticleSystem> paint = drawParticleInUse;
   if (auto* ps = paint.get()) ps->collision.enabled = true;
-  while (time().time() < end) {
+  while (Now() < end) {
     if (distanceTravelled > 0)
       if (eng::SplinePath* p = CurrentPath()) {
-        distanceTravelled -= speed * time().deltaTime();
+        distanceTravelled -= speed * Dt();
         transform().SetPositionAndRotation(p->GetPointAtDistance(distanceTravelled, endOfPathInstruction),
                                            p->GetRotationAtDistance(distanceTravelled, endOfPathInstruction));
       }

@@ -17,6 +17,9 @@
 #include "platform/spline/SplinePath.h"
 
 class ParticleMasterControll;
+namespace eng {
+class Input;
+}
 
 using OnSplineChanged = eng::Event<>;
 using OnLast = eng::Event<>;
@@ -116,6 +119,10 @@ class SplineRiderControll : public eng::Behaviour, public ISetStartReferences {
   static void Register(eng::TypeRegistry& r);
 
  private:
+  // This component's input and clock, in short.
+  eng::Input& In() const;
+  float Now() const;
+  float Dt() const;
   void BuildRoad(bool firstLine);
   void HideRoads();
   void RemoveRoadBuilder(eng::SplinePath* path);
