@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "app/Setup.h"
+#include "game/GameTypes.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

@@ -9,7 +9,6 @@
 #include <memory>
 #include <string>
 
-#include "platform/content/PlatformTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/render/DemoScene.h"
@@ -27,7 +26,7 @@ struct Kitchen {
   std::unique_ptr<eng::GLWindow> window;
   std::unique_ptr<eng::GLRenderer> renderer;
   bool Open(int samples, int batter) {
-    eng::RegisterPlatformTypes();
+    eng::RegisterRenderTypes();
     eng::WindowOptions o;
     o.hidden = true;
     o.samples = samples;
@@ -82,7 +81,7 @@ BENCHMARK(BM_KitchenFrame)
 
 // One simulation step of N moving particles that live for a while.
 void BM_ParticleUpdate(benchmark::State& state) {
-  eng::RegisterPlatformTypes();
+  eng::RegisterRenderTypes();
   eng::Engine engine;
   engine.RegisterScene(0, [] { return std::vector<std::unique_ptr<eng::GameObject>>{}; });
   engine.LoadSceneNow(0);

@@ -251,7 +251,7 @@ TEST_F(GLRenderTest, OverlayDrawsOnTopInWindowPixelsAndIsCleared) {
 // The screenshot smoke test of the drawn scene: a full-size frame of the demo
 // kitchen shows many colours, the dark pan in the middle and batter on it.
 TEST(DemoKitchen, OffscreenFrameShowsTheScene) {
-  RegisterPlatformTypes();
+  RegisterRenderTypes();
   Engine engine;
   WindowOptions o;
   o.hidden = true;
