@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Setup.h"
 #include "game/GameTypes.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
@@ -23,16 +24,8 @@ const std::string& ContentDir() {
 }
 
 void RegisterTypes() {
-  static bool done = [] {
-    eng::Log::SetEcho(false);
-    eng::TypeRegistry& r = eng::TypeRegistry::Get();
-    eng::MeshFilter::Register(r);
-    eng::MeshRenderer::Register(r);
-    eng::RegisterContentTypes();
-    game::RegisterGameTypes();
-    return true;
-  }();
-  (void)done;
+  eng::Log::SetEcho(false);
+  app::RegisterAllTypes();
 }
 
 // A folder holding a template of `count` objects: a root, rows of ten

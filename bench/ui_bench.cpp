@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/anim/AnimSystem.h"
+#include "platform/content/PlatformTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -20,7 +21,7 @@ struct Screen {
 
   Screen() {
     eng::Log::SetEcho(false);
-    eng::RegisterUiTypes();
+    eng::RegisterPlatformTypes();
     engine.input().screenSize({540, 960});
     engine.RegisterScene(0, [] { return std::vector<std::unique_ptr<eng::GameObject>>{}; });
     engine.LoadSceneNow(0);
@@ -94,7 +95,7 @@ void BM_Animators(benchmark::State& state) {
   eng::Log::SetEcho(false);
   eng::Engine engine;
   eng::AnimSystem anim(engine);
-  eng::RegisterAnimTypes();
+  eng::RegisterPlatformTypes();
   engine.RegisterScene(0, [] { return std::vector<std::unique_ptr<eng::GameObject>>{}; });
   engine.LoadSceneNow(0);
   std::vector<eng::Animator*> animators;

@@ -1,13 +1,13 @@
 #include "app/Setup.h"
 
 #include <filesystem>
-#include <mutex>
 
 #include "game/GameTypes.h"
 #include "game/GetPathsFromTemplate.h"
 #include "obstacles/DrawingWithObstacles.h"
 #include "platform/anim/Animator.h"
 #include "platform/content/Content.h"
+#include "platform/content/PlatformTypes.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/ParticleSystem.h"
@@ -21,28 +21,8 @@ namespace app {
 namespace fs = std::filesystem;
 
 void RegisterAllTypes() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    eng::RegisterContentTypes();
-    eng::RegisterRenderTypes();
-    eng::RegisterPhysicsTypes();
-    eng::RegisterUiTypes();
-    eng::RegisterAnimTypes();
-    eng::RegisterSplineTypes();
-    RegisterDrawingGameTypes();
-    game::RegisterGameTypes();
-    // Particles meet colliders through physics.
-    eng::ParticleSystem::colliderContains = [](const eng::vec3& p, uint32_t mask) {
-      return eng::Physics::OverlapPoint(p, mask, false) != nullptr;
-    };
-    eng::ParticleSystem::triggerContains = [](const eng::vec3& p, uint32_t mask) {
-      std::vector<eng::Collider*> hits;
-      eng::Physics::OverlapPointAll(p, hits, mask, true);
-      for (eng::Collider* c : hits)
-        if (c->isTrigger) return true;
-      return false;
-    };
-  });
+  eng::RegisterPlatformTypes();
+  game::RegisterGameTypes();
 }
 
 namespace {

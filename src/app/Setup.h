@@ -8,7 +8,8 @@
 
 namespace app {
 
-// Registers every engine and game type with the type registry (once).
+// Registers every engine type, then every game type, with the type
+// registry; the app, the tests and the benchmarks all start here.
 void RegisterAllTypes();
 
 // Loads `dir` into Content::Main() with the drawings imported, then applies

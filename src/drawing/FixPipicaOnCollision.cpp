@@ -5,7 +5,7 @@
 
 void FixPipicaOnCollision::OnCollisionEnter(const eng::Collision&) {
   Invoke("InvokedRigidBody", 2.0f);
-  eng::Engine::Current().tweens().Rotate(gameObject(), eng::EulerDegrees({8.8f, -6.308f, 88.604f}), 1.5f);
+  engine().tweens().Rotate(gameObject(), eng::EulerDegrees({8.8f, -6.308f, 88.604f}), 1.5f);
 }
 
 void FixPipicaOnCollision::InvokedRigidBody() {

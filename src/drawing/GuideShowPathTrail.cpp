@@ -3,16 +3,9 @@
 #include "drawing/SplineRiderControll.h"
 #include "platform/core/Engine.h"
 
+// Listens from Start on, not again after a disable.
 void GuideShowPathTrail::Start() {
-  if (subscribed_) return;
-  SplineRiderControll::OnSplineChangedHandler.Add(this, &GuideShowPathTrail::DestroyOnPathChange);
-  subscribed_ = true;
-}
-
-void GuideShowPathTrail::OnDisable() {
-  if (!subscribed_) return;
-  SplineRiderControll::OnSplineChangedHandler.Remove(this, &GuideShowPathTrail::DestroyOnPathChange);
-  subscribed_ = false;
+  Listen(SplineRiderControll::OnSplineChangedHandler, &GuideShowPathTrail::DestroyOnPathChange);
 }
 
 void GuideShowPathTrail::Update() {
@@ -28,7 +21,7 @@ void GuideShowPathTrail::FireTrackers() {
   SplineRiderControll* rider = splineRider.get();
   if (!rider) return;
   if (distanceTravelled < rider->distanceTravelled + 8)
-    distanceTravelled += speedOfTrail * eng::Engine::Current().time().deltaTime();
+    distanceTravelled += speedOfTrail * time().deltaTime();
   else
     ShowVisual(false);
   if (eng::SplinePath* p = rider->CurrentPath())

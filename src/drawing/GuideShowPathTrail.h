@@ -14,7 +14,6 @@ class GuideShowPathTrail : public eng::Behaviour {
   int splineNumber = 0;
 
   void Start() override;
-  void OnDisable() override;
   void Update() override;
 
   void FireTrackers();
@@ -26,5 +25,4 @@ class GuideShowPathTrail : public eng::Behaviour {
 
  private:
   void ShowVisual(bool on);
-  bool subscribed_ = false;
 };

@@ -1,18 +1,10 @@
 #include "drawing/ParticleMasterControll.h"
 
-#include <algorithm>
-
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
+#include "game/GameMath.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
-
-namespace {
-bool Same(const eng::Color& a, const eng::Color& b) {
-  const eng::vec4 d = a.ToVec4() - b.ToVec4();
-  return glm::dot(d, d) < 0.00001f * 0.00001f;
-}
-}  // namespace
 
 void ParticleMasterControll::Awake() {
   allParticleSystems.clear();
@@ -22,20 +14,11 @@ void ParticleMasterControll::Awake() {
 void ParticleMasterControll::SetStartReferences() {
   splineRider = scene()->FindObjectOfType<SplineRiderControll>();
   SetScalableParticle();
-  if (!subscribed_) {
-    GameManager::OnPhaseChangedHandler.Add(this, &ParticleMasterControll::ScaleDownAllSystems);
-    subscribed_ = true;
-  }
-}
-
-void ParticleMasterControll::OnDisable() {
-  if (!subscribed_) return;
-  GameManager::OnPhaseChangedHandler.Remove(this, &ParticleMasterControll::ScaleDownAllSystems);
-  subscribed_ = false;
+  if (!listening()) Listen(GameManager::OnPhaseChangedHandler, &ParticleMasterControll::ScaleDownAllSystems);
 }
 
 void ParticleMasterControll::Update() {
-  if (eng::Engine::Current().input().GetKeyDown(eng::Key::B)) ScaleDownAction();
+  if (engine().input().GetKeyDown(eng::Key::B)) ScaleDownAction();
 }
 
 void ParticleMasterControll::SetScalableParticle() {
@@ -54,7 +37,7 @@ void ParticleMasterControll::BlingScale() {
   if (eng::GameObject* g = lastParticleScalable.get()) {
     const eng::vec3 s = g->transform().localScale();
     g->transform().localScale(s * 2.0f);
-    eng::Engine::Current().tweens().Scale(g, s, 0.2f);
+    engine().tweens().Scale(g, s, 0.2f);
   }
   Invoke("SetScalableParticle", 1.0f);
 }
@@ -67,9 +50,8 @@ eng::Sequence ParticleMasterControll::EndOfTheLineEffect() {
   std::shared_ptr<eng::Material> flash = r->sharedMaterial->Copy();
   flash->color = highlightColor;
   r->material(flash);
-  while (!Same(flash->color, target)) {
-    const float t = std::clamp(eng::Engine::Current().time().deltaTime() * speedColorChange, 0.0f, 1.0f);
-    flash->color = eng::Lerp(flash->color, target, t);
+  while (!SameColor(flash->color, target)) {
+    flash->color = EaseTowards(flash->color, target, time().deltaTime(), speedColorChange);
     co_await eng::NextFrame{};
   }
 }
@@ -80,11 +62,9 @@ void ParticleMasterControll::ScaleDownAction() {
   eng::Ref<ParticleMasterControll> self(this);
   for (auto& entry : allParticleSystems)
     if (eng::ParticleSystem* ps = entry.get())
-      eng::Engine::Current().tweens().Scale(ps->gameObject(), eng::vec3(0.0f), 0.1f, eng::EaseType::Linear,
-                                            [self] {
-                                              if (ParticleMasterControll* m = self.get())
-                                                m->DestroyAllSystems();
-                                            });
+      engine().tweens().Scale(ps->gameObject(), eng::vec3(0.0f), 0.1f, eng::EaseType::Linear, [self] {
+        if (ParticleMasterControll* m = self.get()) m->DestroyAllSystems();
+      });
 }
 
 void ParticleMasterControll::AddMeToList(eng::ParticleSystem* system) {

@@ -23,7 +23,6 @@ class ParticleMasterControll : public eng::Behaviour, public ISetStartReferences
   eng::Ref<eng::GameObject> lastParticleScalable;
 
   void Awake() override;
-  void OnDisable() override;
   void Update() override;
 
   void SetStartReferences() override;
@@ -37,7 +36,4 @@ class ParticleMasterControll : public eng::Behaviour, public ISetStartReferences
   void DestroyAllSystems();
 
   static void Register(eng::TypeRegistry& r);
-
- private:
-  bool subscribed_ = false;
 };

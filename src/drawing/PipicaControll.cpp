@@ -1,9 +1,8 @@
 #include "drawing/PipicaControll.h"
 
-#include <algorithm>
-
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
+#include "game/GameMath.h"
 #include "phases/ColorPickerSPlines.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
@@ -12,16 +11,6 @@
 #include "platform/render/MeshRenderer.h"
 
 using eng::vec3;
-
-namespace {
-float Now() { return eng::Engine::Current().time().time(); }
-float Dt() { return eng::Engine::Current().time().deltaTime(); }
-float Clip01(float t) { return std::clamp(t, 0.0f, 1.0f); }
-bool Same(const eng::Color& a, const eng::Color& b) {
-  const eng::vec4 d = a.ToVec4() - b.ToVec4();
-  return glm::dot(d, d) < 0.00001f * 0.00001f;
-}
-}  // namespace
 
 eng::Transform* PipicaControll::FinalPlace() const {
   eng::GameObject* g = finalPlaceObject_.get();
@@ -33,25 +22,17 @@ void PipicaControll::SetStartReferences() {
   splineRider = scene()->FindObjectOfType<SplineRiderControll>();
   finalPlaceObject_ = scene()->FindWithTag("PipicaFinalLocation");
   finalPlace = FinalPlace();
-  if (!subscribed_) {
-    SplineRiderControll::OnSplineChangedHandler.Add(this, &PipicaControll::TriggerPipicaBlipOnSplineChange);
-    subscribed_ = true;
-  }
+  if (!listening())
+    Listen(SplineRiderControll::OnSplineChangedHandler, &PipicaControll::TriggerPipicaBlipOnSplineChange);
   transform().localPosition(pipicaUpPosition);
   StartCoroutine("PipicaBlip");
-}
-
-void PipicaControll::OnDisable() {
-  if (!subscribed_) return;
-  SplineRiderControll::OnSplineChangedHandler.Remove(this, &PipicaControll::TriggerPipicaBlipOnSplineChange);
-  subscribed_ = false;
 }
 
 void PipicaControll::Update() {
   GameManager* gm = GameManager::_Ins();
   if (!gm || gm->syrupLevelActive || !gm->gameStarted) return;
   finalPlace = FinalPlace();
-  const float now = Now(), dt = Dt();
+  const float now = time().time(), dt = time().deltaTime();
   if (gm->GamePhase() != 0 || finalStarted) {
     if (!finalStarted) {
       finalStarted = true;
@@ -61,13 +42,13 @@ void PipicaControll::Update() {
       rotationDOne = true;
       RotateMe();
     }
-  } else if (eng::Engine::Current().input().GetPointer()) {
+  } else if (engine().input().GetPointer()) {
     const vec3 p = transform().localPosition();
-    transform().localPosition(p + (pipicaDownPosition - p) * Clip01(speedDown * dt));
+    transform().localPosition(EaseTowards(p, pipicaDownPosition, dt, speedDown));
     ableToTrigger = true;
   } else {
     const vec3 p = transform().localPosition();
-    transform().localPosition(p + (pipicaUpPosition - p) * Clip01(speedUp * dt));
+    transform().localPosition(EaseTowards(p, pipicaUpPosition, dt, speedUp));
     if (ableToTrigger) {
       lerpBackTimer = now + 0.01f;
       if (eng::Animator* a = animator.get()) a->SetTrigger("Bling");
@@ -76,7 +57,7 @@ void PipicaControll::Update() {
       if (transform().childCount() > 0) {
         eng::Transform* model = transform().GetChild(0);
         const eng::quat nod = model->localRotation() * glm::angleAxis(glm::radians(5.0f), vec3(1, 0, 0));
-        eng::Engine::Current().tweens().RotateLocal(model->gameObject(), nod, 0.2f, eng::EaseType::OutSine);
+        engine().tweens().RotateLocal(model->gameObject(), nod, 0.2f, eng::EaseType::OutSine);
       }
       Invoke("RotateBack", 1.0f);
       ableToTrigger = false;
@@ -112,8 +93,8 @@ eng::Sequence PipicaControll::PipicaBlip() {
   if (!r || !r->sharedMaterial()) co_return;
   std::shared_ptr<eng::Material> m = r->material();
   m->color = eng::Color::White();
-  while (!Same(m->color, target)) {
-    m->color = eng::Lerp(m->color, target, Clip01(Dt() * speedColorChange));
+  while (!SameColor(m->color, target)) {
+    m->color = EaseTowards(m->color, target, time().deltaTime(), speedColorChange);
     co_await eng::NextFrame{};
   }
 }
@@ -126,19 +107,20 @@ void PipicaControll::TriggerPipicaBlipOnSplineChange() {
 void PipicaControll::GoToTheBasket() {
   eng::GameObject* place = finalPlaceObject_.get();
   if (!place) return;
-  eng::Engine::Current().tweens().Move(gameObject(), place->transform().position(), 0.8f);
+  engine().tweens().Move(gameObject(), place->transform().position(), 0.8f);
   place->tag = "Untagged";
   if (eng::Animator* a = animator.get()) a->SetBool("Final", true);
 }
 
 void PipicaControll::RotateMe() {
-  eng::Engine::Current().tweens().Rotate(gameObject(), eng::EulerDegrees(finalRotation), 0.6f);
+  engine().tweens().Rotate(gameObject(), eng::EulerDegrees(finalRotation), 0.6f);
 }
 
 void PipicaControll::RotateBack() {
   if (transform().childCount() < 1) return;
   eng::Transform* model = transform().GetChild(0);
-  model->localRotation(eng::Nlerp(model->localRotation(), startROtation, Clip01(Dt() * rotateBackSpeed)));
+  model->localRotation(
+      EaseTowards(model->localRotation(), startROtation, time().deltaTime(), rotateBackSpeed));
 }
 
 void PipicaControll::Register(eng::TypeRegistry& r) {

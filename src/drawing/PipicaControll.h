@@ -32,7 +32,6 @@ class PipicaControll : public eng::Behaviour, public ISetStartReferences {
   bool arrived = false;
   bool doneArrived = false;
 
-  void OnDisable() override;
   void Update() override;
 
   void SetStartReferences() override;
@@ -47,5 +46,4 @@ class PipicaControll : public eng::Behaviour, public ISetStartReferences {
  private:
   eng::Transform* FinalPlace() const;
   eng::Ref<eng::GameObject> finalPlaceObject_;
-  bool subscribed_ = false;
 };

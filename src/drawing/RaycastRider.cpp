@@ -20,16 +20,16 @@ void RaycastRider::Update() {
     }
     t.rotation(glm::rotation(glm::normalize(t.right()), glm::normalize(hit.normal)) * t.rotation());
   }
-  if (eng::Engine::Current().input().GetPointer()) {
+  if (engine().input().GetPointer()) {
     eng::Log::Info("ChangingSides");
     speedOfMovement = 30;
     leftRightPosition -= 0.2f;
   }
-  t.position(t.position() + t.forward() * speedOfMovement * eng::Engine::Current().time().deltaTime());
+  t.position(t.position() + t.forward() * speedOfMovement * time().deltaTime());
 }
 
 void RaycastRider::ChangeSides(float minusLeftPlusRight) {
-  const float k = eng::Engine::Current().time().deltaTime() * trackChangeSpeed;
+  const float k = time().deltaTime() * trackChangeSpeed;
   leftRightPosition = leftRightPosition + (minusLeftPlusRight - leftRightPosition) * k;
 }
 

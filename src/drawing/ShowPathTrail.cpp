@@ -3,13 +3,11 @@
 #include "drawing/GuideShowPathTrail.h"
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
+#include "game/SetActive.h"
 #include "platform/core/Engine.h"
 
 namespace {
 constexpr int kTrackers = 5;
-void Show(const eng::Ref<eng::GameObject>& g, bool on) {
-  if (eng::GameObject* o = g.get()) o->SetActive(on);
-}
 }  // namespace
 
 void ShowPathTrail::SetStartReferences() {
@@ -29,32 +27,24 @@ void ShowPathTrail::SetStartReferences() {
   trail01 = transform().childCount() > 0 ? transform().GetChild(0)->gameObject() : nullptr;
   trail02 = transform().childCount() > 1 ? transform().GetChild(1)->gameObject() : nullptr;
   endOfPathInstruction = eng::EndOfPathInstruction::Stop;
-  if (!subscribed_) {
-    SplineRiderControll::OnSplineChangedHandler.Add(this, &ShowPathTrail::OnPathChangedResetDistance);
-    GameManager::OnPhaseTwoStartedHandler.Add(this, &ShowPathTrail::DisableOnPhaseTwo);
-    subscribed_ = true;
+  if (!listening()) {
+    Listen(SplineRiderControll::OnSplineChangedHandler, &ShowPathTrail::OnPathChangedResetDistance);
+    Listen(GameManager::OnPhaseTwoStartedHandler, &ShowPathTrail::DisableOnPhaseTwo);
   }
-  Show(trail01, false);
-  Show(trail02, false);
+  SetActive(trail01, false);
+  SetActive(trail02, false);
   if (path) transform().position(path->GetPointAtDistance(0, endOfPathInstruction));
   StartCoroutine("EnableTrail");
 }
 
-void ShowPathTrail::OnDisable() {
-  if (!subscribed_) return;
-  SplineRiderControll::OnSplineChangedHandler.Remove(this, &ShowPathTrail::OnPathChangedResetDistance);
-  GameManager::OnPhaseTwoStartedHandler.Remove(this, &ShowPathTrail::DisableOnPhaseTwo);
-  subscribed_ = false;
-}
-
 eng::Sequence ShowPathTrail::EnableTrail() {
   co_await eng::WaitSeconds{0.1f};
-  Show(trail01, true);
-  Show(trail02, false);
+  SetActive(trail01, true);
+  SetActive(trail02, false);
 }
 
 void ShowPathTrail::LateUpdate() {
-  const float now = eng::Engine::Current().time().time();
+  const float now = time().time();
   if (nextTracker >= now) return;
   nextTracker = now + 1.0f;
   SplineRiderControll* rider = splineRider.get();
@@ -81,11 +71,11 @@ void ShowPathTrail::OnPathChangedResetDistance() {
 void ShowPathTrail::ExchangePaths() {
   eng::GameObject* a = trail01.get();
   const bool firstActive = a && a->activeSelf();
-  Show(firstActive ? trail01 : trail02, false);
+  SetActive(firstActive ? trail01 : trail02, false);
   SplineRiderControll* rider = splineRider.get();
   if (eng::SplinePath* path = rider ? rider->CurrentPath() : nullptr)
     transform().position(path->GetPointAtDistance(0, eng::EndOfPathInstruction::Stop));
-  Show(firstActive ? trail02 : trail01, true);
+  SetActive(firstActive ? trail02 : trail01, true);
 }
 
 void ShowPathTrail::DisableOnPhaseTwo() { gameObject()->SetActive(false); }

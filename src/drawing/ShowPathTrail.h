@@ -25,7 +25,6 @@ class ShowPathTrail : public eng::Behaviour, public ISetStartReferences {
   eng::Ref<eng::GameObject> trail02;
   eng::EndOfPathInstruction endOfPathInstruction = eng::EndOfPathInstruction::Stop;
 
-  void OnDisable() override;
   void LateUpdate() override;
 
   void SetStartReferences() override;
@@ -35,7 +34,4 @@ class ShowPathTrail : public eng::Behaviour, public ISetStartReferences {
   void DisableOnPhaseTwo();
 
   static void Register(eng::TypeRegistry& r);
-
- private:
-  bool subscribed_ = false;
 };

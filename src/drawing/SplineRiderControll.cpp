@@ -4,6 +4,7 @@
 
 #include "drawing/ParticleMasterControll.h"
 #include "game/GameManager.h"
+#include "game/GameMath.h"
 #include "game/GetPathsFromTemplate.h"
 #include "phases/ColorPickerSPlines.h"
 #include "platform/core/Engine.h"
@@ -18,10 +19,6 @@
 using eng::vec3;
 
 namespace {
-eng::Input& In() { return eng::Engine::Current().input(); }
-float Now() { return eng::Engine::Current().time().time(); }
-float Dt() { return eng::Engine::Current().time().deltaTime(); }
-float Clip01(float t) { return std::clamp(t, 0.0f, 1.0f); }
 void Haptic() { eng::ServiceSet::Get().haptics->Play(eng::HapticKind::LightImpact); }
 
 void SetEmission(eng::ParticleSystem* ps, bool on) {
@@ -37,6 +34,10 @@ void GiveMaterial(eng::ParticleSystem* ps, const std::shared_ptr<eng::Material>&
 
 ColorPickerSPlines* Picker(eng::SplinePath* p) { return p ? p->GetComponent<ColorPickerSPlines>() : nullptr; }
 }  // namespace
+
+eng::Input& SplineRiderControll::In() const { return engine().input(); }
+float SplineRiderControll::Now() const { return time().time(); }
+float SplineRiderControll::Dt() const { return time().deltaTime(); }
 
 eng::SplinePath* SplineRiderControll::CurrentPath() const {
   if (splineCounter < 0 || static_cast<size_t>(splineCounter) >= splinePaths.size()) return nullptr;
@@ -58,10 +59,6 @@ void SplineRiderControll::SetStartReferences() {
   if (gm)
     if (eng::GameObject* drawing = gm->currentSpline.get())
       if (auto* paths = drawing->GetComponent<GetPathsFromTemplate>()) splinePaths = paths->GetPaths();
-  if (eng::SplinePath* p = CurrentPath()) {
-    p->pathUpdated.Add(this, &SplineRiderControll::OnPathChanged);
-    subscribedPath_ = p;
-  }
   if (!drawParticleInUse)
     if (eng::GameObject* g = scene()->FindWithTag("DrawParticleInUse"))
       drawParticleInUse = g->GetComponent<eng::ParticleSystem>();
@@ -84,23 +81,16 @@ void SplineRiderControll::SetStartReferences() {
     }
   }
   roads.clear();
-  if (!subscribed_) {
-    OnSplineChangedHandler.Add(this, &SplineRiderControll::ClearRegionValues);
-    OnLastHandler.Add(this, &SplineRiderControll::ClearRegionValues);
-    subscribed_ = true;
+  if (!listening()) {
+    Listen(OnSplineChangedHandler, &SplineRiderControll::ClearRegionValues);
+    Listen(OnLastHandler, &SplineRiderControll::ClearRegionValues);
   }
   if (eng::SplinePath* p = CurrentPath()) {
+    Listen(p->pathUpdated, &SplineRiderControll::OnPathChanged);
     totalDistanceOfCurrentSpline = p->length();
     oldHit = p->GetPointAtDistance(0, endOfPathInstruction);
   }
   BuildRoad(true);
-}
-
-void SplineRiderControll::OnDisable() {
-  if (!subscribed_) return;
-  OnSplineChangedHandler.Remove(this, &SplineRiderControll::ClearRegionValues);
-  OnLastHandler.Remove(this, &SplineRiderControll::ClearRegionValues);
-  subscribed_ = false;
 }
 
 void SplineRiderControll::Update() {
@@ -150,8 +140,7 @@ void SplineRiderControll::PhaseOneDrawing() {
       OnLastHandler.Invoke();
     }
     if (lastLine) {
-      for (auto& r : roads)
-        if (eng::GameObject* g = r.get()) g->SetActive(false);
+      HideRoads();
     } else {
       RoadBuilderStart();
     }
@@ -199,9 +188,9 @@ float SplineRiderControll::MoveRiderAlongThePath() {
     UseThisToPaint(typeOfPainter, true);
     distanceTravelled += dt * (totalDistanceOfCurrentSpline < 2 ? speed * 0.5f : speed);
     transform().position(path->GetPointAtDistance(distanceTravelled, endOfPathInstruction));
-    transform().rotation(eng::Nlerp(transform().rotation(),
-                                    path->GetRotationAtDistance(distanceTravelled, endOfPathInstruction),
-                                    Clip01(dt * pipicaLerpRotationSpeed)));
+    transform().rotation(EaseTowards(transform().rotation(),
+                                     path->GetRotationAtDistance(distanceTravelled, endOfPathInstruction), dt,
+                                     pipicaLerpRotationSpeed));
   }
   OnDistanceChangedHandler.Invoke(distanceTravelled, true);
   if (!vibrate) {
@@ -243,9 +232,7 @@ bool SplineRiderControll::CheckForTheEndOfTheLine() {
   if (!path || path->length() > distanceTravelled) return false;
   if (eng::Component* t = gText.get()) t->CallMethod("SetGradingText", std::string("You Rock"));
   GameManager* gm = GameManager::_Ins();
-  if (gm && gm->bonusLevel)
-    for (auto& r : roads)
-      if (eng::GameObject* g = r.get()) g->SetActive(false);
+  if (gm && gm->bonusLevel) HideRoads();
   return true;
 }
 
@@ -328,9 +315,9 @@ void SplineRiderControll::MoveRiderByDrawingSPlineSimplifyTestObject() {
     distanceTravelled = 0.1f;
     UseThisToPaint(typeOfPainter, true);
   } else {
-    transform().rotation(eng::Nlerp(transform().rotation(),
-                                    path->GetRotationAtDistance(distanceTravelled, endOfPathInstruction),
-                                    Clip01(dt * pipicaLerpRotationSpeed)));
+    transform().rotation(EaseTowards(transform().rotation(),
+                                     path->GetRotationAtDistance(distanceTravelled, endOfPathInstruction), dt,
+                                     pipicaLerpRotationSpeed));
     drawClampMax = (lastLine || emissionType == 0) ? 1.0f : 0.8f;
     if (totalDistanceOfCurrentSpline < 2) drawClampMax = 0.3f;
     const bool assist = gm && gm->t_drawAssistOn_f_Off && emissionType == 0;
@@ -418,15 +405,24 @@ void SplineRiderControll::SetNewColor(int materialIndex) { SetNewColor(materialI
 
 // ---- Guide roads ----
 
+void SplineRiderControll::HideRoads() {
+  for (auto& r : roads)
+    if (eng::GameObject* g = r.get()) g->SetActive(false);
+}
+
+void SplineRiderControll::RemoveRoadBuilder(eng::SplinePath* path) {
+  if (!path) return;
+  if (auto* old = path->GetComponent<eng::RoadMeshBuilder>()) {
+    old->enabled(false);
+    scene()->Destroy(old);
+  }
+}
+
 void SplineRiderControll::BuildRoad(bool firstLine) {
   eng::SplinePath* path = CurrentPath();
   if (!path) return;
   eng::GameObject* owner = path->gameObject();
-  if (firstLine)
-    if (auto* old = owner->GetComponent<eng::RoadMeshBuilder>()) {
-      old->enabled(false);
-      scene()->Destroy(old);
-    }
+  if (firstLine) RemoveRoadBuilder(path);
   auto* road = owner->AddComponent<eng::RoadMeshBuilder>();
   road->path = path;
   road->roadWidth = 0.1f;
@@ -454,11 +450,7 @@ void SplineRiderControll::BuildRoad(bool firstLine) {
 
 void SplineRiderControll::RoadBuilderStart() {
   if (splineCounter >= 1 && static_cast<size_t>(splineCounter - 1) < splinePaths.size())
-    if (eng::SplinePath* prev = splinePaths[static_cast<size_t>(splineCounter - 1)].get())
-      if (auto* old = prev->GetComponent<eng::RoadMeshBuilder>()) {
-        old->enabled(false);
-        scene()->Destroy(old);
-      }
+    RemoveRoadBuilder(splinePaths[static_cast<size_t>(splineCounter - 1)].get());
   BuildRoad(false);
 }
 

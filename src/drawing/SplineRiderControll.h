@@ -17,6 +17,9 @@
 #include "platform/spline/SplinePath.h"
 
 class ParticleMasterControll;
+namespace eng {
+class Input;
+}
 
 using OnSplineChanged = eng::Event<>;
 using OnLast = eng::Event<>;
@@ -84,7 +87,6 @@ class SplineRiderControll : public eng::Behaviour, public ISetStartReferences {
   static inline OnDistanceChanged OnDistanceChangedHandler;
   static inline OnNotify OnNotifyHandler;
 
-  void OnDisable() override;
   void Update() override;
   void OnTriggerEnter(eng::Collider& other) override;
 
@@ -117,8 +119,12 @@ class SplineRiderControll : public eng::Behaviour, public ISetStartReferences {
   static void Register(eng::TypeRegistry& r);
 
  private:
+  // This component's input and clock, in short.
+  eng::Input& In() const;
+  float Now() const;
+  float Dt() const;
   void BuildRoad(bool firstLine);
-  eng::SplinePath* subscribedPath_ = nullptr;
-  bool subscribed_ = false;
+  void HideRoads();
+  void RemoveRoadBuilder(eng::SplinePath* path);
   eng::Ref<eng::GameObject> marker_;
 };

@@ -11,21 +11,13 @@ constexpr int kOff = 0;
 }  // namespace
 
 void CameraManagment::OnEnable() {
-  if (subscribed_) return;
-  GameManager::OnPhaseThreeStartedHandler.Add(this, &CameraManagment::InvokeCameraChange);
-  subscribed_ = true;
-}
-
-void CameraManagment::OnDisable() {
-  if (!subscribed_) return;
-  GameManager::OnPhaseThreeStartedHandler.Remove(this, &CameraManagment::InvokeCameraChange);
-  subscribed_ = false;
+  Listen(GameManager::OnPhaseThreeStartedHandler, &CameraManagment::InvokeCameraChange);
 }
 
 void CameraManagment::Update() {
   eng::GameObject* zoom = zoomInCamera.get();
   if (!zoom) return;
-  const bool touched = eng::Engine::Current().input().GetPointer();
+  const bool touched = engine().input().GetPointer();
   if (zoom->activeSelf() != touched) zoom->SetActive(touched);
 }
 
@@ -50,8 +42,7 @@ void CameraManagment::MoveToNextWorld() {
   eng::GameObject* holder = cameraHolder.get();
   eng::GameObject* target = w ? w->cameraPosition.get() : nullptr;
   if (holder && target)
-    eng::Engine::Current().tweens().Move(holder, target->transform().position(), 2.0f,
-                                         eng::EaseType::InOutQuad);
+    engine().tweens().Move(holder, target->transform().position(), 2.0f, eng::EaseType::InOutQuad);
   started1 = false;
   started2 = false;
   if (eng::VirtualCamera* c = camPhase3.get()) c->Priority(kOff);

@@ -17,7 +17,6 @@ class CameraManagment : public eng::Behaviour {
   bool started2 = false;
 
   void OnEnable() override;
-  void OnDisable() override;
   void Update() override;
 
   void ChangeCameraPriorityPhase3();
@@ -26,7 +25,4 @@ class CameraManagment : public eng::Behaviour {
   void MoveToNextWorld();
 
   static void Register(eng::TypeRegistry& r);
-
- private:
-  bool subscribed_ = false;
 };

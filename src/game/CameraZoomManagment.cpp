@@ -18,19 +18,9 @@ void SetPriority(const eng::Ref<eng::VirtualCamera>& c, int p) {
 }  // namespace
 
 void CameraZoomManagment::OnEnable() {
-  if (subscribed_) return;
-  SplineRiderControll::OnSplineChangedHandler.Add(this, &CameraZoomManagment::ChangeCameraTargets);
-  SplineRiderControll::OnLastHandler.Add(this, &CameraZoomManagment::LastSpline);
-  GameManager::OnPhaseChangedHandler.Add(this, &CameraZoomManagment::NoZoomLastSpline);
-  subscribed_ = true;
-}
-
-void CameraZoomManagment::OnDisable() {
-  if (!subscribed_) return;
-  SplineRiderControll::OnSplineChangedHandler.Remove(this, &CameraZoomManagment::ChangeCameraTargets);
-  SplineRiderControll::OnLastHandler.Remove(this, &CameraZoomManagment::LastSpline);
-  GameManager::OnPhaseChangedHandler.Remove(this, &CameraZoomManagment::NoZoomLastSpline);
-  subscribed_ = false;
+  Listen(SplineRiderControll::OnSplineChangedHandler, &CameraZoomManagment::ChangeCameraTargets);
+  Listen(SplineRiderControll::OnLastHandler, &CameraZoomManagment::LastSpline);
+  Listen(GameManager::OnPhaseChangedHandler, &CameraZoomManagment::NoZoomLastSpline);
 }
 
 void CameraZoomManagment::Start() {
@@ -46,7 +36,7 @@ void CameraZoomManagment::ChangeCameraTargets() {
   SplineRiderControll* rider = splineRider.get();
   eng::Transform* frame = rider ? rider->GetCurrentSpline() : nullptr;
   if (eng::GameObject* target = cameraZOomTarget.get(); target && frame)
-    eng::Engine::Current().tweens().Move(target, frame->position(), 1.0f);
+    engine().tweens().Move(target, frame->position(), 1.0f);
   Invoke("ZoomFocusCamera", 0.2f);
 }
 
@@ -55,8 +45,7 @@ void CameraZoomManagment::ZoomFocusCamera() { SetPriority(zoomCameraHighZoom, kT
 void CameraZoomManagment::LastSpline() { Invoke("ZoomOutOnLastSpline", 0.5f); }
 
 void CameraZoomManagment::ZoomOutOnLastSpline() {
-  if (eng::GameObject* target = cameraZOomTarget.get())
-    eng::Engine::Current().tweens().Move(target, eng::vec3(0.0f), 1.0f);
+  if (eng::GameObject* target = cameraZOomTarget.get()) engine().tweens().Move(target, eng::vec3(0.0f), 1.0f);
   if (eng::VirtualCamera* low = zoomCameraLowZoom.get()) low->fieldOfView = kLastLineFieldOfView;
   SetPriority(zoomCameraHighZoom, kOff);
 }

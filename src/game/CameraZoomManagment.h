@@ -18,7 +18,6 @@ class CameraZoomManagment : public eng::Behaviour {
   eng::Ref<SplineRiderControll> splineRider;
 
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
 
   void ChangeCameraTargets();
@@ -28,7 +27,4 @@ class CameraZoomManagment : public eng::Behaviour {
   void NoZoomLastSpline();
 
   static void Register(eng::TypeRegistry& r);
-
- private:
-  bool subscribed_ = false;
 };

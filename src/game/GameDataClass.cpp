@@ -6,10 +6,6 @@
 #include "platform/store/KeyValueStore.h"
 #include "ui/UIControll.h"
 
-namespace {
-eng::KeyValueStore& Store() { return eng::Engine::Current().store(); }
-}  // namespace
-
 void PancakeItem::Register(eng::TypeRegistry& r) {
   r.Record<PancakeItem>("PancakeItem")
       .field("Name", &PancakeItem::Name)
@@ -18,113 +14,82 @@ void PancakeItem::Register(eng::TypeRegistry& r) {
       .field("finalPancake", &PancakeItem::finalPancake);
 }
 
-void GameDataClass::Level(int v) {
-  level = v;
-  Store().SetInt("Level", v);
-}
-void GameDataClass::CurrentKitchen(int v) {
-  currentKitchen = v;
-  Store().SetInt("CurrentKitchen", v);
-}
-void GameDataClass::BonusLevel(int v) {
-  bonusLevel = v;
-  Store().SetInt("BonusLevel", v);
-}
-void GameDataClass::StackingLevel(int v) {
-  stackingLevel = v;
-  Store().SetInt("StackingLevel", v);
-}
+void GameDataClass::Level(int v) { level.Set(engine().store(), v); }
+void GameDataClass::CurrentKitchen(int v) { currentKitchen.Set(engine().store(), v); }
+void GameDataClass::BonusLevel(int v) { bonusLevel.Set(engine().store(), v); }
+void GameDataClass::StackingLevel(int v) { stackingLevel.Set(engine().store(), v); }
 void GameDataClass::StarsCount(int v) {
-  starsCount = v;
-  Store().SetInt("StarsCount", v);
+  starsCount.Set(engine().store(), v);
   if (GameManager* gm = GameManager::_Ins())
     if (UIControll* ui = gm->uIControll.get()) ui->UpdateCrystalsCountInShop();
 }
-void GameDataClass::OrderProgression(int v) {
-  orderProgression = v;
-  Store().SetInt("OrderProgression", v);
-}
-void GameDataClass::PanLevel(int v) {
-  panLevel = v;
-  Store().SetInt("PanLevel", v);
-}
-void GameDataClass::ChestKeys(int v) {
-  chestKeys = v;
-  Store().SetInt("ChestKeys", v);
-}
+void GameDataClass::OrderProgression(int v) { orderProgression.Set(engine().store(), v); }
+void GameDataClass::PanLevel(int v) { panLevel.Set(engine().store(), v); }
+void GameDataClass::ChestKeys(int v) { chestKeys.Set(engine().store(), v); }
 void GameDataClass::RewardJuice(float v) {
-  rewardJuiceOld = rewardJuice;
-  rewardJuice = v;
-  Store().SetFloat("RewardJuice", v);
+  rewardJuiceOld = rewardJuice.value;
+  rewardJuice.Set(engine().store(), v);
 }
 void GameDataClass::RewardUnlocked(int v) {
-  rewardUnlocked = v;
-  Store().SetInt("RewardUnlocked", v);
-  rewardJuice = 0;  // in memory only: the stored fill stays until the next load
+  rewardUnlocked.Set(engine().store(), v);
+  rewardJuice.value = 0;  // in memory only: the stored fill stays until the next load
 }
 std::string GameDataClass::ChosenItem() {
-  if (chosenItem.empty()) chosenItem = "00";
-  return chosenItem;
+  if (chosenItem.value.empty()) chosenItem.value = "00";
+  return chosenItem.value;
 }
 void GameDataClass::ChosenItem(const std::string& v) {
-  chosenItem = v;
-  Store().SetString("ChosenItem", v);
-  Store().SetInt("shopItem_" + v, 1);
+  chosenItem.Set(engine().store(), v);
+  engine().store().SetInt("shopItem_" + v, 1);
   OnChosenItemChanged.Invoke();
 }
 std::string GameDataClass::ChosenPan() {
-  if (chosenPan.empty()) chosenPan = "00";
-  return chosenPan;
+  if (chosenPan.value.empty()) chosenPan.value = "00";
+  return chosenPan.value;
 }
 void GameDataClass::ChosenPan(const std::string& v) {
-  chosenPan = v;
-  Store().SetString("ChosenPan", v);
+  chosenPan.Set(engine().store(), v);
   // "0N" (earned) and "3N" (from the shop) name the same pan. A shorter id
   // names no pan: nothing to mark as owned.
-  if (v.size() >= 2) Store().SetInt(std::string("shopItem_3") + v[1], 1);
+  if (v.size() >= 2) engine().store().SetInt(std::string("shopItem_3") + v[1], 1);
 }
-void GameDataClass::HAPTIC_1ON_0OFF(int v) {
-  haptic = v;
-  Store().SetInt("HAPTIC_1ON_0OFF", v);
-}
-void GameDataClass::WorldCount(int v) {
-  worldCount = v;
-  Store().SetInt("WorldCount", v);
-}
+void GameDataClass::HAPTIC_1ON_0OFF(int v) { haptic.Set(engine().store(), v); }
+void GameDataClass::WorldCount(int v) { worldCount.Set(engine().store(), v); }
 
 void GameDataClass::Awake() {
-  eng::KeyValueStore& s = Store();
+  eng::KeyValueStore& s = engine().store();
   if (s.GetInt("FirstPlay") == 0) {
     s.SetInt("FirstPlay", 1);
-    s.SetInt("HAPTIC_1ON_0OFF", 1);
-    s.SetInt("WorldCount", 0);
+    haptic.Set(s, 1);
+    worldCount.Set(s, 0);
     s.SetString("lastSpinWheel", eng::DateTime::Now().ToText());
   }
   LoadGame();
-  WorldCount(level / 4);
-  rewardJuiceOld = rewardJuice;
+  WorldCount(level.value / 4);
+  rewardJuiceOld = rewardJuice.value;
 }
 
+// Fields only: loading runs no setter's side effects.
 void GameDataClass::LoadGame() {
-  eng::KeyValueStore& s = Store();
-  level = s.GetInt("Level");
+  const eng::KeyValueStore& s = engine().store();
+  level.Load(s);
   SaveGame();
-  rewardJuice = s.GetFloat("RewardJuice");
-  rewardUnlocked = s.GetInt("RewardUnlocked");
-  chosenItem = s.GetString("ChosenItem");
-  currentKitchen = s.GetInt("CurrentKitchen");
-  stackingLevel = s.GetInt("StackingLevel");
-  bonusLevel = s.GetInt("BonusLevel");
-  starsCount = s.GetInt("StarsCount");
-  orderProgression = s.GetInt("OrderProgression");
-  panLevel = s.GetInt("PanLevel");
-  chosenPan = s.GetString("ChosenPan");
-  chestKeys = s.GetInt("ChestKeys");
-  haptic = s.GetInt("HAPTIC_1ON_0OFF");
-  worldCount = s.GetInt("WorldCount");
+  rewardJuice.Load(s);
+  rewardUnlocked.Load(s);
+  chosenItem.Load(s);
+  currentKitchen.Load(s);
+  stackingLevel.Load(s);
+  bonusLevel.Load(s);
+  starsCount.Load(s);
+  orderProgression.Load(s);
+  panLevel.Load(s);
+  chosenPan.Load(s);
+  chestKeys.Load(s);
+  haptic.Load(s);
+  worldCount.Load(s);
 }
 
-void GameDataClass::SaveGame() { Store().SetInt("Level", level); }
+void GameDataClass::SaveGame() { level.Store(engine().store()); }
 
 void GameDataClass::Register(eng::TypeRegistry& r) {
   r.Component<GameDataClass>("GameDataClass")

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "game/PancakeItem.h"
+#include "game/SavedValue.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
 #include "platform/core/TypeRegistry.h"
@@ -35,33 +36,33 @@ class GameDataClass : public eng::Behaviour {
   eng::Event<> OnChosenItemChanged;
 
   // Saved properties: getters read memory, setters store at once.
-  int Level() const { return level; }
+  int Level() const { return level.value; }
   void Level(int v);
-  int CurrentKitchen() const { return currentKitchen; }
+  int CurrentKitchen() const { return currentKitchen.value; }
   void CurrentKitchen(int v);
-  int BonusLevel() const { return bonusLevel; }
+  int BonusLevel() const { return bonusLevel.value; }
   void BonusLevel(int v);
-  int StackingLevel() const { return stackingLevel; }
+  int StackingLevel() const { return stackingLevel.value; }
   void StackingLevel(int v);
-  int StarsCount() const { return starsCount; }
+  int StarsCount() const { return starsCount.value; }
   void StarsCount(int v);
-  int OrderProgression() const { return orderProgression; }
+  int OrderProgression() const { return orderProgression.value; }
   void OrderProgression(int v);
-  int PanLevel() const { return panLevel; }
+  int PanLevel() const { return panLevel.value; }
   void PanLevel(int v);
-  int ChestKeys() const { return chestKeys; }
+  int ChestKeys() const { return chestKeys.value; }
   void ChestKeys(int v);
-  float RewardJuice() const { return rewardJuice; }
+  float RewardJuice() const { return rewardJuice.value; }
   void RewardJuice(float v);
-  int RewardUnlocked() const { return rewardUnlocked; }
+  int RewardUnlocked() const { return rewardUnlocked.value; }
   void RewardUnlocked(int v);
   std::string ChosenItem();
   void ChosenItem(const std::string& v);
   std::string ChosenPan();
   void ChosenPan(const std::string& v);
-  int HAPTIC_1ON_0OFF() const { return haptic; }
+  int HAPTIC_1ON_0OFF() const { return haptic.value; }
   void HAPTIC_1ON_0OFF(int v);
-  int WorldCount() const { return worldCount; }
+  int WorldCount() const { return worldCount.value; }
   void WorldCount(int v);
 
   void Awake() override;
@@ -70,21 +71,22 @@ class GameDataClass : public eng::Behaviour {
 
   static void Register(eng::TypeRegistry& r);
 
-  // Backing fields; the game manager raises `level` directly, then SaveGame.
-  int level = 0;
+  // Backing values with their keys; the game manager raises `level`
+  // directly, then SaveGame.
+  SavedValue<int> level{"Level"};
 
  private:
-  int currentKitchen = 0;
-  int bonusLevel = 0;
-  int stackingLevel = 0;
-  int starsCount = 0;
-  int orderProgression = 0;
-  int panLevel = 0;
-  int chestKeys = 0;
-  float rewardJuice = 0;
-  int rewardUnlocked = 0;
-  std::string chosenItem = "00";
-  std::string chosenPan;
-  int haptic = 0;
-  int worldCount = 0;
+  SavedValue<int> currentKitchen{"CurrentKitchen"};
+  SavedValue<int> bonusLevel{"BonusLevel"};
+  SavedValue<int> stackingLevel{"StackingLevel"};
+  SavedValue<int> starsCount{"StarsCount"};
+  SavedValue<int> orderProgression{"OrderProgression"};
+  SavedValue<int> panLevel{"PanLevel"};
+  SavedValue<int> chestKeys{"ChestKeys"};
+  SavedValue<float> rewardJuice{"RewardJuice"};
+  SavedValue<int> rewardUnlocked{"RewardUnlocked"};
+  SavedValue<std::string> chosenItem{"ChosenItem", "00"};
+  SavedValue<std::string> chosenPan{"ChosenPan"};
+  SavedValue<int> haptic{"HAPTIC_1ON_0OFF"};
+  SavedValue<int> worldCount{"WorldCount"};
 };

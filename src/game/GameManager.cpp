@@ -5,6 +5,7 @@
 #include "game/CameraZoomManagment.h"
 #include "game/GetPathsFromTemplate.h"
 #include "game/SessionInfo.h"
+#include "game/SetActive.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/services/Services.h"
@@ -20,10 +21,6 @@ namespace {
 constexpr float kWorldSpacing = 30.0f;
 constexpr float kBakingDelay = 0.9f;
 constexpr float kVibrationGap = 0.15f;
-
-void SetActive(const eng::Ref<eng::GameObject>& g, bool on) {
-  if (eng::GameObject* o = g.get()) o->SetActive(on);
-}
 }  // namespace
 
 // ---- Lifecycle ----
@@ -50,7 +47,7 @@ void GameManager::OnEnable() {
   SetupGamePhaseOne();
 }
 
-void GameManager::Update() { levelTimer += eng::Engine::Current().time().deltaTime(); }
+void GameManager::Update() { levelTimer += time().deltaTime(); }
 
 // ---- Phases ----
 
@@ -64,7 +61,7 @@ void GameManager::GamePhase(int value) {
 }
 
 void GameManager::StartPhaseTwo() {
-  bakingTime = eng::Engine::Current().time().time() + kBakingDelay;
+  bakingTime = time().time() + kBakingDelay;
   OnPhaseChangedHandler.Invoke();
   OnPhaseTwoStartedHandler.Invoke();
 }
@@ -127,6 +124,24 @@ void GameManager::HandOverPaths() {
   if (rider && paths) rider->splinePaths = paths->GetPaths();
 }
 
+// The drawing comes first: the world's rider sets itself up from it while
+// the world is being created.
+void GameManager::SpawnLevel(const eng::TemplateRef* drawing, const eng::TemplateRef* world,
+                             const eng::vec3& worldAt) {
+  if (drawing) currentSpline = Spawn(*drawing, GetNextSpawnPosition());
+  if (world) currentWorld = Spawn(*world, worldAt);
+  HandOverPaths();
+  if (currentWorld) sessionWorlds.push_back(currentWorld);
+}
+
+// Written once, already wrapped, so the store never holds a kitchen past the list.
+void GameManager::NextKitchen() {
+  GameDataClass* data = gameData.get();
+  if (!data) return;
+  const int next = data->CurrentKitchen() + 1;
+  data->CurrentKitchen(next >= static_cast<int>(theWorldsToSpawn.size()) ? 0 : next);
+}
+
 void GameManager::SetupGamePhaseOne() {
   levelTimer = 0;
   GetSpawnLevel();
@@ -154,14 +169,11 @@ void GameManager::SetupGamePhaseOne() {
     return;
   }
   if (!data || data->BonusLevel() != 0 || spawnlevel <= 0) {
-    const vec3 at(worldCounter * kWorldSpacing, 0, 0);
-    if (spawnlevel >= 0 && static_cast<size_t>(spawnlevel) < currentPancakeDataList.size())
-      currentSpline = Spawn(currentPancakeDataList[static_cast<size_t>(spawnlevel)].splinePancake, at);
-    if (data && data->CurrentKitchen() >= 0 &&
-        static_cast<size_t>(data->CurrentKitchen()) < theWorldsToSpawn.size())
-      currentWorld = Spawn(theWorldsToSpawn[static_cast<size_t>(data->CurrentKitchen())], vec3(0));
-    HandOverPaths();
-    if (currentWorld) sessionWorlds.push_back(currentWorld);
+    const bool drawn = spawnlevel >= 0 && static_cast<size_t>(spawnlevel) < currentPancakeDataList.size();
+    const bool known = data && data->CurrentKitchen() >= 0 &&
+                       static_cast<size_t>(data->CurrentKitchen()) < theWorldsToSpawn.size();
+    SpawnLevel(drawn ? &currentPancakeDataList[static_cast<size_t>(spawnlevel)].splinePancake : nullptr,
+               known ? &theWorldsToSpawn[static_cast<size_t>(data->CurrentKitchen())] : nullptr, vec3(0));
     if (data) {
       data->BonusLevel(1);
       data->StackingLevel(1);
@@ -178,28 +190,24 @@ void GameManager::SetupGamePhaseOne() {
 void GameManager::SetupBonusLevel() {
   levelFinished = false;
   GameDataClass* data = gameData.get();
+  const eng::TemplateRef* drawing = nullptr;
   if (data && !data->SplineSyrupItems.empty()) {
-    const int pick =
-        eng::Engine::Current().random().Range(0, static_cast<int>(data->SplineSyrupItems.size()));
-    currentSpline = Spawn(data->SplineSyrupItems[static_cast<size_t>(pick)].splinePancake,
-                          vec3(worldCounter * kWorldSpacing, 0, 0));
+    const int pick = engine().random().Range(0, static_cast<int>(data->SplineSyrupItems.size()));
+    drawing = &data->SplineSyrupItems[static_cast<size_t>(pick)].splinePancake;
   }
-  if (!bonusWorldToSpawn.empty()) currentWorld = Spawn(bonusWorldToSpawn[0], vec3(0));
-  HandOverPaths();
-  if (currentWorld) sessionWorlds.push_back(currentWorld);
+  SpawnLevel(drawing, bonusWorldToSpawn.empty() ? nullptr : &bonusWorldToSpawn[0], vec3(0));
 }
 
 void GameManager::SetupPancakesStacking() {
-  GameDataClass* data = gameData.get();
-  if (data) data->CurrentKitchen(data->CurrentKitchen() + 1);
+  NextKitchen();
   levelFinished = false;
   if (!syrupLevelActive) gamePhase = 0;
-  if (data && data->CurrentKitchen() >= static_cast<int>(theWorldsToSpawn.size())) data->CurrentKitchen(0);
+  // The stacking world brings its own content: no drawing, no paths.
   if (!syrupPancakeWorldToSpawn.empty()) {
-    currentWorld = Spawn(syrupPancakeWorldToSpawn[0], vec3(worldCounter * kWorldSpacing, 0, 0));
+    currentWorld = Spawn(syrupPancakeWorldToSpawn[0], GetNextSpawnPosition());
     if (currentWorld) sessionWorlds.push_back(currentWorld);
   }
-  if (data) data->StackingLevel(0);
+  if (GameDataClass* data = gameData.get()) data->StackingLevel(0);
 }
 
 eng::vec3 GameManager::GetNextSpawnPosition() const { return {worldCounter * kWorldSpacing, 0, 0}; }
@@ -224,7 +232,7 @@ void GameManager::OnPankakeFlippedInvoker() {
   levelIncreased = true;
   GameDataClass* data = gameData.get();
   if (data) {
-    data->level += 1;
+    data->level.value += 1;
     data->SaveGame();
   }
   GetSpawnLevel();
@@ -256,13 +264,13 @@ void GameManager::StartPhaseThree() {
     ++worldCounter;
     SetupPancakesStacking();
   } else {
-    eng::Engine::Current().LoadScene(0);
+    engine().LoadScene(0);
     levelFinished = false;
   }
 }
 
 void GameManager::RestartLevel() {
-  eng::Engine::Current().LoadScene(0);
+  engine().LoadScene(0);
   levelFinished = false;
 }
 
@@ -273,23 +281,22 @@ void GameManager::StartTheGame() {
 
 void GameManager::InvokedRestartAndLevelUp() {
   eng::Log::Info("Restart level start");
-  GameDataClass* data = gameData.get();
-  if (data) {
-    data->CurrentKitchen(data->CurrentKitchen() + 1);
-    if (data->CurrentKitchen() >= static_cast<int>(theWorldsToSpawn.size())) data->CurrentKitchen(0);
-  }
+  NextKitchen();
   if (!syrupLevelActive) gamePhase = 0;
-  const vec3 at(worldCounter * kWorldSpacing, 0, 0);
-  if (!syrupPancakeWorldToSpawn.empty()) currentWorld = Spawn(syrupPancakeWorldToSpawn[0], at);
-  if (data && !data->SplineSyrupItems.empty())
-    currentSpline = Spawn(data->SplineSyrupItems[0].splinePancake, at);
-  HandOverPaths();
-  if (currentWorld) sessionWorlds.push_back(currentWorld);
+  GameDataClass* data = gameData.get();
+  SpawnLevel(data && !data->SplineSyrupItems.empty() ? &data->SplineSyrupItems[0].splinePancake : nullptr,
+             syrupPancakeWorldToSpawn.empty() ? nullptr : &syrupPancakeWorldToSpawn[0],
+             GetNextSpawnPosition());
   OnLevelStartedHandler.Invoke();
   if (AnalyticsManager* a = _analyticsManager.get()) a->Track_Analytic_Level_Started();
 }
 
 // ---- Rewards ----
+
+void GameManager::PayStars(int amount) {
+  if (GameDataClass* data = gameData.get()) data->StarsCount(data->StarsCount() + amount);
+  if (UIControll* ui = uIControll.get()) ui->UpdateStarsDisplay();
+}
 
 void GameManager::HandleShopSelection(ZolvoSauce::ShopSelectionEventData eventData) {
   GameDataClass* data = gameData.get();
@@ -302,12 +309,10 @@ void GameManager::HandleShopSelection(ZolvoSauce::ShopSelectionEventData eventDa
 }
 
 void GameManager::HandleSpinWheelReward(ZolvoSauce::SpinWheelReward rewardData) {
-  GameDataClass* data = gameData.get();
   if (rewardData.name == "Pen") {
     if (auto* shop = shopRef.get()) shop->InstaUnlockRandomItem(0);
   } else if (rewardData.name == "Stars") {
-    if (data) data->StarsCount(data->StarsCount() + rewardData.amount);
-    if (UIControll* ui = uIControll.get()) ui->UpdateStarsDisplay();
+    PayStars(rewardData.amount);
   } else {
     eng::Log::Error("Unknown wheel reward.");
   }
@@ -331,8 +336,7 @@ void GameManager::HandleChestReward(ZolvoSauce::ChestRewardInstance rewardData) 
       }
     }
   } else if (name == "Stars") {
-    if (data) data->StarsCount(data->StarsCount() + rewardData.amount);
-    if (UIControll* ui = uIControll.get()) ui->UpdateStarsDisplay();
+    PayStars(rewardData.amount);
   } else {
     eng::Log::Error("Unknown chest room reward (" + name + ").");
   }
@@ -369,7 +373,7 @@ void GameManager::TurnOnOFFVibration(int vibration) {
 }
 
 void GameManager::DrawVibrate() {
-  const float now = eng::Engine::Current().time().time();
+  const float now = time().time();
   if (now > nextVib) {
     nextVib = now + kVibrationGap;
     eng::ServiceSet::Get().haptics->Play(eng::HapticKind::LightImpact);
@@ -382,7 +386,7 @@ void GameManager::VibrateShopButtonClick() {
   eng::ServiceSet::Get().haptics->Play(eng::HapticKind::Selection);
 }
 
-void GameManager::DeleteAllSavedKeys() { eng::Engine::Current().store().DeleteAll(); }
+void GameManager::DeleteAllSavedKeys() { engine().store().DeleteAll(); }
 
 void GameManager::Register(eng::TypeRegistry& r) {
   r.Enum<ABTesting>(

@@ -127,6 +127,9 @@ class GameManager : public eng::Behaviour {
   const std::vector<PancakeItem>* ListFor(ABTesting type) const;
   eng::GameObject* Spawn(const eng::TemplateRef& t, const eng::vec3& position);
   void HandOverPaths();
+  void SpawnLevel(const eng::TemplateRef* drawing, const eng::TemplateRef* world, const eng::vec3& worldAt);
+  void NextKitchen();
+  void PayStars(int amount);
   void HandleShopSelection(ZolvoSauce::ShopSelectionEventData eventData);
   void HandleSpinWheelReward(ZolvoSauce::SpinWheelReward rewardData);
   void HandleChestReward(ZolvoSauce::ChestRewardInstance rewardData);

@@ -20,3 +20,9 @@ inline eng::quat EaseTowards(const eng::quat& from, const eng::quat& to, float d
 inline eng::Color EaseTowards(const eng::Color& from, const eng::Color& to, float dt, float rate) {
   return eng::Lerp(from, to, Clip01(dt * rate));
 }
+
+// Colours this close count as equal, so an eased approach of a colour ends.
+inline bool SameColor(const eng::Color& a, const eng::Color& b) {
+  const eng::vec4 d = a.ToVec4() - b.ToVec4();
+  return glm::dot(d, d) < 0.00001f * 0.00001f;
+}

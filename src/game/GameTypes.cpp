@@ -59,13 +59,9 @@
 namespace game {
 
 void RegisterGameTypes() {
-  static bool done = false;
-  if (done) return;
-  done = true;
   eng::TypeRegistry& r = eng::TypeRegistry::Get();
   RegisterDrawingGameTypes();
   eng::ConsentRecord::Register(r);
-  // Records and enumerations first: component fields refer to them.
   PancakeItem::Register(r);
   ZolvoSauce::ShopItemData::Register(r);
   ZolvoSauce::SpinWheelReward::Register(r);

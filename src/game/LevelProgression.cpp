@@ -4,19 +4,11 @@
 #include "game/GameManager.h"
 #include "ui/UIControll.h"
 
+// Listens from Awake on, not again after a disable.
 void LevelProgression::Awake() {
-  GameManager::OnLevelStartedHandler.Add(this, &LevelProgression::GetCurrentSplineRider);
-  SplineRiderControll::OnDistanceChangedHandler.Add(this, &LevelProgression::UpdateLevelProgression);
-  SplineRiderControll::OnSplineChangedHandler.Add(this, &LevelProgression::SplineChanged);
-  subscribed_ = true;
-}
-
-void LevelProgression::OnDisable() {
-  if (!subscribed_) return;
-  subscribed_ = false;
-  GameManager::OnLevelStartedHandler.Remove(this, &LevelProgression::GetCurrentSplineRider);
-  SplineRiderControll::OnDistanceChangedHandler.Remove(this, &LevelProgression::UpdateLevelProgression);
-  SplineRiderControll::OnSplineChangedHandler.Remove(this, &LevelProgression::SplineChanged);
+  Listen(GameManager::OnLevelStartedHandler, &LevelProgression::GetCurrentSplineRider);
+  Listen(SplineRiderControll::OnDistanceChangedHandler, &LevelProgression::UpdateLevelProgression);
+  Listen(SplineRiderControll::OnSplineChangedHandler, &LevelProgression::SplineChanged);
 }
 
 void LevelProgression::Fill() {

@@ -15,7 +15,6 @@ class LevelProgression : public eng::Behaviour {
   eng::Ref<SplineRiderControll> splineRider;
 
   void Awake() override;
-  void OnDisable() override;
 
   void GetCurrentSplineRider();
   void SplineChanged();
@@ -25,5 +24,4 @@ class LevelProgression : public eng::Behaviour {
 
  private:
   void Fill();
-  bool subscribed_ = false;
 };

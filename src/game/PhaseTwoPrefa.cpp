@@ -4,15 +4,7 @@
 #include "platform/core/Template.h"
 
 void PhaseTwoPrefa::OnEnable() {
-  if (subscribed_) return;
-  GameManager::OnPhaseChangedHandler.Add(this, &PhaseTwoPrefa::ActivateBakedModel);
-  subscribed_ = true;
-}
-
-void PhaseTwoPrefa::OnDisable() {
-  if (!subscribed_) return;
-  GameManager::OnPhaseChangedHandler.Remove(this, &PhaseTwoPrefa::ActivateBakedModel);
-  subscribed_ = false;
+  Listen(GameManager::OnPhaseChangedHandler, &PhaseTwoPrefa::ActivateBakedModel);
 }
 
 void PhaseTwoPrefa::ActivateBakedModel() {

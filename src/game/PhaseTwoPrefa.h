@@ -9,11 +9,7 @@ class PhaseTwoPrefa : public eng::Behaviour {
   bool pancakeBaked = false;
 
   void OnEnable() override;
-  void OnDisable() override;
   void ActivateBakedModel();
 
   static void Register(eng::TypeRegistry& r);
-
- private:
-  bool subscribed_ = false;
 };

@@ -8,17 +8,17 @@
 #include "platform/store/KeyValueStore.h"
 
 void OnOfInstructions::Update() {
-  const bool show = enableInstruction && !eng::Engine::Current().input().GetPointer();
+  const bool show = enableInstruction && !engine().input().GetPointer();
   auto& children = gameObject()->children();
   for (size_t i = 0; i < children.size() && i < 2; ++i) children[i]->SetActive(show);
 }
 
-void TimeScaleChange::OnEnable() { eng::Engine::Current().time().timeScale(0); }
-void TimeScaleChange::OnDisable() { eng::Engine::Current().time().timeScale(1); }
+void TimeScaleChange::OnEnable() { time().timeScale(0); }
+void TimeScaleChange::OnDisable() { time().timeScale(1); }
 
-void TargetFramerate::Awake() { eng::Engine::Current().time().targetFrameRate(60); }
+void TargetFramerate::Awake() { time().targetFrameRate(60); }
 
-void DebugCanvas::ClearPreffs() { eng::Engine::Current().store().DeleteAll(); }
+void DebugCanvas::ClearPreffs() { engine().store().DeleteAll(); }
 
 void DebugCanvas::PassLevel() {
   GameManager* gm = GameManager::_Ins();

@@ -6,6 +6,7 @@
 #include "drawing/ShowPathTrail.h"
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
+#include "game/SetActive.h"
 #include "phases/AnimateMe.h"
 #include "platform/render/MeshRenderer.h"
 #include "ui/EffectsManager.h"
@@ -17,18 +18,12 @@ std::shared_ptr<eng::Texture> PaperTexture(eng::Animator* paper) {
   auto m = r ? r->sharedMaterial() : nullptr;
   return m ? m->mainTexture : nullptr;
 }
-void Show(const eng::Ref<eng::GameObject>& g, bool on) {
-  if (eng::GameObject* o = g.get()) o->SetActive(on);
-}
 }  // namespace
 
 void TheWorld::OnEnable() {
   if (started_) {
     // Enabled again after a deactivation: listen again.
-    if (!syrupLevel && !subscribed_) {
-      GameManager::OnPhaseThreeStartedHandler.Add(this, &TheWorld::DeactivateScriptsForMe);
-      subscribed_ = true;
-    }
+    if (!syrupLevel) Listen(GameManager::OnPhaseThreeStartedHandler, &TheWorld::DeactivateScriptsForMe);
     return;
   }
   started_ = true;
@@ -36,25 +31,17 @@ void TheWorld::OnEnable() {
   const float x = gm ? gm->GetNextSpawnPosition().x : 0.0f;
   transform().position({x, startPositionSelf.y, startPositionSelf.z});
   if (!syrupLevel) {
-    GameManager::OnPhaseThreeStartedHandler.Add(this, &TheWorld::DeactivateScriptsForMe);
-    subscribed_ = true;
+    Listen(GameManager::OnPhaseThreeStartedHandler, &TheWorld::DeactivateScriptsForMe);
     SetupTheWorld();
   }
   if (!gm || gm->bonusLevel) return;
   const bool straight = gm->bool_straightCameraSystem;
-  Show(bonusPaperStraightCam, straight);
-  Show(bonusPaperOriginal, !straight);
+  SetActive(bonusPaperStraightCam, straight);
+  SetActive(bonusPaperOriginal, !straight);
   for (auto& p : orderPapers_ABTest)
     if (p) p->gameObject()->SetActive(straight);
   for (auto& p : orderPapers)
     if (p) p->gameObject()->SetActive(!straight);
-}
-
-void TheWorld::OnDisable() {
-  if (!syrupLevel && subscribed_) {
-    GameManager::OnPhaseThreeStartedHandler.Remove(this, &TheWorld::DeactivateScriptsForMe);
-    subscribed_ = false;
-  }
 }
 
 void TheWorld::SetupTheWorld() {

@@ -40,7 +40,6 @@ class TheWorld : public eng::Behaviour {
   std::shared_ptr<eng::Texture> activeTexture;
 
   void OnEnable() override;
-  void OnDisable() override;
 
   void DeactivateScriptsForMe();
   void ActivateAnimator(int objectIndex);
@@ -51,5 +50,4 @@ class TheWorld : public eng::Behaviour {
  private:
   void SetupTheWorld();
   bool started_ = false;
-  bool subscribed_ = false;
 };

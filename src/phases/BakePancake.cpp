@@ -1,8 +1,8 @@
 #include "phases/BakePancake.h"
 
-#include <algorithm>
 #include <cmath>
 
+#include "game/GameMath.h"
 #include "platform/core/Engine.h"
 
 namespace {
@@ -14,8 +14,6 @@ bool Approximately(const eng::Color& a, const eng::Color& b) {
   return std::abs(a.r - b.r) < kEps && std::abs(a.g - b.g) < kEps && std::abs(a.b - b.b) < kEps &&
          std::abs(a.a - b.a) < kEps;
 }
-// Each frame's step of an approach, clipped as a colour blend is.
-float Step(float rate) { return std::clamp(eng::Engine::Current().time().deltaTime() * rate, 0.0f, 1.0f); }
 }  // namespace
 
 void BakePancake::Tint(const eng::Color& c) {
@@ -34,7 +32,7 @@ eng::Sequence BakePancake::BakingPhaseEffect() {
   oldBackupMat = shared->color;
   eng::Color copy = shared->color;
   while (!Approximately(copy, lerpToColor)) {
-    copy = eng::Lerp(copy, lerpToColor, Step(speedColorChange));
+    copy = EaseTowards(copy, lerpToColor, time().deltaTime(), speedColorChange);
     Tint(copy);
     co_await eng::NextFrame{};
   }
@@ -49,7 +47,7 @@ eng::Sequence BakePancake::RevertColorEffect() {
   if (!oldMaterial) co_return;
   eng::Color copy = eng::Color::White();
   while (!Approximately(copy, oldBackupMat)) {
-    copy = eng::Lerp(copy, oldBackupMat, Step(kFlashReturnRate));
+    copy = EaseTowards(copy, oldBackupMat, time().deltaTime(), kFlashReturnRate);
     Tint(copy);
     co_await eng::NextFrame{};
   }

@@ -12,8 +12,7 @@ constexpr float kRayLength = 60.0f;
 void ButterSlide::OnEnable() {
   if (started_) return;
   started_ = true;
-  if (eng::GameObject* b = theButter.get())
-    eng::Engine::Current().tweens().Scale(b, eng::vec3(0.0f), kMeltTime);
+  if (eng::GameObject* b = theButter.get()) engine().tweens().Scale(b, eng::vec3(0.0f), kMeltTime);
 }
 
 void ButterSlide::Update() {
@@ -26,7 +25,7 @@ void ButterSlide::Update() {
   }
   eng::GameObject* b = theButter.get();
   const bool melted = b && b->transform().localScale() == eng::vec3(0.0f);
-  if (melted || eng::Engine::Current().input().GetPointer()) gameObject()->SetActive(false);
+  if (melted || engine().input().GetPointer()) gameObject()->SetActive(false);
 }
 
 void ButterSlide::Register(eng::TypeRegistry& r) {

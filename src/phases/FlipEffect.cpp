@@ -2,17 +2,7 @@
 
 #include "game/GameManager.h"
 
-void FlipEffect::OnEnable() {
-  if (subscribed_) return;
-  GameManager::OnPancakeFlippedHandler.Add(this, &FlipEffect::FlippEffect);
-  subscribed_ = true;
-}
-
-void FlipEffect::OnDisable() {
-  if (!subscribed_) return;
-  GameManager::OnPancakeFlippedHandler.Remove(this, &FlipEffect::FlippEffect);
-  subscribed_ = false;
-}
+void FlipEffect::OnEnable() { Listen(GameManager::OnPancakeFlippedHandler, &FlipEffect::FlippEffect); }
 
 void FlipEffect::FlippEffect() {
   if (eng::GameObject* e = flipEffect.get()) e->SetActive(true);

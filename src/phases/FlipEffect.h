@@ -8,11 +8,7 @@ class FlipEffect : public eng::Behaviour {
   eng::Ref<eng::GameObject> flipEffect;
 
   void OnEnable() override;
-  void OnDisable() override;
   void FlippEffect();
 
   static void Register(eng::TypeRegistry& r);
-
- private:
-  bool subscribed_ = false;
 };

@@ -16,11 +16,11 @@ void FlipThePancake::OnEnable() {
   if (started_) return;
   started_ = true;
   pancakeRigid = GetComponent<eng::Rigidbody>();
-  timeToStart = eng::Engine::Current().time().time() + kStartDelay;
+  timeToStart = time().time() + kStartDelay;
 }
 
 void FlipThePancake::Update() {
-  eng::Engine& e = eng::Engine::Current();
+  eng::Engine& e = engine();
   if (e.time().time() <= timeToStart || transform().position().y > kMaxHeight) return;
   const eng::Input& in = e.input();
   if (in.GetPointerDown()) {

@@ -38,7 +38,7 @@ void PanLevitate::LowerParent() {
 
 void PanLevitate::Update() {
   if (stopLevitation) return;
-  eng::Engine& e = eng::Engine::Current();
+  eng::Engine& e = engine();
   const float t = e.time().time();
   const eng::vec3 offset(RadiusX * std::sin(RateX * t + OffsetX), RadiusY * std::sin(RateY * t + OffsetY),
                          RadiusZ * std::sin(RateZ * t + OffsetZ));
@@ -53,7 +53,7 @@ void PanLevitate::Update() {
 void PanLevitate::StopLevitation() {
   stopLevitation = true;
   LowerParent();
-  eng::Engine::Current().tweens().Move(gameObject(), leanToPosition, 0.1f);
+  engine().tweens().Move(gameObject(), leanToPosition, 0.1f);
   transform().localRotation(baseRotation);
   Invoke("TurnOnAnimator", 0.12f);
 }

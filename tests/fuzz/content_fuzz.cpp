@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/content/Content.h"
+#include "platform/content/PlatformTypes.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Material.h"
@@ -57,10 +58,8 @@ struct FuzzAll : eng::Component {
 
 void Register() {
   eng::Log::SetEcho(false);
+  eng::RegisterPlatformTypes();
   eng::TypeRegistry& r = eng::TypeRegistry::Get();
-  eng::MeshFilter::Register(r);
-  eng::MeshRenderer::Register(r);
-  eng::RegisterContentTypes();
   r.Enum<FuzzMode>("FuzzMode", {{"A", 0}, {"B", 1}, {"C", 5}});
   r.Record<FuzzRecord>("FuzzRecord")
       .field("name", &FuzzRecord::name)

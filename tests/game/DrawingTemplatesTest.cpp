@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 
+#include "app/Setup.h"
 #include "game/GetPathsFromTemplate.h"
 #include "phases/ColorPickerSPlines.h"
 #include "platform/core/Engine.h"
@@ -24,8 +25,7 @@ struct DrawingTemplates : ::testing::Test {
   std::vector<eng::Drawing> drawings;
   std::vector<std::string> errors;
   void SetUp() override {
-    eng::RegisterSplineTypes();
-    RegisterDrawingGameTypes();
+    app::RegisterAllTypes();
     eng::DrawingImportOptions o;
     ASSERT_TRUE(eng::LoadPalette((kContent / "palette.json").string(), o.palette, errors));
     drawings = eng::ImportDrawings((kContent / "drawings").string(), o, errors);

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "game/GameTypes.h"
+#include "app/Setup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldType.h"
 #include "platform/core/Log.h"
@@ -40,7 +40,7 @@ inline eng::TemplateRef MakeTemplate(std::string name,
 class GameFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    game::RegisterGameTypes();
+    app::RegisterAllTypes();
     dir = std::filesystem::temp_directory_path() /
           ("game-" + std::to_string(getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());

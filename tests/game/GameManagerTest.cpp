@@ -430,6 +430,30 @@ TEST_F(GameManagerTest, RestartAndLevelUpPutsTheSyrupWorldWhereTheDrawingIs) {
   EXPECT_EQ(gm->GetCurrentWorld()->GetComponentInChildren<SplineRiderControll>()->splinePaths.size(), 1u);
 }
 
+TEST_F(GameManagerTest, StackingAndRestartWorldsMoveToTheNextKitchenWrappingAtTheEnd) {
+  store().SetInt("BonusLevel", 1);
+  Build();
+  struct Case {
+    const char* what;
+    int from;
+    bool restart;
+    int to;
+  };
+  for (const Case& c : {Case{"stacking", 0, false, 1}, Case{"stacking from the last", 2, false, 0},
+                        Case{"stacking from past the list", 7, false, 0}, Case{"restart", 1, true, 2},
+                        Case{"restart from the last", 2, true, 0}}) {
+    data->CurrentKitchen(c.from);
+    const size_t worlds = gm->sessionWorlds.size();
+    if (c.restart)
+      gm->InvokedRestartAndLevelUp();
+    else
+      gm->SetupPancakesStacking();
+    EXPECT_EQ(data->CurrentKitchen(), c.to) << c.what;
+    EXPECT_EQ(store().GetInt("CurrentKitchen"), c.to) << c.what;
+    EXPECT_EQ(gm->sessionWorlds.size(), worlds + 1) << c.what;
+  }
+}
+
 }  // namespace
 
 namespace {

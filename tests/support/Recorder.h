@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/PlatformTypes.h"
 #include "platform/core/Component.h"
 #include "platform/core/Engine.h"
 #include "platform/core/TypeRegistry.h"
@@ -74,6 +75,7 @@ class EarlyRecorder : public Recorder {
 class EngineTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    eng::RegisterPlatformTypes();
     Recorder::Register();
     EarlyRecorder::Register();
     TheJournal().Clear();

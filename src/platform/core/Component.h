@@ -3,6 +3,7 @@
 // calls them in the order of the engine's frame loop (see Engine.h).
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 #include "platform/core/MethodArg.h"
 #include "platform/core/Object.h"
@@ -19,6 +20,9 @@ class Collider;
 struct Collision;
 struct TypeInfo;
 class Time;
+
+// The frame ticks a component answers, one bit each.
+enum TickBits : uint8_t { kFixedTick = 1, kUpdateTick = 2, kLateTick = 4, kAllTicks = 7 };
 
 class Component : public Object {
  public:
@@ -45,9 +49,10 @@ class Component : public Object {
   virtual void OnEnable() {}
   virtual void OnDisable() {}
   virtual void Start() {}
-  virtual void FixedUpdate() { ticks_ &= ~kFixed; }
-  virtual void Update() { ticks_ &= ~kUpdate; }
-  virtual void LateUpdate() { ticks_ &= ~kLate; }
+  // A type is ticked only where it overrides these (see TicksOf below).
+  virtual void FixedUpdate() {}
+  virtual void Update() {}
+  virtual void LateUpdate() {}
   virtual void OnDestroy() {}
   // Physics and particles.
   virtual void OnTriggerEnter(Collider&) {}
@@ -92,7 +97,6 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
 
-  enum : uint8_t { kFixed = 1, kUpdate = 2, kLate = 4 };
   GameObject* gameObject_ = nullptr;
   Subscriptions subscriptions_;
   mutable const TypeInfo* type_ = nullptr;
@@ -101,10 +105,24 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool pendingStart_ = false;
-  uint8_t ticks_ = kFixed | kUpdate | kLate;  // which ticks the type still answers
-  uint8_t listed_ = 0;                        // tick lists it is logically in
-  uint8_t stored_ = 0;                        // tick lists that hold a pointer to it
+  uint8_t ticks_ = kAllTicks;  // of a type the registry does not know: from AddComponent<T>
+  uint8_t listed_ = 0;         // tick lists it is logically in
+  uint8_t stored_ = 0;         // tick lists that hold a pointer to it
 };
+
+// The ticks type C answers: those that C, or a base of C below Component,
+// overrides. The type registry records this for every registered type, so
+// which components tick is fixed where types are registered and no call
+// into a base class can change it. (&C::Update names Component's own
+// function exactly when no class on the way declares one.)
+template <class C>
+constexpr uint8_t TicksOf() {
+  uint8_t t = 0;
+  if constexpr (!std::is_same_v<decltype(&C::FixedUpdate), void (Component::*)()>) t |= kFixedTick;
+  if constexpr (!std::is_same_v<decltype(&C::Update), void (Component::*)()>) t |= kUpdateTick;
+  if constexpr (!std::is_same_v<decltype(&C::LateUpdate), void (Component::*)()>) t |= kLateTick;
+  return t;
+}
 
 // The game's own behaviours (as opposed to the engine's renderers, colliders
 // and cameras): "switch a world's behaviours off" means these.

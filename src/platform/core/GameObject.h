@@ -48,7 +48,9 @@ class GameObject final : public Object {
   Component* AddComponent(const TypeInfo& type);
   template <class T>
   T* AddComponent() {
-    return static_cast<T*>(AddComponentInstance(std::make_unique<T>()));
+    auto c = std::make_unique<T>();
+    static_cast<Component*>(c.get())->ticks_ = TicksOf<T>();
+    return static_cast<T*>(AddComponentInstance(std::move(c)));
   }
   Component* AddComponentInstance(std::unique_ptr<Component> c);
 

@@ -28,6 +28,8 @@ int OrderOf(const Component* c) {
   return t ? t->executionOrder : 0;
 }
 
+constexpr uint8_t kListBits[] = {kFixedTick, kUpdateTick, kLateTick};
+
 // Stable: equal orders keep hierarchy order.
 void SortByOrder(std::vector<Component*>& v) {
   bool any = false;
@@ -145,10 +147,11 @@ void Scene::SetComponentEnabled(Component* c, bool enabled) {
 
 void Scene::EnableComponent(Component* c) {
   c->enabledCalled_ = true;
-  static constexpr uint8_t bits[kListCount] = {Component::kFixed, Component::kUpdate, Component::kLate};
+  const TypeInfo* type = c->type();
+  const uint8_t ticks = type ? type->ticks : c->ticks_;
   for (int l = 0; l < kListCount; ++l) {
-    const uint8_t b = bits[l];
-    if (!(c->ticks_ & b)) continue;
+    const uint8_t b = kListBits[l];
+    if (!(ticks & b)) continue;
     c->listed_ |= b;
     if (!(c->stored_ & b)) {
       c->stored_ |= b;
@@ -178,9 +181,8 @@ void Scene::DisableComponent(Component* c) {
 }
 
 void Scene::RemoveFromLists(Component* c) {
-  if (c->listed_ & Component::kFixed) dirty_[kFixedList] = true;
-  if (c->listed_ & Component::kUpdate) dirty_[kUpdateList] = true;
-  if (c->listed_ & Component::kLate) dirty_[kLateList] = true;
+  for (int l = 0; l < kListCount; ++l)
+    if (c->listed_ & kListBits[l]) dirty_[l] = true;
   c->listed_ = 0;
 }
 
@@ -312,8 +314,7 @@ void Scene::Unload() {
 void Scene::Compact(List l) {
   if (!dirty_[l]) return;
   dirty_[l] = false;
-  static constexpr uint8_t bits[kListCount] = {Component::kFixed, Component::kUpdate, Component::kLate};
-  const uint8_t b = bits[l];
+  const uint8_t b = kListBits[l];
   std::erase_if(lists_[l], [b](Component* c) {
     if (c->listed_ & b) return false;
     c->stored_ &= static_cast<uint8_t>(~b);
@@ -342,23 +343,19 @@ void Scene::RunPendingStarts() {
   }
 }
 
-#define ENG_RUN_LIST(Fn, L, Bit, Call)                              \
-  void Scene::Fn() {                                                \
-    auto& list = lists_[L];                                         \
-    for (size_t i = 0; i < list.size(); ++i) {                      \
-      Component* c = list[i];                                       \
-      if (!(c->listed_ & Component::Bit) || !c->started_) continue; \
-      c->Call();                                                    \
-      if (!(c->ticks_ & Component::Bit)) {                          \
-        c->listed_ &= static_cast<uint8_t>(~Component::Bit);        \
-        dirty_[L] = true;                                           \
-      }                                                             \
-    }                                                               \
-    Compact(L);                                                     \
+#define ENG_RUN_LIST(Fn, L, Bit, Call)                   \
+  void Scene::Fn() {                                     \
+    auto& list = lists_[L];                              \
+    for (size_t i = 0; i < list.size(); ++i) {           \
+      Component* c = list[i];                            \
+      if (!(c->listed_ & Bit) || !c->started_) continue; \
+      c->Call();                                         \
+    }                                                    \
+    Compact(L);                                          \
   }
-ENG_RUN_LIST(RunFixedUpdate, kFixedList, kFixed, FixedUpdate)
-ENG_RUN_LIST(RunUpdate, kUpdateList, kUpdate, Update)
-ENG_RUN_LIST(RunLateUpdate, kLateList, kLate, LateUpdate)
+ENG_RUN_LIST(RunFixedUpdate, kFixedList, kFixedTick, FixedUpdate)
+ENG_RUN_LIST(RunUpdate, kUpdateList, kUpdateTick, Update)
+ENG_RUN_LIST(RunLateUpdate, kLateList, kLateTick, LateUpdate)
 #undef ENG_RUN_LIST
 
 template <class F>

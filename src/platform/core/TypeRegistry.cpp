@@ -10,11 +10,22 @@ TypeRegistry& TypeRegistry::Get() {
 TypeInfo& TypeRegistry::Add(TypeInfo info) {
   auto it = byName_.find(info.name);
   if (it != byName_.end()) {
-    // Registering again replaces the entry in place, so pointers stay valid.
-    byType_.erase(it->second->type);
-    *it->second = std::move(info);
-    byType_[it->second->type] = it->second.get();
-    return *it->second;
+    // Registering again replaces the entry in place. The field and method
+    // lists are refilled within the capacity they have, so a type registered
+    // again with the same fields has them at the same addresses.
+    TypeInfo& old = *it->second;
+    byType_.erase(old.type);
+    std::vector<FieldInfo> fields = std::move(old.fields);
+    std::vector<MethodInfo> methods = std::move(old.methods);
+    fields.clear();
+    methods.clear();
+    for (FieldInfo& f : info.fields) fields.push_back(std::move(f));
+    for (MethodInfo& m : info.methods) methods.push_back(std::move(m));
+    old = std::move(info);
+    old.fields = std::move(fields);
+    old.methods = std::move(methods);
+    byType_[old.type] = &old;
+    return old;
   }
   auto p = std::make_unique<TypeInfo>(std::move(info));
   TypeInfo& ref = *p;
@@ -49,22 +60,26 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
   return out;
 }
 
+const TypeInfo* TypeInfo::base() const {
+  return baseType == typeid(void) ? nullptr : TypeRegistry::Get().Find(baseType);
+}
+
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {
-  for (const TypeInfo* t = this; t; t = t->base)
+  for (const TypeInfo* t = this; t; t = t->base())
     for (auto& f : t->fields)
       if (f.name == n) return &f;
   return nullptr;
 }
 
 const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
-  for (const TypeInfo* t = this; t; t = t->base)
+  for (const TypeInfo* t = this; t; t = t->base())
     for (auto& m : t->methods)
       if (m.name == n) return &m;
   return nullptr;
 }
 
 bool TypeInfo::IsA(const TypeInfo* other) const {
-  for (const TypeInfo* t = this; t; t = t->base)
+  for (const TypeInfo* t = this; t; t = t->base())
     if (t == other) return true;
   return false;
 }

@@ -1,7 +1,13 @@
 #pragma once
 // The type registry: every component type registers its name, its fields
 // (for content) and its methods by name (delayed calls, timed sequences,
-// animation events, interface bindings), plus an execution order.
+// animation events, interface bindings), plus an execution order. The
+// registry also records which frame ticks the type overrides (TicksOf).
+//
+// Registration has no order and may run any number of times: a base may
+// come after the types built on it, and registering a type again rebuilds
+// its entry in place, so the same fields keep their addresses and content
+// compiled against them stays valid.
 //
 //   void Spinner::Register(eng::TypeRegistry& r) {
 //     r.Component<Spinner>("Spinner")
@@ -39,8 +45,13 @@ struct MethodInfo {
 struct TypeInfo {
   std::string name;
   std::type_index type = typeid(void);
-  const TypeInfo* base = nullptr;
+  // The registered base, looked up when asked, so a type may be registered
+  // before its base.
+  std::type_index baseType = typeid(void);
+  const TypeInfo* base() const;
   int executionOrder = 0;
+  // TickBits of the frame ticks the type overrides (TicksOf in Component.h).
+  uint8_t ticks = 0;
   std::function<std::unique_ptr<Component>()> create;  // null for abstract types
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
@@ -196,7 +207,8 @@ class TypeBuilder {
 
   template <class B>
   TypeBuilder& base() {
-    info_.base = TypeRegistry::Get().Of<B>();
+    static_assert(std::is_base_of_v<B, C>);
+    info_.baseType = typeid(B);
     return *this;
   }
 
@@ -229,6 +241,7 @@ TypeBuilder<C> TypeRegistry::Component(std::string name) {
   TypeInfo info;
   info.name = std::move(name);
   info.type = typeid(C);
+  info.ticks = TicksOf<C>();
   if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
     info.create = [] { return std::unique_ptr<eng::Component>(new C()); };
   return TypeBuilder<C>(Add(std::move(info)));

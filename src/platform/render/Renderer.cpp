@@ -80,10 +80,6 @@ bool ReadRenderTarget(const Texture& target, Texture& out) {
 
 void RegisterRenderTypes() {
   TypeRegistry& r = TypeRegistry::Get();
-  // Others may have registered single render types already (tests do).
-  static bool done = false;
-  if (done) return;
-  done = true;
   MeshFilter::Register(r);
   MeshRenderer::Register(r);
   Camera::Register(r);

@@ -84,15 +84,7 @@ SplinePath* RoadMeshBuilder::Path() const {
 }
 
 void RoadMeshBuilder::OnEnable() {
-  if (SplinePath* p = Path()) {
-    p->pathUpdated.Add(this, &RoadMeshBuilder::OnPathUpdated);
-    subscribed_ = p;
-  }
-}
-
-void RoadMeshBuilder::OnDisable() {
-  if (SplinePath* p = subscribed_.get()) p->pathUpdated.Remove(this, &RoadMeshBuilder::OnPathUpdated);
-  subscribed_.reset();
+  if (SplinePath* p = Path()) Listen(p->pathUpdated, &RoadMeshBuilder::OnPathUpdated);
 }
 
 void RoadMeshBuilder::OnPathUpdated() {

@@ -23,7 +23,6 @@ class RoadMeshBuilder : public Component {
   bool rebuildOnPathUpdate = true;
 
   void OnEnable() override;
-  void OnDisable() override;
 
   // Takes the path's current shape (rebuilds its vertex path) and builds the mesh.
   void Rebuild();
@@ -39,7 +38,6 @@ class RoadMeshBuilder : public Component {
   SplinePath* Path() const;
 
   Ref<GameObject> holder_;
-  Ref<SplinePath> subscribed_;
   std::shared_ptr<Mesh> mesh_;
 };
 

@@ -8,7 +8,7 @@ namespace eng::test {
 
 class AnimatedUiTest : public UiFixture {
  protected:
-  AnimatedUiTest() { RegisterAnimTypes(); }
+  AnimatedUiTest() { RegisterPlatformTypes(); }
   AnimSystem anim{engine};
 };
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/AnimSystem.h"
+#include "platform/content/PlatformTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/Probe.h"
 
@@ -55,7 +56,7 @@ AnimatorState State(const std::string& name, AnimationClip clip, bool loop = fal
 class AnimatorTest : public ::testing::Test {
  protected:
   AnimatorTest() {
-    RegisterAnimTypes();
+    RegisterPlatformTypes();
     Probe::Register();
     engine.RegisterScene(0, [] { return std::vector<std::unique_ptr<GameObject>>{}; });
     engine.LoadSceneNow(0);

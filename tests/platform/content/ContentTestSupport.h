@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/content/Content.h"
+#include "platform/content/PlatformTypes.h"
 #include "platform/core/Curve.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Material.h"
@@ -115,6 +116,7 @@ struct CtAll : eng::Component {
 };
 
 inline void RegisterTestTypes() {
+  eng::RegisterPlatformTypes();
   eng::TypeRegistry& r = eng::TypeRegistry::Get();
   CtCounter::Register(r);
   CtDerivedCounter::Register(r);

@@ -2,6 +2,7 @@
 // activation, deactivation and destruction.
 #include <gtest/gtest.h>
 
+#include "platform/core/TypeRegistry.h"
 #include "platform/input/Input.h"
 #include "support/Recorder.h"
 
@@ -253,6 +254,54 @@ TEST_F(LifecycleTest, TicksSkipTypesThatDoNotOverrideThem) {
   for (int i = 0; i < 10; ++i) Make("Q")->AddComponent<Quiet>();
   Step(2);
   EXPECT_EQ(engine.scene().TickingCount(), 0u);
+}
+
+// Types for the tick rule: what a type overrides decides what it answers.
+struct TickNone : eng::Component {};
+struct TickUpdate : eng::Component {
+  int n = 0;
+  void Update() override { ++n; }
+};
+struct TickInherited : TickUpdate {};
+struct TickCallsBase : eng::Component {
+  int n = 0, late = 0;
+  // Calling the base must not switch the tick off.
+  void Update() override {
+    eng::Component::Update();
+    ++n;
+  }
+  void LateUpdate() override {
+    eng::Component::LateUpdate();
+    ++late;
+  }
+};
+
+TEST_F(LifecycleTest, TheRegistryRecordsTheTicksEachTypeOverrides) {
+  auto& r = eng::TypeRegistry::Get();
+  r.Component<TickNone>("TestTickNone");
+  r.Component<TickUpdate>("TestTickUpdate");
+  r.Component<TickInherited>("TestTickInherited").base<TickUpdate>();
+  r.Component<TickCallsBase>("TestTickCallsBase");
+  struct Row {
+    const eng::TypeInfo* type;
+    uint8_t ticks;
+  };
+  for (const Row& row : {Row{r.Of<TickNone>(), 0}, Row{r.Of<TickUpdate>(), eng::kUpdateTick},
+                         Row{r.Of<TickInherited>(), eng::kUpdateTick},
+                         Row{r.Of<TickCallsBase>(), eng::kUpdateTick | eng::kLateTick},
+                         Row{r.Of<Recorder>(), eng::kAllTicks}}) {
+    ASSERT_NE(row.type, nullptr);
+    EXPECT_EQ(row.type->ticks, row.ticks) << row.type->name;
+  }
+
+  auto* callsBase = Make("B")->AddComponent<TickCallsBase>();
+  auto* inherited = Make("I")->AddComponent<TickInherited>();
+  for (int i = 0; i < 5; ++i) Make("N")->AddComponent<TickNone>();
+  Step(3);
+  EXPECT_EQ(callsBase->n, 3);
+  EXPECT_EQ(callsBase->late, 3);
+  EXPECT_EQ(inherited->n, 3);
+  EXPECT_EQ(engine.scene().TickingCount(), 2u);  // the quiet ones are not listed
 }
 
 TEST_F(LifecycleTest, ApplicationEventsReachActiveComponents) {

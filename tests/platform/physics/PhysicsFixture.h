@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/content/PlatformTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -48,7 +49,7 @@ class Mover : public eng::Component {
 
 class PhysicsTest : public ::testing::Test {
  protected:
-  void SetUp() override { eng::RegisterPhysicsTypes(); }
+  void SetUp() override { eng::RegisterPlatformTypes(); }
   void TearDown() override { eng::Physics::queriesHitTriggers = true; }
 
   eng::GameObject* Make(const std::string& name, const vec3& pos, int layer = 0) {

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "platform/content/PlatformTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -19,7 +20,7 @@ namespace eng::test {
 class RenderFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    RegisterRenderTypes();
+    RegisterPlatformTypes();
     engine_ = std::make_unique<Engine>();
     engine_->RegisterScene(0, [] { return std::vector<std::unique_ptr<GameObject>>{}; });
     engine_->LoadSceneNow(0);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/content/PlatformTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/spline/SplineTypes.h"
@@ -17,7 +18,7 @@ struct RoadMeshBuilderTest : ::testing::Test {
   std::shared_ptr<eng::Material> road = std::make_shared<eng::Material>(),
                                  under = std::make_shared<eng::Material>();
   void SetUp() override {
-    eng::RegisterSplineTypes();
+    eng::RegisterPlatformTypes();
     line = engine.scene().CreateGameObject("Line");
     line->transform().position(vec3(30, 0, 0));
     path = line->AddComponent<eng::SplinePath>();

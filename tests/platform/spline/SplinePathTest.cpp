@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 
+#include "platform/content/PlatformTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/spline/SplineTypes.h"
 
@@ -28,7 +29,7 @@ std::vector<vec3> Circle(float r) {
 
 struct SplinePathTest : ::testing::Test {
   eng::Engine engine;
-  void SetUp() override { eng::RegisterSplineTypes(); }
+  void SetUp() override { eng::RegisterPlatformTypes(); }
   SplinePath* Make(std::vector<vec3> pts, bool closed = false) {
     auto* g = engine.scene().CreateGameObject("Path");
     auto* p = g->AddComponent<SplinePath>();

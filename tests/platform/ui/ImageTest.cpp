@@ -10,7 +10,7 @@
 namespace eng::test {
 
 TEST(ImageFill, AmountIsClampedWhenSetAndWhenReadFromContent) {
-  RegisterUiTypes();
+  RegisterPlatformTypes();
   struct Case {
     float in, out;
   };

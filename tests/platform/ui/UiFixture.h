@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/content/PlatformTypes.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Ui.h"
@@ -15,7 +16,7 @@ namespace eng::test {
 class UiFixture : public ::testing::Test {
  protected:
   UiFixture() {
-    RegisterUiTypes();
+    RegisterPlatformTypes();
     engine.input().screenSize({540, 960});
     engine.RegisterScene(0, [] { return std::vector<std::unique_ptr<GameObject>>{}; });
     engine.LoadSceneNow(0);
