@@ -10,7 +10,15 @@ namespace eng {
 
 namespace {
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "..." + std::string&&.
+std::string Quote(std::string_view s) {
+  std::string q;
+  q.reserve(s.size() + 2);
+  q += '"';
+  q += s;
+  q += '"';
+  return q;
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
