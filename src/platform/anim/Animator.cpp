@@ -381,7 +381,8 @@ void Animator::Register(TypeRegistry& r) {
       .field("boolValue", &AnimEvent::boolValue)
       .field("intValue", &AnimEvent::intValue)
       .field("floatValue", &AnimEvent::floatValue)
-      .field("stringValue", &AnimEvent::stringValue);
+      .field("stringValue", &AnimEvent::stringValue)
+      .calls({"", "", "method", "argument"});
   r.Record<AnimationClip>("AnimationClip")
       .field("name", &AnimationClip::name)
       .field("length", &AnimationClip::length)

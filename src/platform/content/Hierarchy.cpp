@@ -42,6 +42,9 @@ void WriteValue(const Value& v, void* dst, const BuildContext& ctx) {
     case FieldKind::Int:
       *static_cast<int*>(dst) = v.i;
       break;
+    case FieldKind::LayerMask:
+      static_cast<LayerMask*>(dst)->bits = v.i;
+      break;
     case FieldKind::Enum:
       std::memcpy(dst, &v.i, sizeof(int));  // content enums are int-sized
       break;

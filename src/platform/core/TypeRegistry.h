@@ -219,6 +219,11 @@ class RecordBuilder {
     t_.fields.push_back(std::move(f));
     return *this;
   }
+  // The record names a method; content checks it at load.
+  RecordBuilder& calls(CallFields names) {
+    t_.call = std::make_shared<const CallFields>(std::move(names));
+    return *this;
+  }
 
  private:
   FieldType& t_;
@@ -239,6 +244,7 @@ RecordBuilder<R> TypeRegistry::Record(std::string name) {
   FieldType* t = FieldTypeOf<R>::Get();
   t->name = name;
   t->fields.clear();
+  t->call.reset();
   t->registered = true;
   records_[name] = t;
   return RecordBuilder<R>(*t);

@@ -15,6 +15,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Curve.h"
+#include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Material.h"
@@ -55,11 +56,11 @@ struct ParticleSizeOverLifetime {
 };
 struct ParticleCollision {
   bool enabled = false;
-  int collidesWith = -1;  // layer mask
+  LayerMask collidesWith;
 };
 struct ParticleTrigger {
   bool enabled = false;
-  int layers = -1;  // layer mask of the trigger volumes
+  LayerMask layers;  // the trigger volumes
 };
 
 class ParticleSystem : public Component {
