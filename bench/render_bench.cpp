@@ -9,9 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "app/DemoScene.h"
+#include "app/Setup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/render/DemoScene.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
@@ -26,7 +27,7 @@ struct Kitchen {
   std::unique_ptr<eng::GLWindow> window;
   std::unique_ptr<eng::GLRenderer> renderer;
   bool Open(int samples, int batter) {
-    eng::RegisterRenderTypes();
+    app::RegisterAllTypes();  // with the game's rule for hidden paint discs
     eng::WindowOptions o;
     o.hidden = true;
     o.samples = samples;
@@ -37,7 +38,7 @@ struct Kitchen {
       return false;
     }
     renderer = std::make_unique<eng::GLRenderer>(engine, *window);
-    engine.RegisterScene(0, [batter] { return eng::BuildDemoKitchen(batter); });
+    engine.RegisterScene(0, [batter] { return app::BuildDemoKitchen(batter); });
     engine.LoadSceneNow(0);
     return true;
   }

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <mutex>
 
+#include "drawing/DrawingModel.h"
+#include "drawing/PaintDiscs.h"
 #include "game/GameTypes.h"
 #include "game/GetPathsFromTemplate.h"
 #include "platform/anim/Animator.h"
@@ -11,7 +13,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
-#include "platform/spline/DrawingModel.h"
 #include "platform/spline/SplineTypes.h"
 #include "platform/ui/Ui.h"
 
@@ -30,6 +31,8 @@ void RegisterAllTypes() {
     eng::RegisterSplineTypes();
     RegisterDrawingGameTypes();
     game::RegisterGameTypes();
+    // Paint hides most of its own discs; the renderer skips those.
+    eng::ParticleSystemRenderer::hiddenDisc = &PaintDiscHidden;
     // Particles meet colliders through physics.
     eng::ParticleSystem::colliderContains = [](const eng::vec3& p, uint32_t mask) {
       return eng::Physics::OverlapPoint(p, mask, false) != nullptr;
@@ -61,7 +64,7 @@ bool LoadGameContent(const std::string& dir, const std::vector<std::string>& set
   eng::Content::RegisterImporter("drawings", [](eng::Content& content, eng::ContentErrors& errs) {
     std::vector<std::string> problems;
     auto lookup = [&content](const std::string& name) { return content.GetAsset<eng::Material>(name); };
-    for (auto& set : eng::LoadDrawingTemplates(content.dir(), lookup, DrawingGameHooks(), problems)) {
+    for (auto& set : LoadDrawingTemplates(content.dir(), lookup, DrawingGameHooks(), problems)) {
       content.AddTemplate(set.spline);
       content.AddTemplate(set.model);
     }

@@ -38,8 +38,8 @@ TEST_F(DrawingTemplates, EveryDrawingBuildsBothTemplates) {
   for (const eng::Drawing& d : drawings) {
     SCOPED_TRACE(d.name);
     auto shared = std::make_shared<const eng::Drawing>(d);
-    auto spline = eng::MakeSplineTemplate(shared, DrawingGameHooks());
-    auto model = eng::MakeModelTemplate(shared, {}, DrawingGameHooks());
+    auto spline = eng::MakeSplineTemplate(shared, DrawingGameHooks().spline);
+    auto model = MakeModelTemplate(shared, {}, DrawingGameHooks().modelRoot);
     EXPECT_EQ(spline->name(), d.name + "_Spline");
     EXPECT_EQ(model->name(), d.name);
 
@@ -93,7 +93,7 @@ TEST_F(DrawingTemplates, OneCallLoadsThemAllWithTheContentsMaterials) {
     if (!m) m = std::make_shared<eng::Material>();
     return m;
   };
-  const auto sets = eng::LoadDrawingTemplates(kContent.string(), lookup, DrawingGameHooks(), errors);
+  const auto sets = LoadDrawingTemplates(kContent.string(), lookup, DrawingGameHooks(), errors);
   ASSERT_TRUE(errors.empty()) << errors[0];
   ASSERT_EQ(sets.size(), drawings.size());
   eng::GameObject* apple = nullptr;
@@ -110,7 +110,7 @@ TEST_F(DrawingTemplates, OneCallLoadsThemAllWithTheContentsMaterials) {
 
 TEST_F(DrawingTemplates, CopiesHaveTheirOwnPaths) {
   auto spline =
-      eng::MakeSplineTemplate(std::make_shared<const eng::Drawing>(drawings[0]), DrawingGameHooks());
+      eng::MakeSplineTemplate(std::make_shared<const eng::Drawing>(drawings[0]), DrawingGameHooks().spline);
   auto* a = eng::Instantiate(*spline)->GetComponent<GetPathsFromTemplate>();
   auto* b = eng::Instantiate(*spline)->GetComponent<GetPathsFromTemplate>();
   EXPECT_NE(a->GetPaths()[0].get(), b->GetPaths()[0].get());

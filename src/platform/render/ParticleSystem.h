@@ -147,7 +147,7 @@ class ParticleSystem : public Component {
 enum class ParticleRenderMode : int { Billboard = 0, Flat = 1 };
 
 // How a particle system on the same object is drawn: camera-facing quads, or
-// flat discs lying in the world XZ plane (batter on the pan).
+// flat discs lying in the world XZ plane (paint on a surface).
 class ParticleSystemRenderer : public Component {
  public:
   std::shared_ptr<Material> sharedMaterial;
@@ -159,6 +159,14 @@ class ParticleSystemRenderer : public Component {
     sharedMaterial = std::move(m);
     owned_ = false;
   }
+  // Whether an opaque flat disc may be skipped because the last disc kept
+  // before it (drawn size `keptSize`) and its neighbours cover it; the game
+  // knows how densely it lays its paint. `scale` is the system's world
+  // scale. Null draws every disc; the newest disc of a system always shows.
+  using HiddenDisc = bool (*)(const Particle& kept, float keptSize, const Particle& p, float size,
+                              float scale);
+  static HiddenDisc hiddenDisc;
+
   static void Register(TypeRegistry& r);
 
  private:
