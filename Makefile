@@ -1,6 +1,7 @@
 # make run    - build and play (a window; without a display, a headless demo with screenshots)
 # make test   - build and run every test, then every test again in the sanitizer build
 # make bench  - build and run the benchmarks (figures only, never a failure)
+# make format-content - rewrite the content JSON in its one style
 JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN  ?= build-asan
@@ -8,7 +9,7 @@ ARGS  ?=
 # Warnings are errors in CI (CI=true, as .ci/run sets it), not in a user's build.
 WERROR ?= $(if $(filter true,$(CI)),ON,OFF)
 
-.PHONY: all deps configure build run test test-fast asan bench check-content fuzz clean
+.PHONY: all deps configure build run test test-fast asan bench check-content format-content fuzz clean
 
 all: build
 
@@ -28,6 +29,10 @@ run: build
 
 check-content: build
 	$(BUILD)/pancake --check-content
+
+# Rewrites content/**/*.json in the one style that CI checks.
+format-content:
+	scripts/format-content
 
 # Every suite again with address and undefined-behaviour sanitizers.
 asan: deps
