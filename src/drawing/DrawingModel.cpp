@@ -322,6 +322,7 @@ std::vector<DrawingTemplateSet> LoadDrawingTemplates(const std::string& contentD
                                                      const DrawingHooks& hooks,
                                                      std::vector<std::string>& errors, float radius) {
   eng::DrawingImportOptions o;
+  o.reservedIds = {kBasePartName};
   o.radius = radius;
   o.materials = materials;
   if (!eng::LoadPalette(contentDir + "/palette.json", o.palette, errors)) return {};

@@ -4,7 +4,10 @@
 // parts in the lines' materials.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -106,6 +109,21 @@ TEST_F(DrawingTemplates, OneCallLoadsThemAllWithTheContentsMaterials) {
             registry["Batter"]);
   EXPECT_EQ(FindPart(apple, "AppleFill")->GetComponent<eng::MeshRenderer>()->sharedMaterial(),
             registry["Strawberry"]);
+}
+
+// The finished model names its base disc "Exclude", so no line may.
+TEST_F(DrawingTemplates, ALineMayNotTakeTheBaseDiscsName) {
+  const auto dir = std::filesystem::temp_directory_path() / ("base-name-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "drawings");
+  std::filesystem::copy_file(kContent / "palette.json", dir / "palette.json");
+  std::ofstream(dir / "drawings" / "Odd.svg")
+      << R"svg(<svg viewBox="0 0 9 9"><path id="Exclude" d="M 0 0 L 9 9" stroke="#5A3A22"/></svg>)svg";
+  std::vector<std::string> problems;
+  EXPECT_TRUE(LoadDrawingTemplates(dir.string(), nullptr, DrawingGameHooks(), problems).empty());
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("Odd.svg: path 'Exclude': the id 'Exclude' is already taken"), std::string::npos)
+      << problems[0];
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(DrawingTemplates, CopiesHaveTheirOwnPaths) {

@@ -124,9 +124,12 @@ TEST_F(DrawingImport, MalformedFilesNameTheFileAndTheElement) {
        "test.svg: svg: bad number 'nine' in viewBox"},
       {R"svg(<svg viewBox="0 0 9 9"><path id="A" d="M 0 0 L 9 9" stroke="#000"/><path id="A" d="M 0 0 L 1 1" stroke="#000"/></svg>)svg",
        "test.svg: path 'A': the id 'A' is already taken"},
+      {R"svg(<svg viewBox="0 0 9 9"><path id="Base" d="M 0 0 L 9 9" stroke="#000"/></svg>)svg",
+       "test.svg: path 'Base': the id 'Base' is already taken"},
       {R"svg(<svg viewBox="0 0 9 9"><path d="M 0 0 L 9 9"</svg>)svg", "test.svg: XML error at offset"},
       {R"svg(<html/>)svg", "test.svg: the root element is not svg"},
   };
+  options.reservedIds = {"Base"};  // a part of the objects built from drawings
   for (const Case& c : cases) {
     SCOPED_TRACE(c.svg);
     errors.clear();
