@@ -557,6 +557,7 @@ bool Compiler::ReadValue(const FieldType& t, const ojson& j, const std::string& 
           ok = false;
       }
       if (ok && t.call) NoteCall(t, out, path);
+      if (ok && t.check) ok = CheckRecord(t, out, path);
       return ok;
     }
     case FieldKind::ObjectRef:
@@ -706,6 +707,19 @@ bool Compiler::ReadCurve(const ojson& j, const std::string& path, Value& out) {
   }
   out.curve = std::move(curve);
   return ok;
+}
+
+bool Compiler::CheckRecord(const FieldType& t, const Value& v, const std::string& path) {
+  // A value just read has no resolved references, so it needs no objects.
+  const std::vector<GameObject*> objects;
+  const std::vector<Component*> components;
+  const Hierarchy none;
+  std::shared_ptr<void> scratch = t.make();
+  WriteValue(v, scratch.get(), BuildContext{objects, components, none});
+  RecordProblems problems;
+  t.check(scratch.get(), problems);
+  for (auto& [at, message] : problems) Error(path + at, message);
+  return problems.empty();
 }
 
 void Compiler::NoteCall(const FieldType& t, const Value& v, const std::string& path) {

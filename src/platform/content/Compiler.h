@@ -56,6 +56,8 @@ struct Compiler {
 
   bool ReadValue(const FieldType& t, const ojson& j, const std::string& path, Value& out);
   bool ReadCurve(const ojson& j, const std::string& path, Value& out);
+  // Runs a record's own check on a value just read.
+  bool CheckRecord(const FieldType& t, const Value& v, const std::string& path);
   // Remembers a call record just read, for CheckCalls.
   void NoteCall(const FieldType& t, const Value& v, const std::string& path);
   bool ReadLayerMask(const ojson& j, const std::string& path, Value& out);

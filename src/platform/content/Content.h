@@ -33,7 +33,9 @@
 // CallFields) are checked once their file is read: the target (an object by
 // path, or the object holding the component) must have a component with that
 // method, of the named component type if one is given, taking the argument
-// kind given: "no method X on Y" otherwise.
+// kind given: "no method X on Y" otherwise. A record may also check names
+// inside itself (RecordBuilder::check): an animator's transitions, default
+// states and conditions name states and parameters that exist.
 #include <functional>
 #include <map>
 #include <memory>

@@ -70,6 +70,10 @@ struct CallFields {
   std::string argument;
 };
 
+// Problems a record's own check finds: the JSON path below the record, and
+// the message.
+using RecordProblems = std::vector<std::pair<std::string, std::string>>;
+
 struct FieldType {
   FieldKind kind = FieldKind::Int;
   std::string name;
@@ -85,6 +89,10 @@ struct FieldType {
   std::vector<FieldInfo> fields;
   bool registered = false;                 // records and enums: filled in by the registry
   std::shared_ptr<const CallFields> call;  // Record: it names a method
+  // Record: a check of the whole value once read (names that must match
+  // inside it), run on a scratch copy made by `make`.
+  std::function<void(const void* record, RecordProblems& problems)> check;
+  std::function<std::shared_ptr<void>()> make;
   // ComponentRef: the referenced component type, and a checked assignment.
   std::type_index componentType = typeid(void);
   bool (*assignObject)(void* dst, Object* target) = nullptr;

@@ -224,6 +224,14 @@ class RecordBuilder {
     t_.call = std::make_shared<const CallFields>(std::move(names));
     return *this;
   }
+  // Content runs `check` on every value of this record it reads.
+  RecordBuilder& check(std::function<void(const R&, RecordProblems&)> check) {
+    t_.make = [] { return std::static_pointer_cast<void>(std::make_shared<R>()); };
+    t_.check = [check = std::move(check)](const void* r, RecordProblems& problems) {
+      check(*static_cast<const R*>(r), problems);
+    };
+    return *this;
+  }
 
  private:
   FieldType& t_;
@@ -245,6 +253,8 @@ RecordBuilder<R> TypeRegistry::Record(std::string name) {
   t->name = name;
   t->fields.clear();
   t->call.reset();
+  t->check = nullptr;
+  t->make = nullptr;
   t->registered = true;
   records_[name] = t;
   return RecordBuilder<R>(*t);

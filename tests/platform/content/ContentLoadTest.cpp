@@ -371,6 +371,25 @@ INSTANTIATE_TEST_SUITE_P(
              "no method Ping on \"T\"",
              "DIR/templates/T.json: /components/0/fields/controller/layers/0/states/0/clip/events/1/method: "
              "no method Take on \"T\""}},
+        BadCase{
+            "animator states and parameters that are not there",
+            {{T, R"({"components": [{"type": "Animator", "fields": {"controller": {
+                   "parameters": [{"name": "Flip", "type": "Trigger"}],
+                   "layers": [{"defaultState": "Idel", "states": [
+                     {"name": "Idle", "transitions": [{"to": "Flip", "conditions": [{"parameter": "Flip"}]},
+                                                      {"to": "Flipp", "conditions": [{"parameter": "Flop"}]}]},
+                     {"name": "Flip"}],
+                     "anyStateTransitions": [{"to": "Idle", "conditions": [{"parameter": "Reset"}]}]}]}}}]})"}},
+            {"DIR/templates/T.json: /components/0/fields/controller/layers/0/defaultState: no state \"Idel\" "
+             "in this layer",
+             "DIR/templates/T.json: /components/0/fields/controller/layers/0/states/0/transitions/1/to: no "
+             "state \"Flipp\" in this layer",
+             "DIR/templates/T.json: "
+             "/components/0/fields/controller/layers/0/states/0/transitions/1/conditions/0/parameter: no "
+             "parameter \"Flop\"",
+             "DIR/templates/T.json: "
+             "/components/0/fields/controller/layers/0/anyStateTransitions/0/conditions/0/parameter: no "
+             "parameter \"Reset\""}},
         BadCase{"layer masks",
                 {{T, R"({"components": [{"type": "CtAll", "fields": {"mask": "Filler"}},
                                         {"type": "CtAll", "fields": {"mask": ["UI", 5, "Nowhere"]}},
