@@ -27,7 +27,7 @@ struct Kitchen {
   std::unique_ptr<eng::GLWindow> window;
   std::unique_ptr<eng::GLRenderer> renderer;
   bool Open(int samples, int batter) {
-    app::RegisterAllTypes();  // with the game's rule for hidden paint discs
+    eng::RegisterRenderTypes();
     eng::WindowOptions o;
     o.hidden = true;
     o.samples = samples;
@@ -120,6 +120,7 @@ int main(int argc, char** argv) {
   }
   argc = out;
   eng::GLWindow::UseOffscreenDriverIfNoDisplay();
+  app::RegisterAllTypes();  // with the game's rule for the paint discs it hides
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

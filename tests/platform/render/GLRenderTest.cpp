@@ -181,19 +181,6 @@ TEST_F(GLRenderTest, TransparentObjectsBlendBackToFrontOverWhatIsBehind) {
   ExpectNear(PixelAt(screen, 48, 64), {255, 255, 255}, 1, "hidden");
 }
 
-TEST_F(GLRenderTest, ObjectsOutsideTheViewAreNotDrawn) {
-  MakeCamera({0, 0, -5}, {0, 0, 0});
-  MakeMesh("cube", {0, 0, 0}, Color(1, 0, 0));
-  engine().Frame(1 / 60.0f);
-  const int seen = renderer_->drawCalls();
-  for (vec3 p : {vec3(0, 0, -10), vec3(50, 0, 0), vec3(0, -40, 5), vec3(0, 0, 2000)})
-    MakeMesh("sphere", p, Color(0, 1, 0));
-  MeshRenderer* edge = MakeMesh("cube", {3.2f, 0, 0}, Color(0, 1, 0));  // bounding sphere reaches into view
-  edge->transform().localScale(vec3(2.0f));
-  engine().Frame(1 / 60.0f);
-  EXPECT_EQ(renderer_->drawCalls(), seen + 1);
-}
-
 // Dense flat paint: the game's rule may skip discs hidden behind the one kept
 // before them; the newest disc always shows, and without a rule all do.
 TEST_F(GLRenderTest, FlatDiscsSkipOnlyWhatTheHiddenDiscRuleHides) {
@@ -221,6 +208,19 @@ TEST_F(GLRenderTest, FlatDiscsSkipOnlyWhatTheHiddenDiscRuleHides) {
   engine().Frame(1 / 60.0f);
   EXPECT_EQ(renderer_->drawnParticles(), 4);
   ParticleSystemRenderer::hiddenDisc = saved;
+}
+
+TEST_F(GLRenderTest, ObjectsOutsideTheViewAreNotDrawn) {
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  MakeMesh("cube", {0, 0, 0}, Color(1, 0, 0));
+  engine().Frame(1 / 60.0f);
+  const int seen = renderer_->drawCalls();
+  for (vec3 p : {vec3(0, 0, -10), vec3(50, 0, 0), vec3(0, -40, 5), vec3(0, 0, 2000)})
+    MakeMesh("sphere", p, Color(0, 1, 0));
+  MeshRenderer* edge = MakeMesh("cube", {3.2f, 0, 0}, Color(0, 1, 0));  // bounding sphere reaches into view
+  edge->transform().localScale(vec3(2.0f));
+  engine().Frame(1 / 60.0f);
+  EXPECT_EQ(renderer_->drawCalls(), seen + 1);
 }
 
 TEST_F(GLRenderTest, CameraRendersIntoATargetThatCanBeReadBack) {
