@@ -773,6 +773,7 @@ void Compiler::CheckCall(const PendingCall& c) {
   }
   if (node < 0) return;
   const Node& n = h->nodes[static_cast<size_t>(node)];
+  if (n.foreign) return;  // a template made in code: its components are not known here
   if (where.empty()) where = n.name;
   const TypeInfo* want = nullptr;
   if (!c.component.empty()) {

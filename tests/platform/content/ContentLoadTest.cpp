@@ -166,7 +166,18 @@ TEST_F(ContentLoad, LayerMasksTakeNamesListsOrBits) {
   eng::Layers::Reset();
 }
 
+// A template made in code, whose components content cannot see.
+class MadeInCode : public eng::Template {
+ public:
+  const std::string& name() const override { return name_; }
+  std::unique_ptr<eng::GameObject> Build() const override { return std::make_unique<eng::GameObject>(name_); }
+
+ private:
+  std::string name_ = "Made";
+};
+
 TEST_F(ContentLoad, CallsToMethodsThatExistLoad) {
+  content.AddTemplate(std::make_shared<MadeInCode>());
   dir.Write("templates/T.json", R"({"name": "T",
     "components": [
       {"type": "CtTarget"},
@@ -174,10 +185,12 @@ TEST_F(ContentLoad, CallsToMethodsThatExistLoad) {
         {"target": "T/Kid", "method": "Take", "argument": "Int", "intValue": 2},
         {"target": "T/Kid", "component": "CtTarget", "method": "Run"},
         {"target": "T/Kid", "method": "Take"},
-        {"target": null, "method": "Anything"}]}},
+        {"target": null, "method": "Anything"},
+        {"target": "T/Made", "method": "WhateverCodePutThere"}]}},
       {"type": "Animator", "fields": {"controller": {"layers": [{"states": [{"name": "S",
         "clip": {"events": [{"time": 0.5, "method": "Ping"}]}}]}]}}}],
-    "children": [{"name": "Kid", "components": [{"type": "CtCounter"}, {"type": "CtTarget"}]}]})");
+    "children": [{"name": "Kid", "components": [{"type": "CtCounter"}, {"type": "CtTarget"}]},
+                 {"template": "Made"}]})");
   EXPECT_TRUE(Load()) << errors.Text();
 }
 
