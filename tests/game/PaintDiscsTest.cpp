@@ -2,6 +2,7 @@
 // colour and size that lies within a sixth of its size of it.
 #include <gtest/gtest.h>
 
+#include "app/Setup.h"
 #include "drawing/PaintDiscs.h"
 
 namespace {
@@ -34,6 +35,12 @@ TEST(PaintDiscs, OnlyNearDiscsOfTheSameColourAndSizeHide) {
     p.position = c.offset;
     EXPECT_EQ(PaintDiscHidden(kept, 0.3f, p, c.size, c.scale), c.hidden) << c.what;
   }
+}
+
+// The app plugs the rule into the renderer with the rest of the game.
+TEST(PaintDiscs, RegisteringTheGameInstallsTheRule) {
+  app::RegisterAllTypes();
+  EXPECT_EQ(eng::ParticleSystemRenderer::hiddenDisc, &PaintDiscHidden);
 }
 
 }  // namespace
