@@ -41,11 +41,18 @@ struct BigContent {
     std::string t = R"({"name": "Big", "children": [)";
     const int rows = (count - 1) / 10;
     for (int r = 0; r < rows; ++r) {
-      t += (r ? "," : "") + std::string(R"({"name": "Row)") + std::to_string(r) + R"(", "children": [)";
-      for (int c = 0; c < 9; ++c)
-        t += (c ? "," : "") + std::string(R"({"name": "Cell", "position": [)") + std::to_string(c) +
-             R"(, 0, 0], "components": [{"type": "MeshFilter", "fields": {"mesh": "cube"}},
+      // Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "..." + std::string.
+      t += r ? "," : "";
+      t += R"({"name": "Row)";
+      t += std::to_string(r);
+      t += R"(", "children": [)";
+      for (int c = 0; c < 9; ++c) {
+        t += c ? "," : "";
+        t += R"({"name": "Cell", "position": [)";
+        t += std::to_string(c);
+        t += R"(, 0, 0], "components": [{"type": "MeshFilter", "fields": {"mesh": "cube"}},
                {"type": "MeshRenderer", "fields": {"sharedMaterials": ["Batter"]}}]})";
+      }
       t += "]}";
     }
     t += "]}";

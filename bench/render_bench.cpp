@@ -9,9 +9,10 @@
 #include <memory>
 #include <string>
 
+#include "app/DemoScene.h"
+#include "app/Setup.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/render/DemoScene.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
@@ -37,7 +38,7 @@ struct Kitchen {
       return false;
     }
     renderer = std::make_unique<eng::GLRenderer>(engine, *window);
-    engine.RegisterScene(0, [batter] { return eng::BuildDemoKitchen(batter); });
+    engine.RegisterScene(0, [batter] { return app::BuildDemoKitchen(batter); });
     engine.LoadSceneNow(0);
     return true;
   }
@@ -119,6 +120,7 @@ int main(int argc, char** argv) {
   }
   argc = out;
   eng::GLWindow::UseOffscreenDriverIfNoDisplay();
+  app::RegisterAllTypes();  // with the game's rule for the paint discs it hides
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

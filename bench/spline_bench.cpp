@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <random>
 
+#include "drawing/DrawingModel.h"
 #include "platform/core/Engine.h"
 #include "platform/spline/Drawing.h"
-#include "platform/spline/DrawingModel.h"
 #include "platform/spline/SplinePath.h"
 
 namespace {
@@ -101,7 +101,7 @@ void BM_BuildAllModels(benchmark::State& state) {
   for (auto _ : state) {
     triangles = 0;
     for (const auto& d : drawings)
-      for (const auto& part : eng::BuildModelParts(d, {})) triangles += part.mesh->triangleCount();
+      for (const auto& part : BuildModelParts(d, {})) triangles += part.mesh->triangleCount();
   }
   state.counters["triangles"] = static_cast<double>(triangles);
 }

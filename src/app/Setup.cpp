@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "drawing/DrawingModel.h"
+#include "drawing/PaintDiscs.h"
 #include "game/GameTypes.h"
 #include "game/GetPathsFromTemplate.h"
 #include "obstacles/DrawingWithObstacles.h"
@@ -12,7 +14,6 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
-#include "platform/spline/DrawingModel.h"
 #include "platform/spline/SplineTypes.h"
 #include "platform/ui/Ui.h"
 
@@ -23,6 +24,8 @@ namespace fs = std::filesystem;
 void RegisterAllTypes() {
   eng::RegisterPlatformTypes();
   game::RegisterGameTypes();
+  // Paint hides most of its own discs; the renderer skips those.
+  eng::ParticleSystemRenderer::hiddenDisc = &PaintDiscHidden;
 }
 
 namespace {
@@ -42,7 +45,7 @@ bool LoadGameContent(const std::string& dir, const std::vector<std::string>& set
   eng::Content::RegisterImporter("drawings", [](eng::Content& content, eng::ContentErrors& errs) {
     std::vector<std::string> problems;
     auto lookup = [&content](const std::string& name) { return content.GetAsset<eng::Material>(name); };
-    for (auto& set : eng::LoadDrawingTemplates(content.dir(), lookup, DrawingGameHooks(), problems)) {
+    for (auto& set : LoadDrawingTemplates(content.dir(), lookup, DrawingGameHooks(), problems)) {
       content.AddTemplate(DrawingWithObstacles::Attach(content, set.drawing->name, set.spline, errs));
       content.AddTemplate(set.model);
     }

@@ -11,8 +11,15 @@
 
 namespace app {
 
+// The game's window: the engine's defaults under the game's name.
+inline eng::WindowOptions GameWindowOptions() {
+  eng::WindowOptions w;
+  w.title = "Pancake Painter";
+  return w;
+}
+
 struct DrawnRunOptions {
-  eng::WindowOptions window;
+  eng::WindowOptions window = GameWindowOptions();
   std::vector<Screenshot> screenshots;  // frame numbers count from 1
   int frames = 0;                       // stop after this many frames; 0: until quit
   // Called before each frame with its number (scripted input, the bot).

@@ -2,12 +2,13 @@
 // A stand-alone rider that keeps itself over a middle collider by a ray cast
 // downwards and drives forwards; a held finger pushes it to one side.
 #include "platform/core/Component.h"
+#include "platform/core/LayerMask.h"
 #include "platform/core/TypeRegistry.h"
 
 class RaycastRider : public eng::Behaviour {
  public:
   eng::Ref<eng::GameObject> car;
-  int raycastMiddleColiderLayer = -1;
+  eng::LayerMask raycastMiddleColiderLayer;
   float leftRightPosition = 0;
   float trackChangeSpeed = 1;
   float speedOfMovement = 10;

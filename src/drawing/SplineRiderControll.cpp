@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "drawing/ParticleMasterControll.h"
+#include "game/CallByName.h"
 #include "game/GameManager.h"
 #include "game/GameMath.h"
 #include "game/GetPathsFromTemplate.h"
@@ -230,7 +231,7 @@ void SplineRiderControll::TransitionTONextSpline() {
 bool SplineRiderControll::CheckForTheEndOfTheLine() {
   eng::SplinePath* path = CurrentPath();
   if (!path || path->length() > distanceTravelled) return false;
-  if (eng::Component* t = gText.get()) t->CallMethod("SetGradingText", std::string("You Rock"));
+  CallByName(gText.get(), "SetGradingText", std::string("You Rock"));
   GameManager* gm = GameManager::_Ins();
   if (gm && gm->bonusLevel) HideRoads();
   return true;
@@ -462,7 +463,7 @@ void SplineRiderControll::OnEnemyHit() {
   // waiting dispenser then is no hit.
   if (!In().GetPointer() || (gm && !gm->gameStarted)) return;
   if (gm)
-    if (AnalyticsManager* a = gm->_analyticsManager.get()) a->CallMethod("EnemyHit");
+    if (AnalyticsManager* a = gm->_analyticsManager.get()) a->EnemyHit();
   // The level's progress measure counts the hit and takes the line's progress back.
   OnDistanceChangedHandler.Invoke(distanceTravelled, false);
   ParticleControll(false);
@@ -473,7 +474,7 @@ void SplineRiderControll::OnEnemyHit() {
 
 eng::Sequence SplineRiderControll::GetBackOnEnemyHit() {
   const float end = Now() + 0.5f;
-  if (eng::Component* d = particleDestroyer.get()) d->CallMethod("EnableDestroyer", true);
+  CallByName(particleDestroyer.get(), "EnableDestroyer", true);
   eng::Ref<eng::ParticleSystem> paint = drawParticleInUse;
   if (auto* ps = paint.get()) ps->collision.enabled = true;
   while (Now() < end) {
@@ -487,7 +488,7 @@ eng::Sequence SplineRiderControll::GetBackOnEnemyHit() {
     OnDistanceChangedHandler.Invoke(distanceTravelled, true);
     co_await eng::EndOfFrame{};
   }
-  if (eng::Component* d = particleDestroyer.get()) d->CallMethod("EnableDestroyer", false);
+  CallByName(particleDestroyer.get(), "EnableDestroyer", false);
   if (auto* ps = paint.get()) ps->collision.enabled = false;
 }
 

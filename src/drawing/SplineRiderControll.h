@@ -10,6 +10,7 @@
 #include "game/ISetStartReferences.h"
 #include "platform/core/Component.h"
 #include "platform/core/Event.h"
+#include "platform/core/LayerMask.h"
 #include "platform/core/Template.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Material.h"
@@ -48,7 +49,7 @@ class SplineRiderControll : public eng::Behaviour, public ISetStartReferences {
   float pipicaLerpRotationSpeed = 10;
   std::shared_ptr<eng::Material> mat_splinePathGuide;
   // Finger drawing.
-  int panHitLayer = -1;
+  eng::LayerMask panHitLayer;
   float drawLerpSpeed = 12;
   float drawClampMax = 0.8f;
   float dot_TouchDirection = 0;

@@ -8,13 +8,13 @@ void GetPathsFromTemplate::Register(eng::TypeRegistry& r) {
       .field("splinePaths", &GetPathsFromTemplate::splinePaths);
 }
 
-eng::DrawingTemplateHooks DrawingGameHooks() {
-  eng::DrawingTemplateHooks h;
-  h.splineRoot = [](eng::GameObject& root, const std::vector<eng::SplinePath*>& paths) {
+DrawingHooks DrawingGameHooks() {
+  DrawingHooks h;
+  h.spline.splineRoot = [](eng::GameObject& root, const std::vector<eng::SplinePath*>& paths) {
     auto* g = root.AddComponent<GetPathsFromTemplate>();
     for (eng::SplinePath* p : paths) g->splinePaths.emplace_back(p);
   };
-  h.splineLine = [](eng::GameObject& obj, eng::SplinePath&, const eng::DrawingLine& line) {
+  h.spline.splineLine = [](eng::GameObject& obj, eng::SplinePath&, const eng::DrawingLine& line) {
     auto* c = obj.AddComponent<ColorPickerSPlines>();
     c->splineMat = line.material;
     c->upperMainColor = line.color;

@@ -3,9 +3,9 @@
 #include <memory>
 #include <vector>
 
+#include "drawing/DrawingModel.h"
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/spline/DrawingModel.h"
 #include "platform/spline/SplinePath.h"
 
 class GetPathsFromTemplate : public eng::Component {
@@ -19,7 +19,7 @@ class GetPathsFromTemplate : public eng::Component {
 
 // Puts GetPathsFromTemplate on drawing roots and ColorPickerSPlines (with the
 // line's material as splineMat) on every path object of a drawing template.
-eng::DrawingTemplateHooks DrawingGameHooks();
+DrawingHooks DrawingGameHooks();
 
 // Registers GetPathsFromTemplate and ColorPickerSPlines.
 void RegisterDrawingGameTypes();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "drawing/DrawingModel.h"
 #include "game/CameraManagment.h"
 #include "game/GameManager.h"
 #include "phases/BakePancake.h"
@@ -10,7 +11,6 @@
 #include "platform/core/Engine.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/Services.h"
-#include "platform/spline/DrawingModel.h"
 
 void AnimateMe::SetStartReferences() {
   if (!cameraManagment) cameraManagment = scene()->FindObjectOfType<CameraManagment>();
@@ -67,8 +67,7 @@ void AnimateMe::FitFinishedModel(eng::GameObject& model, const eng::Template& t)
     m->animTrigger = src->animTrigger;
   }
   eng::MeshRenderer* base = nullptr;
-  if (eng::GameObject* disc = model.FindChild(eng::kBasePartName))
-    base = disc->GetComponent<eng::MeshRenderer>();
+  if (eng::GameObject* disc = model.FindChild(kBasePartName)) base = disc->GetComponent<eng::MeshRenderer>();
   if (auto* src = rig->GetComponent<BakePancake>()) {
     auto* b = model.AddComponent<BakePancake>();
     b->oldMaterial = base;

@@ -4,7 +4,10 @@
 // parts in the lines' materials.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -38,8 +41,8 @@ TEST_F(DrawingTemplates, EveryDrawingBuildsBothTemplates) {
   for (const eng::Drawing& d : drawings) {
     SCOPED_TRACE(d.name);
     auto shared = std::make_shared<const eng::Drawing>(d);
-    auto spline = eng::MakeSplineTemplate(shared, DrawingGameHooks());
-    auto model = eng::MakeModelTemplate(shared, {}, DrawingGameHooks());
+    auto spline = eng::MakeSplineTemplate(shared, DrawingGameHooks().spline);
+    auto model = MakeModelTemplate(shared, {}, DrawingGameHooks().modelRoot);
     EXPECT_EQ(spline->name(), d.name + "_Spline");
     EXPECT_EQ(model->name(), d.name);
 
@@ -93,7 +96,7 @@ TEST_F(DrawingTemplates, OneCallLoadsThemAllWithTheContentsMaterials) {
     if (!m) m = std::make_shared<eng::Material>();
     return m;
   };
-  const auto sets = eng::LoadDrawingTemplates(kContent.string(), lookup, DrawingGameHooks(), errors);
+  const auto sets = LoadDrawingTemplates(kContent.string(), lookup, DrawingGameHooks(), errors);
   ASSERT_TRUE(errors.empty()) << errors[0];
   ASSERT_EQ(sets.size(), drawings.size());
   eng::GameObject* apple = nullptr;
@@ -108,9 +111,24 @@ TEST_F(DrawingTemplates, OneCallLoadsThemAllWithTheContentsMaterials) {
             registry["Strawberry"]);
 }
 
+// The finished model names its base disc "Exclude", so no line may.
+TEST_F(DrawingTemplates, ALineMayNotTakeTheBaseDiscsName) {
+  const auto dir = std::filesystem::temp_directory_path() / ("base-name-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "drawings");
+  std::filesystem::copy_file(kContent / "palette.json", dir / "palette.json");
+  std::ofstream(dir / "drawings" / "Odd.svg")
+      << R"svg(<svg viewBox="0 0 9 9"><path id="Exclude" d="M 0 0 L 9 9" stroke="#5A3A22"/></svg>)svg";
+  std::vector<std::string> problems;
+  EXPECT_TRUE(LoadDrawingTemplates(dir.string(), nullptr, DrawingGameHooks(), problems).empty());
+  ASSERT_EQ(problems.size(), 1u);
+  EXPECT_NE(problems[0].find("Odd.svg: path 'Exclude': the id 'Exclude' is already taken"), std::string::npos)
+      << problems[0];
+  std::filesystem::remove_all(dir);
+}
+
 TEST_F(DrawingTemplates, CopiesHaveTheirOwnPaths) {
   auto spline =
-      eng::MakeSplineTemplate(std::make_shared<const eng::Drawing>(drawings[0]), DrawingGameHooks());
+      eng::MakeSplineTemplate(std::make_shared<const eng::Drawing>(drawings[0]), DrawingGameHooks().spline);
   auto* a = eng::Instantiate(*spline)->GetComponent<GetPathsFromTemplate>();
   auto* b = eng::Instantiate(*spline)->GetComponent<GetPathsFromTemplate>();
   EXPECT_NE(a->GetPaths()[0].get(), b->GetPaths()[0].get());

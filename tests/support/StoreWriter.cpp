@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
   if (!store.Open(argv[1])) return 1;
   const int n = std::atoi(argv[2]);
   for (int i = 0; i < n; ++i) {
-    store.SetInt("k" + std::to_string(i), i);
+    std::string key = "k";  // appended: GCC 12 at -O3 warns (-Wrestrict) on "k" + std::string
+    key += std::to_string(i);
+    store.SetInt(key, i);
     std::printf("%d\n", i);
     std::fflush(stdout);
   }

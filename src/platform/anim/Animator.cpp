@@ -356,6 +356,46 @@ void Animator::Evaluate(float dt) {
   }
 }
 
+namespace {
+
+// The states that transitions and defaults name, and the parameters that
+// conditions name, exist: a typo would otherwise leave a state unreachable.
+void CheckController(const AnimatorController& c, RecordProblems& problems) {
+  auto quote = [](const std::string& s) { return "\"" + s + "\""; };
+  auto hasParameter = [&](const std::string& n) {
+    for (const AnimatorParameter& p : c.parameters)
+      if (p.name == n) return true;
+    return false;
+  };
+  for (size_t l = 0; l < c.layers.size(); ++l) {
+    const AnimatorLayer& layer = c.layers[l];
+    const std::string lp = "/layers/" + std::to_string(l);
+    auto hasState = [&](const std::string& n) {
+      for (const AnimatorState& s : layer.states)
+        if (s.name == n) return true;
+      return false;
+    };
+    auto checkTransitions = [&](const std::vector<AnimatorTransition>& list, const std::string& at) {
+      for (size_t k = 0; k < list.size(); ++k) {
+        const std::string tp = at + "/" + std::to_string(k);
+        if (!hasState(list[k].to))
+          problems.emplace_back(tp + "/to", "no state " + quote(list[k].to) + " in this layer");
+        for (size_t q = 0; q < list[k].conditions.size(); ++q)
+          if (!hasParameter(list[k].conditions[q].parameter))
+            problems.emplace_back(tp + "/conditions/" + std::to_string(q) + "/parameter",
+                                  "no parameter " + quote(list[k].conditions[q].parameter));
+      }
+    };
+    if (!layer.defaultState.empty() && !hasState(layer.defaultState))
+      problems.emplace_back(lp + "/defaultState", "no state " + quote(layer.defaultState) + " in this layer");
+    for (size_t s = 0; s < layer.states.size(); ++s)
+      checkTransitions(layer.states[s].transitions, lp + "/states/" + std::to_string(s) + "/transitions");
+    checkTransitions(layer.anyStateTransitions, lp + "/anyStateTransitions");
+  }
+}
+
+}  // namespace
+
 void Animator::Register(TypeRegistry& r) {
   r.Enum<AnimProperty>("AnimProperty", {{"localPosition.x", 0},
                                         {"localPosition.y", 1},
@@ -381,7 +421,8 @@ void Animator::Register(TypeRegistry& r) {
       .field("boolValue", &AnimEvent::boolValue)
       .field("intValue", &AnimEvent::intValue)
       .field("floatValue", &AnimEvent::floatValue)
-      .field("stringValue", &AnimEvent::stringValue);
+      .field("stringValue", &AnimEvent::stringValue)
+      .calls({"", "", "method", "argument"});
   r.Record<AnimationClip>("AnimationClip")
       .field("name", &AnimationClip::name)
       .field("length", &AnimationClip::length)
@@ -413,7 +454,8 @@ void Animator::Register(TypeRegistry& r) {
       .field("anyStateTransitions", &AnimatorLayer::anyStateTransitions);
   r.Record<AnimatorController>("AnimatorController")
       .field("parameters", &AnimatorController::parameters)
-      .field("layers", &AnimatorController::layers);
+      .field("layers", &AnimatorController::layers)
+      .check(CheckController);
   r.Component<Animator>("Animator")
       .field("controller", &Animator::controller)
       .field("speed", &Animator::speed)

@@ -10,7 +10,15 @@ namespace eng {
 
 namespace {
 
-std::string Quote(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Appended piece by piece: GCC 12 at -O3 warns (-Wrestrict) on "..." + std::string&&.
+std::string Quote(std::string_view s) {
+  std::string q;
+  q.reserve(s.size() + 2);
+  q += '"';
+  q += s;
+  q += '"';
+  return q;
+}
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -382,6 +390,7 @@ void Compiler::ReadFields(const ojson& j, const std::string& path, int node, siz
     return;
   }
   ComponentEntry& entry = h->nodes[static_cast<size_t>(node)].components[component];
+  owner = node;
   for (auto it = j.begin(); it != j.end(); ++it) {
     const std::string fpath = path + JsonPointerSegment(it.key());
     const FieldInfo* f = entry.type->FindField(it.key());
@@ -446,6 +455,8 @@ bool Compiler::ReadValue(const FieldType& t, const ojson& j, const std::string& 
       out.i = static_cast<int>(j.get<long long>());
       return true;
     }
+    case FieldKind::LayerMask:
+      return ReadLayerMask(j, path, out);
     case FieldKind::Float: {
       if (!j.is_number()) return expected("a number");
       const double d = j.get<double>();
@@ -545,6 +556,8 @@ bool Compiler::ReadValue(const FieldType& t, const ojson& j, const std::string& 
         else
           ok = false;
       }
+      if (ok && t.call) NoteCall(t, out, path);
+      if (ok && t.check) ok = CheckRecord(t, out, path);
       return ok;
     }
     case FieldKind::ObjectRef:
@@ -590,6 +603,49 @@ bool Compiler::ReadValue(const FieldType& t, const ojson& j, const std::string& 
       return ReadCurve(j, path, out);
   }
   return false;
+}
+
+bool Compiler::ReadLayerMask(const ojson& j, const std::string& path, Value& out) {
+  auto layerBit = [&](const ojson& name, const std::string& at, uint32_t& bits) {
+    const int l = Layers::NameToLayer(name.get_ref<const std::string&>());
+    if (l < 0) {
+      Error(at, "unknown layer " + Quote(name.get_ref<const std::string&>()));
+      return false;
+    }
+    bits |= 1u << l;
+    return true;
+  };
+  uint32_t bits = 0;
+  if (j.is_number_integer()) {
+    // The bits as before; -1 (or 0xFFFFFFFF) is every layer.
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<unsigned long long>() <= 0xFFFFFFFFull
+                          : j.get<long long>() >= INT_MIN && j.get<long long>() <= 0xFFFFFFFFll;
+    if (!fits) {
+      Error(path, "layer mask " + j.dump() + " is out of range");
+      return false;
+    }
+    bits = static_cast<uint32_t>(j.get<long long>());
+  } else if (j.is_string()) {
+    if (!layerBit(j, path, bits)) return false;
+  } else if (j.is_array()) {
+    bool ok = true;
+    for (size_t i = 0; i < j.size(); ++i) {
+      const std::string at = path + "/" + std::to_string(i);
+      if (!j[i].is_string()) {
+        Error(at, "expected a layer name, got " + JsonTypeName(j[i]));
+        ok = false;
+      } else {
+        ok = layerBit(j[i], at, bits) && ok;
+      }
+    }
+    if (!ok) return false;
+  } else {
+    Error(path, "expected a layer mask (a number, a layer name or a list of names), got " + JsonTypeName(j));
+    return false;
+  }
+  out.i = static_cast<int>(bits);
+  return true;
 }
 
 bool Compiler::ReadCurve(const ojson& j, const std::string& path, Value& out) {
@@ -653,10 +709,105 @@ bool Compiler::ReadCurve(const ojson& j, const std::string& path, Value& out) {
   return ok;
 }
 
+bool Compiler::CheckRecord(const FieldType& t, const Value& v, const std::string& path) {
+  // A value just read has no resolved references, so it needs no objects.
+  const std::vector<GameObject*> objects;
+  const std::vector<Component*> components;
+  const Hierarchy none;
+  std::shared_ptr<void> scratch = t.make();
+  WriteValue(v, scratch.get(), BuildContext{objects, components, none});
+  RecordProblems problems;
+  t.check(scratch.get(), problems);
+  for (auto& [at, message] : problems) Error(path + at, message);
+  return problems.empty();
+}
+
+void Compiler::NoteCall(const FieldType& t, const Value& v, const std::string& path) {
+  PendingCall c;
+  c.jsonPath = path;
+  c.owner = owner;
+  c.hasTarget = !t.call->target.empty();
+  for (const auto& [f, fv] : v.fields) {
+    if (f->name == t.call->target && fv.pending) c.targetPath = fv.pending->path;
+    if (f->name == t.call->component) c.component = fv.str;
+    if (f->name == t.call->method) c.method = fv.str;
+    if (f->name == t.call->argument) c.argument = fv.i;
+  }
+  calls.push_back(std::move(c));
+}
+
 void Compiler::ResolveAll() {
   for (Node& n : h->nodes)
     for (ComponentEntry& c : n.components)
       for (FieldValue& f : c.fields) Resolve(f.value);
+  CheckCalls();
+}
+
+void Compiler::CheckCalls() {
+  for (const PendingCall& c : calls) CheckCall(c);
+  calls.clear();
+}
+
+namespace {
+
+std::string ArgKindName(int kind) {
+  static const char* const names[] = {"no argument", "a bool", "an int", "a float", "a string", "an object"};
+  return kind >= 0 && kind < 6 ? names[kind] : "an unknown argument";
+}
+
+}  // namespace
+
+void Compiler::CheckCall(const PendingCall& c) {
+  const std::string methodPath = c.jsonPath + "/method";
+  if (c.method.empty()) {
+    Error(methodPath, "missing method name");
+    return;
+  }
+  int node = c.owner;
+  std::string where;
+  if (c.hasTarget) {
+    if (c.targetPath.empty()) return;  // no target: the call does nothing
+    node = h->Find(c.targetPath);
+    if (node < 0) return;  // reported with the reference
+    where = c.targetPath;
+  }
+  if (node < 0) return;
+  const Node& n = h->nodes[static_cast<size_t>(node)];
+  if (n.foreign) return;  // a template made in code: its components are not known here
+  if (where.empty()) where = n.name;
+  const TypeInfo* want = nullptr;
+  if (!c.component.empty()) {
+    want = TypeRegistry::Get().Find(c.component);
+    if (!want) {
+      Error(c.jsonPath + "/component", "unknown component type " + Quote(c.component));
+      return;
+    }
+  }
+  const MethodInfo* found = nullptr;
+  const TypeInfo* foundOn = nullptr;
+  bool haveComponent = false;
+  for (const ComponentEntry& e : n.components) {
+    if (want && !e.type->IsA(want)) continue;
+    haveComponent = true;
+    if (const MethodInfo* m = e.type->FindMethod(c.method)) {
+      found = m;
+      foundOn = e.type;
+      break;
+    }
+    if (want) break;  // the first component of the type gets the call
+  }
+  if (want && !haveComponent) {
+    Error(c.jsonPath + "/component", "no component " + want->name + " on " + Quote(where));
+    return;
+  }
+  if (!found) {
+    Error(methodPath, "no method " + c.method + " on " + (want ? want->name : Quote(where)));
+    return;
+  }
+  const int takes = static_cast<int>(found->arg);
+  if (c.argument != 0 && c.argument != takes)
+    Error(c.jsonPath + "/argument", "method " + c.method + " of " + foundOn->name + " takes " +
+                                        ArgKindName(takes) + ", not " + ArgKindName(c.argument));
 }
 
 void Compiler::Resolve(Value& v) {

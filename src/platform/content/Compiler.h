@@ -3,6 +3,7 @@
 // type registry (internal to the content module).
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 #include "platform/content/Content.h"
 #include "platform/content/ContentErrors.h"
@@ -22,6 +23,19 @@ struct Compiler {
   ContentErrors& errors;
   std::string file;
   Hierarchy* h;
+  // The object whose component is being read (the target of calls that
+  // name no other), and the calls read so far, checked once the file's
+  // objects and components all exist.
+  int owner = -1;
+  struct PendingCall {
+    std::string jsonPath;
+    int owner = -1;
+    bool hasTarget = false;  // the record has a target field
+    std::string targetPath;  // empty: no target set
+    std::string component, method;
+    int argument = 0;  // ArgKind
+  };
+  std::vector<PendingCall> calls = {};
 
   void Error(const std::string& path, std::string message) const {
     errors.Add(file, path, std::move(message));
@@ -42,9 +56,17 @@ struct Compiler {
 
   bool ReadValue(const FieldType& t, const ojson& j, const std::string& path, Value& out);
   bool ReadCurve(const ojson& j, const std::string& path, Value& out);
+  // Runs a record's own check on a value just read.
+  bool CheckRecord(const FieldType& t, const Value& v, const std::string& path);
+  // Remembers a call record just read, for CheckCalls.
+  void NoteCall(const FieldType& t, const Value& v, const std::string& path);
+  bool ReadLayerMask(const ojson& j, const std::string& path, Value& out);
   // Resolves every reference of the hierarchy by path, once all its objects exist.
   void ResolveAll();
   void Resolve(Value& v);
+  // Checks each call read against the components of its target.
+  void CheckCalls();
+  void CheckCall(const PendingCall& c);
 };
 
 }  // namespace eng

@@ -26,7 +26,16 @@
 // strings or null: an object by path in the same file ("Root/Child", the
 // first segment naming a top-level object of the file), a component as
 // "Root/Child" (first component of the field's type) or "Root/Child:Type",
-// a template by name, an asset by name.
+// a template by name, an asset by name; a layer mask is a number (its bits,
+// -1 for all), a layer name or a list of layer names.
+//
+// Records that name a method (interface bindings, animation events; see
+// CallFields) are checked once their file is read: the target (an object by
+// path, or the object holding the component) must have a component with that
+// method, of the named component type if one is given, taking the argument
+// kind given: "no method X on Y" otherwise. A record may also check names
+// inside itself (RecordBuilder::check): an animator's transitions, default
+// states and conditions name states and parameters that exist.
 #include <functional>
 #include <map>
 #include <memory>

@@ -42,6 +42,9 @@ void WriteValue(const Value& v, void* dst, const BuildContext& ctx) {
     case FieldKind::Int:
       *static_cast<int*>(dst) = v.i;
       break;
+    case FieldKind::LayerMask:
+      static_cast<LayerMask*>(dst)->bits = v.i;
+      break;
     case FieldKind::Enum:
       std::memcpy(dst, &v.i, sizeof(int));  // content enums are int-sized
       break;
@@ -76,11 +79,13 @@ void WriteValue(const Value& v, void* dst, const BuildContext& ctx) {
       for (auto& [f, fv] : v.fields) WriteValue(fv, f->address(dst), ctx);
       break;
     case FieldKind::ObjectRef:
-      t.assignObject(dst, v.node >= 0 ? ctx.objects[static_cast<size_t>(v.node)] : nullptr);
+      t.assignObject(dst, v.node >= 0 && static_cast<size_t>(v.node) < ctx.objects.size()
+                              ? ctx.objects[static_cast<size_t>(v.node)]
+                              : nullptr);
       break;
     case FieldKind::ComponentRef: {
       Object* target = nullptr;
-      if (v.node >= 0 && v.comp >= 0)
+      if (v.node >= 0 && v.comp >= 0 && static_cast<size_t>(v.node) < ctx.hierarchy.nodes.size())
         target = ctx.components[static_cast<size_t>(
             ctx.hierarchy.nodes[static_cast<size_t>(v.node)].componentBase + v.comp)];
       t.assignObject(dst, target);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "platform/core/Curve.h"
+#include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
@@ -26,6 +27,7 @@ class Template;
 enum class FieldKind {
   Bool,
   Int,
+  LayerMask,  // a LayerMask: bits, a layer name or a list of names
   Float,
   String,
   Enum,
@@ -54,6 +56,24 @@ struct FieldInfo {
   std::function<void*(void*)> address;
 };
 
+// A record that names a method to call by name (an interface binding, an
+// animation event): the names of its fields, so that content can check the
+// method against the type registry at load. `target` is an object reference
+// field (empty: the object whose component holds the record); `component` a
+// string field with a component type name (empty: any component); `argument`
+// an enumeration field whose values follow ArgKind (None, Bool, Int, Float,
+// String, Object).
+struct CallFields {
+  std::string target;
+  std::string component;
+  std::string method;
+  std::string argument;
+};
+
+// Problems a record's own check finds: the JSON path below the record, and
+// the message.
+using RecordProblems = std::vector<std::pair<std::string, std::string>>;
+
 struct FieldType {
   FieldKind kind = FieldKind::Int;
   std::string name;
@@ -67,7 +87,12 @@ struct FieldType {
   std::vector<std::pair<std::string, int>> enumValues;
   // Record: its fields, with addresses relative to the record.
   std::vector<FieldInfo> fields;
-  bool registered = false;  // records and enums: filled in by the registry
+  bool registered = false;                 // records and enums: filled in by the registry
+  std::shared_ptr<const CallFields> call;  // Record: it names a method
+  // Record: a check of the whole value once read (names that must match
+  // inside it), run on a scratch copy made by `make`.
+  std::function<void(const void* record, RecordProblems& problems)> check;
+  std::function<std::shared_ptr<void>()> make;
   // ComponentRef: the referenced component type, and a checked assignment.
   std::type_index componentType = typeid(void);
   bool (*assignObject)(void* dst, Object* target) = nullptr;
@@ -142,6 +167,8 @@ FieldType MakeFieldType() {
     return Simple<T>(FieldKind::Bool, "bool");
   } else if constexpr (std::is_same_v<T, int>) {
     return Simple<T>(FieldKind::Int, "int");
+  } else if constexpr (std::is_same_v<T, LayerMask>) {
+    return Simple<T>(FieldKind::LayerMask, "LayerMask");
   } else if constexpr (std::is_same_v<T, float>) {
     return Simple<T>(FieldKind::Float, "float");
   } else if constexpr (std::is_same_v<T, std::string>) {

@@ -231,6 +231,19 @@ class RecordBuilder {
     t_.fields.push_back(std::move(f));
     return *this;
   }
+  // The record names a method; content checks it at load.
+  RecordBuilder& calls(CallFields names) {
+    t_.call = std::make_shared<const CallFields>(std::move(names));
+    return *this;
+  }
+  // Content runs `check` on every value of this record it reads.
+  RecordBuilder& check(std::function<void(const R&, RecordProblems&)> check) {
+    t_.make = [] { return std::static_pointer_cast<void>(std::make_shared<R>()); };
+    t_.check = [check = std::move(check)](const void* r, RecordProblems& problems) {
+      check(*static_cast<const R*>(r), problems);
+    };
+    return *this;
+  }
 
  private:
   FieldType& t_;
@@ -252,6 +265,9 @@ RecordBuilder<R> TypeRegistry::Record(std::string name) {
   FieldType* t = FieldTypeOf<R>::Get();
   t->name = name;
   t->fields.clear();
+  t->call.reset();
+  t->check = nullptr;
+  t->make = nullptr;
   t->registered = true;
   records_[name] = t;
   return RecordBuilder<R>(*t);

@@ -740,7 +740,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
       body.activate(true);
       const float dt = FixedDt();
       body.setDamping(DampingFor(rb.drag, dt), DampingFor(rb.angularDrag, dt));
-      // Fast small bodies (tossed pancakes, fruit) must not pass through thin floors.
+      // Fast small bodies (tossed food, fruit) must not pass through thin floors.
       if (!b.colliders.empty() && shape) {
         btVector3 mn, mx;
         shape->getAabb(btTransform::getIdentity(), mn, mx);

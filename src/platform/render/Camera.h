@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Texture.h"
@@ -35,7 +36,7 @@ class Camera : public Component {
   Color backgroundColor{0.53f, 0.78f, 0.93f, 1};
   CameraClearFlags clearFlags = CameraClearFlags::SolidColor;
   float depth = 0;                         // cameras draw in increasing depth
-  int cullingMask = -1;                    // layers drawn
+  LayerMask cullingMask;                   // layers drawn
   std::shared_ptr<Texture> targetTexture;  // null: the screen
 
   // Width over height of the target unless set explicitly.

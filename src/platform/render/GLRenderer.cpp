@@ -570,7 +570,7 @@ void GLRenderer::RenderCamera(Camera& cam) {
   drawItems(opaque);
 
   // Particles, after the opaque scene, blended in painter's order: opaque
-  // ones (batter) first in creation order, so that newer paint lies on top
+  // ones (paint) first in creation order, so that newer paint lies on top
   // of older paint, then transparent ones. Neither writes depth.
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
@@ -605,10 +605,10 @@ void GLRenderer::RenderCamera(Camera& cam) {
       const bool flat = pr && pr->renderMode == ParticleRenderMode::Flat;
       m.instances.resize(particles.size());
       size_t count = 0;
-      if (opaquePass && flat) {
-        // Batter is laid down far denser than it shows: a disc that sits
-        // within a sixth of its size from the last one kept, with the
-        // same colour, hides behind it and its neighbours, so it is skipped.
+      if (opaquePass && flat && ParticleSystemRenderer::hiddenDisc) {
+        // Paint may be laid far denser than it shows: the game says which
+        // discs hide behind the one kept before them.
+        const auto hidden = ParticleSystemRenderer::hiddenDisc;
         const Particle* kept = nullptr;
         float keptSize = 0;
         for (size_t i = 0; i < particles.size(); ++i) {
@@ -616,11 +616,7 @@ void GLRenderer::RenderCamera(Camera& cam) {
           const float sz = ps->DrawnSize(p, scale);
           if (sz <= 0) continue;
           const bool last = i + 1 == particles.size();
-          if (kept && !last && p.startColor == kept->startColor && std::abs(sz - keptSize) < 0.02f * sz) {
-            const vec3 d = p.position - kept->position;
-            const float near = 0.15f * sz / std::max(scale, 1e-6f);
-            if (glm::dot(d, d) < near * near) continue;
-          }
+          if (kept && !last && hidden(*kept, keptSize, p, sz, scale)) continue;
           kept = &p;
           keptSize = sz;
           m.instances[count++] = {p.position.x, p.position.y, p.position.z, sz, PackColor(p.startColor)};

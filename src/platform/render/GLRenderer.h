@@ -29,7 +29,8 @@ class GLRenderer final : public Renderer {
 
   // Draw calls of the last frame (benchmarks).
   int drawCalls() const { return drawCalls_; }
-  // Particles drawn in the last frame, after hidden batter is skipped.
+  // Particles drawn in the last frame, after discs hidden by their
+  // neighbours are skipped (ParticleSystemRenderer::hiddenDisc).
   int drawnParticles() const { return drawnParticles_; }
 
  protected:

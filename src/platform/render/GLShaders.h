@@ -137,7 +137,7 @@ void main() {
   float r2 = dot(c, c);
   if (r2 > 1.0) discard;
   if (uFlat == 1) {
-    // A faint dome: the edge of a line of batter catches the light a little,
+    // A faint dome: the edge of a line of discs catches the light a little,
     // while discs inside a line blend into one surface.
     vec3 n = normalize(vec3(c.x * 0.3, 1.0, -c.y * 0.3));
     float d = clamp((dot(n, -uLightDir) + 0.4) / 1.4, 0.0, 1.0);

@@ -247,6 +247,8 @@ void ParticleSystem::SetTriggerParticles(ParticleTriggerEvent type, const std::v
     if (l.indices[k] < particles_.size()) particles_[l.indices[k]] = in[k];
 }
 
+ParticleSystemRenderer::HiddenDisc ParticleSystemRenderer::hiddenDisc = nullptr;
+
 std::shared_ptr<Material> ParticleSystemRenderer::material() {
   if (!sharedMaterial) {
     sharedMaterial = std::make_shared<Material>();

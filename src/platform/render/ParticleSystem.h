@@ -15,6 +15,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Curve.h"
+#include "platform/core/LayerMask.h"
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Material.h"
@@ -55,11 +56,11 @@ struct ParticleSizeOverLifetime {
 };
 struct ParticleCollision {
   bool enabled = false;
-  int collidesWith = -1;  // layer mask
+  LayerMask collidesWith;
 };
 struct ParticleTrigger {
   bool enabled = false;
-  int layers = -1;  // layer mask of the trigger volumes
+  LayerMask layers;  // the trigger volumes
 };
 
 class ParticleSystem : public Component {
@@ -146,7 +147,7 @@ class ParticleSystem : public Component {
 enum class ParticleRenderMode : int { Billboard = 0, Flat = 1 };
 
 // How a particle system on the same object is drawn: camera-facing quads, or
-// flat discs lying in the world XZ plane (batter on the pan).
+// flat discs lying in the world XZ plane (paint on a surface).
 class ParticleSystemRenderer : public Component {
  public:
   std::shared_ptr<Material> sharedMaterial;
@@ -158,6 +159,14 @@ class ParticleSystemRenderer : public Component {
     sharedMaterial = std::move(m);
     owned_ = false;
   }
+  // Whether an opaque flat disc may be skipped because the last disc kept
+  // before it (drawn size `keptSize`) and its neighbours cover it; the game
+  // knows how densely it lays its paint. `scale` is the system's world
+  // scale. Null draws every disc; the newest disc of a system always shows.
+  using HiddenDisc = bool (*)(const Particle& kept, float keptSize, const Particle& p, float size,
+                              float scale);
+  static HiddenDisc hiddenDisc;
+
   static void Register(TypeRegistry& r);
 
  private:

@@ -18,7 +18,7 @@ namespace eng {
 struct WindowOptions {
   int width = 540;  // window points; portrait by default
   int height = 960;
-  std::string title = "Pancake Painter";
+  std::string title;    // the app names its window
   bool hidden = false;  // headless drawing: no window on screen
   bool resizable = true;
   int samples = 4;     // multisampling, dropped when unavailable

@@ -254,7 +254,7 @@ bool Parse(std::string_view text, const std::string& file, const std::string& na
     centre = (mn + mx) * 0.5f;
     scale = 1;
   }
-  // Whatever pokes out of the view box's circle shrinks the drawing into the pan.
+  // Whatever pokes out of the view box's circle shrinks the drawing into it.
   float far = 0;
   for (const vec2& p : samples) far = std::max(far, glm::length(p - centre) * scale);
   if (far > opt.radius || (vw <= 0 || vh <= 0)) scale *= far > 0 ? opt.radius / far : 1.0f;
@@ -274,7 +274,8 @@ bool Parse(std::string_view text, const std::string& file, const std::string& na
       line.id = "Line" + std::to_string(index);
       while (ids.count(line.id)) line.id += "_";
     }
-    if (used.count(line.id) || line.id == "Exclude") {
+    if (used.count(line.id) ||
+        std::find(opt.reservedIds.begin(), opt.reservedIds.end(), line.id) != opt.reservedIds.end()) {
       errors.push_back(file + ": " + r.element + ": the id '" + line.id + "' is already taken");
       return false;
     }

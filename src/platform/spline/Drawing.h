@@ -52,6 +52,9 @@ struct DrawingImportOptions {
   // Null: the import makes one material per palette entry itself (shared by
   // every drawing of one ImportDrawings call).
   MaterialLookup materials;
+  // Ids no line may take, because the objects built from the drawing use
+  // them for parts of their own.
+  std::vector<std::string> reservedIds;
 };
 
 // Reads content/palette.json: [{"name": "Cocoa", "color": "#5A3A22"}, ...].

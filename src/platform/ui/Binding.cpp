@@ -65,7 +65,8 @@ void UiBinding::Register(TypeRegistry& r) {
       .field("intValue", &UiBinding::intValue)
       .field("floatValue", &UiBinding::floatValue)
       .field("stringValue", &UiBinding::stringValue)
-      .field("objectValue", &UiBinding::objectValue);
+      .field("objectValue", &UiBinding::objectValue)
+      .calls({"target", "component", "method", "argument"});
 }
 
 }  // namespace eng

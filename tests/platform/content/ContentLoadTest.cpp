@@ -146,6 +146,54 @@ TEST_F(ContentLoad, ObjectPropertiesAndLayers) {
   eng::Layers::Reset();
 }
 
+TEST_F(ContentLoad, LayerMasksTakeNamesListsOrBits) {
+  dir.Write("layers.json", R"({"Filler": 8, "Enemies": 9})");
+  const std::pair<const char*, uint32_t> cases[] = {
+      {R"("Filler")", 1u << 8},
+      {R"(["Filler", "Enemies", "UI"])", (1u << 8) | (1u << 9) | (1u << 5)},
+      {"[]", 0},
+      {"256", 1u << 8},
+      {"-1", 0xFFFFFFFFu},
+      {"4294967295", 0xFFFFFFFFu},
+  };
+  for (auto& [json, bits] : cases) {
+    dir.Write("templates/M.json",
+              std::string(R"({"components": [{"type": "CtAll", "fields": {"mask": )") + json + "}}]}");
+    ASSERT_TRUE(Load()) << json << ": " << errors.Text();
+    auto root = content.FindTemplate("M")->Build();
+    EXPECT_EQ(static_cast<uint32_t>(root->GetComponent<CtAll>()->mask), bits) << json;
+  }
+  eng::Layers::Reset();
+}
+
+// A template made in code, whose components content cannot see.
+class MadeInCode : public eng::Template {
+ public:
+  const std::string& name() const override { return name_; }
+  std::unique_ptr<eng::GameObject> Build() const override { return std::make_unique<eng::GameObject>(name_); }
+
+ private:
+  std::string name_ = "Made";
+};
+
+TEST_F(ContentLoad, CallsToMethodsThatExistLoad) {
+  content.AddTemplate(std::make_shared<MadeInCode>());
+  dir.Write("templates/T.json", R"({"name": "T",
+    "components": [
+      {"type": "CtTarget"},
+      {"type": "CtCaller", "fields": {"onClick": [
+        {"target": "T/Kid", "method": "Take", "argument": "Int", "intValue": 2},
+        {"target": "T/Kid", "component": "CtTarget", "method": "Run"},
+        {"target": "T/Kid", "method": "Take"},
+        {"target": null, "method": "Anything"},
+        {"target": "T/Made", "method": "WhateverCodePutThere"}]}},
+      {"type": "Animator", "fields": {"controller": {"layers": [{"states": [{"name": "S",
+        "clip": {"events": [{"time": 0.5, "method": "Ping"}]}}]}]}}}],
+    "children": [{"name": "Kid", "components": [{"type": "CtCounter"}, {"type": "CtTarget"}]},
+                 {"template": "Made"}]})");
+  EXPECT_TRUE(Load()) << errors.Text();
+}
+
 TEST_F(ContentLoad, AssetsHaveIdentity) {
   ASSERT_TRUE(Load()) << errors.Text();
   auto a = content.GetAsset<eng::Material>("Red");
@@ -300,6 +348,72 @@ INSTANTIATE_TEST_SUITE_P(
                 {"DIR/layers.json: /Filler: expected a layer number from 0 to 31",
                  "DIR/templates/T.json: /layer: unknown layer \"Filler\"",
                  "DIR/templates/T.json: /children/0/layer: layer 32 is out of range (0 to 31)"}},
+        BadCase{
+            "bindings to methods that are not there",
+            {{T, R"({"name": "T", "children": [{"name": "Kid", "components": [{"type": "CtCounter"},
+                                                                               {"type": "CtTarget"}]}],
+                   "components": [{"type": "CtCaller", "fields": {"onClick": [
+                     {"target": "T/Kid", "method": "Pong"},
+                     {"target": "T/Kid", "component": "CtCounter", "method": "Ping"},
+                     {"target": "T", "component": "CtTarget", "method": "Ping"},
+                     {"target": "T/Kid", "component": "CtNothing", "method": "Ping"},
+                     {"target": "T/Kid", "method": "Ping", "argument": "String", "stringValue": "x"},
+                     {"target": "T/Kid", "method": "Take", "argument": "Float", "floatValue": 1},
+                     {"target": "T/Kid"},
+                     {"target": "T/Gone", "method": "Ping"}]}}]})"}},
+            {"DIR/templates/T.json: /components/0/fields/onClick/7/target: no object \"T/Gone\" in this file",
+             "DIR/templates/T.json: /components/0/fields/onClick/0/method: no method Pong on \"T/Kid\"",
+             "DIR/templates/T.json: /components/0/fields/onClick/1/method: no method Ping on CtCounter",
+             "DIR/templates/T.json: /components/0/fields/onClick/2/component: no component CtTarget on "
+             "\"T\"",
+             "DIR/templates/T.json: /components/0/fields/onClick/3/component: unknown component type "
+             "\"CtNothing\"",
+             "DIR/templates/T.json: /components/0/fields/onClick/4/argument: method Ping of CtTarget takes "
+             "no argument, not a string",
+             "DIR/templates/T.json: /components/0/fields/onClick/5/argument: method Take of CtTarget takes "
+             "an int, not a float",
+             "DIR/templates/T.json: /components/0/fields/onClick/6/method: missing method name"}},
+        BadCase{
+            "animation events call the animator's own object",
+            {{T, R"({"name": "T", "components": [{"type": "Animator", "fields": {"controller": {"layers": [
+                   {"states": [{"name": "S", "clip": {"events": [
+                     {"time": 0, "method": "Ping"},
+                     {"time": 0.2, "method": "Take", "argument": "Bool", "boolValue": true}]}}]}]}}}],
+                   "children": [{"name": "Kid", "components": [{"type": "CtTarget"}]}]})"}},
+            {"DIR/templates/T.json: /components/0/fields/controller/layers/0/states/0/clip/events/0/method: "
+             "no method Ping on \"T\"",
+             "DIR/templates/T.json: /components/0/fields/controller/layers/0/states/0/clip/events/1/method: "
+             "no method Take on \"T\""}},
+        BadCase{
+            "animator states and parameters that are not there",
+            {{T, R"({"components": [{"type": "Animator", "fields": {"controller": {
+                   "parameters": [{"name": "Flip", "type": "Trigger"}],
+                   "layers": [{"defaultState": "Idel", "states": [
+                     {"name": "Idle", "transitions": [{"to": "Flip", "conditions": [{"parameter": "Flip"}]},
+                                                      {"to": "Flipp", "conditions": [{"parameter": "Flop"}]}]},
+                     {"name": "Flip"}],
+                     "anyStateTransitions": [{"to": "Idle", "conditions": [{"parameter": "Reset"}]}]}]}}}]})"}},
+            {"DIR/templates/T.json: /components/0/fields/controller/layers/0/defaultState: no state \"Idel\" "
+             "in this layer",
+             "DIR/templates/T.json: /components/0/fields/controller/layers/0/states/0/transitions/1/to: no "
+             "state \"Flipp\" in this layer",
+             "DIR/templates/T.json: "
+             "/components/0/fields/controller/layers/0/states/0/transitions/1/conditions/0/parameter: no "
+             "parameter \"Flop\"",
+             "DIR/templates/T.json: "
+             "/components/0/fields/controller/layers/0/anyStateTransitions/0/conditions/0/parameter: no "
+             "parameter \"Reset\""}},
+        BadCase{"layer masks",
+                {{T, R"({"components": [{"type": "CtAll", "fields": {"mask": "Filler"}},
+                                        {"type": "CtAll", "fields": {"mask": ["UI", 5, "Nowhere"]}},
+                                        {"type": "CtAll", "fields": {"mask": 4294967296}},
+                                        {"type": "CtAll", "fields": {"mask": true}}]})"}},
+                {"DIR/templates/T.json: /components/0/fields/mask: unknown layer \"Filler\"",
+                 "DIR/templates/T.json: /components/1/fields/mask/1: expected a layer name, got an integer",
+                 "DIR/templates/T.json: /components/1/fields/mask/2: unknown layer \"Nowhere\"",
+                 "DIR/templates/T.json: /components/2/fields/mask: layer mask 4294967296 is out of range",
+                 "DIR/templates/T.json: /components/3/fields/mask: expected a layer mask (a number, a layer "
+                 "name or a list of names), got a boolean"}},
         BadCase{
             "materials",
             {{"materials.json", R"({"materials": [{"name": "A", "shader": "Toon"}, {"name": "A"},

@@ -164,7 +164,7 @@ TEST_F(ContentTemplates, SceneReloadsFromMemory) {
 TEST_F(ContentTemplates, CommandLineOverridesChangeTheScene) {
   dir.Write("scenes/game.json", R"({"roots": [
     {"name": "Game", "children": [{"name": "Manager", "components": [
-      {"type": "CtDerivedCounter", "fields": {"score": 1}}, {"type": "CtAll"}]}]}]})");
+      {"type": "CtDerivedCounter", "fields": {"score": 1}}, {"type": "CtAll"}, {"type": "CtCaller"}]}]}]})");
   ASSERT_TRUE(Load()) << errors.Text();
   EXPECT_TRUE(content.ApplyOverride("Game/Manager:CtCounter.score=7", errors)) << errors.Text();
   EXPECT_TRUE(content.ApplyOverride("Game/Manager:CtDerivedCounter.bonus=0.5", errors)) << errors.Text();
@@ -193,6 +193,8 @@ TEST_F(ContentTemplates, CommandLineOverridesChangeTheScene) {
        "--set: /Game/Manager:CtAll.triple/2: expected an integer, got a string"},
       {"Game/Manager:CtAll.object=\"Game/Ghost\"",
        "--set: /Game/Manager:CtAll.object: no object \"Game/Ghost\" in this file"},
+      {"Game/Manager:CtCaller.onClick=[{\"target\": \"Game\", \"method\": \"Ping\"}]",
+       "--set: /Game/Manager:CtCaller.onClick/0/method: no method Ping on \"Game\""},
       {"Game/Manager:CtAll.s=Choco",
        "--set: /Game/Manager:CtAll.s: JSON syntax error at line 1, column 1: syntax error while parsing "
        "value - invalid "

@@ -12,14 +12,17 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/Animator.h"
 #include "platform/content/Content.h"
 #include "platform/content/PlatformTypes.h"
 #include "platform/core/Curve.h"
+#include "platform/core/LayerMask.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Texture.h"
+#include "platform/ui/Binding.h"
 
 namespace content_test {
 
@@ -77,6 +80,7 @@ struct CtAll : eng::Component {
   std::shared_ptr<eng::Sprite> sprite;
   eng::Curve curve;
   std::vector<eng::Color> colors;
+  eng::LayerMask mask;
 
   static void Register(eng::TypeRegistry& r) {
     r.Enum<Flavour>("CtFlavour", {{"Plain", 0}, {"Berry", 3}, {"Choco", 7}});
@@ -111,7 +115,29 @@ struct CtAll : eng::Component {
         .field("texture", &CtAll::texture)
         .field("sprite", &CtAll::sprite)
         .field("curve", &CtAll::curve)
-        .field("colors", &CtAll::colors);
+        .field("colors", &CtAll::colors)
+        .field("mask", &CtAll::mask);
+  }
+};
+
+// Something to call by name, and a component that calls it.
+struct CtTarget : eng::Component {
+  int pings = 0;
+  void Ping() { ++pings; }
+  void Take(int n) { pings += n; }
+  eng::Sequence Run() { co_return; }
+  static void Register(eng::TypeRegistry& r) {
+    r.Component<CtTarget>("CtTarget")
+        .method("Ping", &CtTarget::Ping)
+        .method("Take", &CtTarget::Take)
+        .method("Run", &CtTarget::Run);
+  }
+};
+
+struct CtCaller : eng::Component {
+  std::vector<eng::UiBinding> onClick;
+  static void Register(eng::TypeRegistry& r) {
+    r.Component<CtCaller>("CtCaller").field("onClick", &CtCaller::onClick);
   }
 };
 
@@ -121,6 +147,10 @@ inline void RegisterTestTypes() {
   CtCounter::Register(r);
   CtDerivedCounter::Register(r);
   CtAll::Register(r);
+  CtTarget::Register(r);
+  CtCaller::Register(r);
+  eng::UiBinding::Register(r);
+  eng::RegisterAnimTypes();
   eng::MeshFilter::Register(r);
   eng::MeshRenderer::Register(r);
   eng::RegisterContentTypes();

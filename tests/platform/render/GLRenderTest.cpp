@@ -6,9 +6,9 @@
 #include <set>
 
 #include "RenderFixture.h"
-#include "platform/render/DemoScene.h"
 #include "platform/render/Draw2D.h"
 #include "platform/render/GLRenderer.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/render/Png.h"
 #include "platform/render/Window.h"
 
@@ -181,6 +181,35 @@ TEST_F(GLRenderTest, TransparentObjectsBlendBackToFrontOverWhatIsBehind) {
   ExpectNear(PixelAt(screen, 48, 64), {255, 255, 255}, 1, "hidden");
 }
 
+// Dense flat paint: the game's rule may skip discs hidden behind the one kept
+// before them; the newest disc always shows, and without a rule all do.
+TEST_F(GLRenderTest, FlatDiscsSkipOnlyWhatTheHiddenDiscRuleHides) {
+  MakeCamera({0, 5, 0}, {0, 0, 0});
+  GameObject* g = engine().scene().CreateGameObject("Paint");
+  auto* ps = g->AddComponent<ParticleSystem>();
+  auto* pr = g->AddComponent<ParticleSystemRenderer>();
+  pr->renderMode = ParticleRenderMode::Flat;
+  for (int i = 0; i < 10; ++i) {
+    Particle p;
+    p.position = vec3(0.01f * static_cast<float>(i), 0, 0);
+    p.startLifetime = 0;  // lives until cleared
+    ps->particles().push_back(p);
+  }
+  const auto saved = ParticleSystemRenderer::hiddenDisc;
+  ParticleSystemRenderer::hiddenDisc = nullptr;
+  engine().Frame(1 / 60.0f);
+  EXPECT_EQ(renderer_->drawnParticles(), 10);
+
+  // Hides every disc within 0.035 of the last one kept: keeps 0, 0.04, 0.08
+  // and the newest, 0.09.
+  ParticleSystemRenderer::hiddenDisc = [](const Particle& kept, float, const Particle& p, float, float) {
+    return p.position.x - kept.position.x < 0.035f;
+  };
+  engine().Frame(1 / 60.0f);
+  EXPECT_EQ(renderer_->drawnParticles(), 4);
+  ParticleSystemRenderer::hiddenDisc = saved;
+}
+
 TEST_F(GLRenderTest, ObjectsOutsideTheViewAreNotDrawn) {
   MakeCamera({0, 0, -5}, {0, 0, 0});
   MakeMesh("cube", {0, 0, 0}, Color(1, 0, 0));
@@ -246,42 +275,6 @@ TEST_F(GLRenderTest, OverlayDrawsOnTopInWindowPixelsAndIsCleared) {
   ASSERT_TRUE(renderer_->ReadScreen(screen));
   ExpectNear(PixelAt(screen, 10, 10), {255, 255, 255}, 1, "inside");
   ExpectNear(PixelAt(screen, 30, 10), {0, 0, 0}, 1, "outside");
-}
-
-// The screenshot smoke test of the drawn scene: a full-size frame of the demo
-// kitchen shows many colours, the dark pan in the middle and batter on it.
-TEST(DemoKitchen, OffscreenFrameShowsTheScene) {
-  RegisterRenderTypes();
-  Engine engine;
-  WindowOptions o;
-  o.hidden = true;
-  std::string error;
-  auto window = GLWindow::Create(o, error);
-  ASSERT_NE(window, nullptr) << error;
-  GLRenderer renderer(engine, *window);
-  engine.RegisterScene(0, [] { return BuildDemoKitchen(2000); });
-  ASSERT_TRUE(engine.LoadSceneNow(0));
-  for (int i = 0; i < 3; ++i) engine.Frame(1 / 60.0f);
-  Texture shot;
-  ASSERT_TRUE(renderer.ReadScreen(shot));
-  ASSERT_EQ(shot.width(), 540);
-  ASSERT_EQ(shot.height(), 960);
-  std::set<uint32_t> colours;
-  for (size_t i = 0; i < shot.pixels().size(); i += 4 * 97) {
-    const auto* p = &shot.pixels()[i];
-    colours.insert((p[0] >> 3) | ((p[1] >> 3) << 5) | ((p[2] >> 3) << 10));
-  }
-  EXPECT_GT(colours.size(), 50u);
-  Camera* cam = Camera::main();
-  ASSERT_NE(cam, nullptr);
-  auto lum = [&](vec3 w) {
-    const auto c = PixelAt(shot, static_cast<int>(cam->WorldToScreenPoint(w).x),
-                           static_cast<int>(cam->WorldToScreenPoint(w).y));
-    return (c[0] + c[1] + c[2]) / 3;
-  };
-  EXPECT_LT(lum({0, 0.19f, -1.2f}), 100);  // bare pan
-  EXPECT_GT(lum({0, 0.19f, -0.8f}), 120);  // batter at the heart's tip
-  EXPECT_GT(lum({0, 0, 4.5f}), 150);       // bright table
 }
 
 }  // namespace

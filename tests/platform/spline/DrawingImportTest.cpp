@@ -5,9 +5,9 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/spline/Drawing.h"
-#include "platform/spline/DrawingModel.h"
+#include "platform/spline/SplineTemplate.h"
+#include "support/TestDrawing.h"
 
 namespace {
 
@@ -18,9 +18,7 @@ struct DrawingImport : ::testing::Test {
   std::vector<std::string> errors, warnings;
   int sink = 0;
   void SetUp() override {
-    options.palette = {{"Cocoa", eng::Color(0x5A / 255.0f, 0x3A / 255.0f, 0x22 / 255.0f)},
-                       {"Strawberry", eng::Color(0xE8 / 255.0f, 0x43 / 255.0f, 0x4F / 255.0f)},
-                       {"Mint", eng::Color(0x5D / 255.0f, 0xBB / 255.0f, 0x63 / 255.0f)}};
+    options.palette = test_drawing::Palette();
     sink = eng::Log::AddSink([this](eng::LogLevel l, std::string_view t) {
       if (l == eng::LogLevel::Warning) warnings.emplace_back(t);
     });
@@ -31,22 +29,9 @@ struct DrawingImport : ::testing::Test {
   }
 };
 
-const char* kApple = R"svg(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 100 100">
-  <g id="Outline" transform="translate(50 50)">
-    <path id="Body" d="M -40 0 A 40 40 0 1 0 40 0 A 40 40 0 1 0 -40 0 Z" style="fill:none;stroke:#5A3A22"/>
-    <path d="M 0 -40 L 0 -48" stroke="#5a3a22"/>
-  </g>
-  <g id="Fills" stroke="#5A3A22">
-    <path id="BodyFill" d="M 20 50 L 80 50 L 80 80 L 20 80 Z" fill="#E8434F"/>
-    <g id="Leaf">
-      <path id="LeafFill" d="m 50 10 l 10 -5 l 5 10 z" fill="#5DBB63"/>
-    </g>
-  </g>
-</svg>)svg";
-
 TEST_F(DrawingImport, LinesComeInDocumentOrderWithTheirGroupsAndMaterials) {
   eng::Drawing d;
-  ASSERT_TRUE(Parse(kApple, d)) << errors[0];
+  ASSERT_TRUE(Parse(test_drawing::kApple, d)) << errors[0];
   ASSERT_EQ(d.lines.size(), 4u);
   EXPECT_EQ(d.name, "Test");
   EXPECT_EQ(d.lines[0].id, "Body");
@@ -71,7 +56,7 @@ TEST_F(DrawingImport, LinesComeInDocumentOrderWithTheirGroupsAndMaterials) {
 
 TEST_F(DrawingImport, TheViewBoxIsFittedToThePanWithSvgDownAsPlusZAndSvgRightAsMinusX) {
   eng::Drawing d;
-  ASSERT_TRUE(Parse(kApple, d));
+  ASSERT_TRUE(Parse(test_drawing::kApple, d));
   // The circle of radius 40 around the view box centre: radius 2.0 on a 2.5 pan.
   const auto& body = d.lines[0].bezierPoints;
   EXPECT_NEAR(body.front().x, 2.0f, 1e-4f);
@@ -139,9 +124,12 @@ TEST_F(DrawingImport, MalformedFilesNameTheFileAndTheElement) {
        "test.svg: svg: bad number 'nine' in viewBox"},
       {R"svg(<svg viewBox="0 0 9 9"><path id="A" d="M 0 0 L 9 9" stroke="#000"/><path id="A" d="M 0 0 L 1 1" stroke="#000"/></svg>)svg",
        "test.svg: path 'A': the id 'A' is already taken"},
+      {R"svg(<svg viewBox="0 0 9 9"><path id="Base" d="M 0 0 L 9 9" stroke="#000"/></svg>)svg",
+       "test.svg: path 'Base': the id 'Base' is already taken"},
       {R"svg(<svg viewBox="0 0 9 9"><path d="M 0 0 L 9 9"</svg>)svg", "test.svg: XML error at offset"},
       {R"svg(<html/>)svg", "test.svg: the root element is not svg"},
   };
+  options.reservedIds = {"Base"};  // a part of the objects built from drawings
   for (const Case& c : cases) {
     SCOPED_TRACE(c.svg);
     errors.clear();
@@ -155,7 +143,7 @@ TEST_F(DrawingImport, MalformedFilesNameTheFileAndTheElement) {
 TEST_F(DrawingImport, ADirectoryImportsEveryGoodFileAndReportsTheRest) {
   const auto dir = std::filesystem::temp_directory_path() / ("drawings_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
-  std::ofstream(dir / "B.svg") << kApple;
+  std::ofstream(dir / "B.svg") << test_drawing::kApple;
   std::ofstream(dir / "A.svg")
       << R"svg(<svg viewBox="0 0 9 9"><path d="M 0 0 L 9 9" stroke="#E8434F"/></svg>)svg";
   std::ofstream(dir / "Broken.svg")
@@ -189,73 +177,20 @@ TEST_F(DrawingImport, PaletteFile) {
   std::filesystem::remove(file);
 }
 
-// ---- the finished model and the templates ----
+// ---- the spline template ----
 
-struct DrawingModel : DrawingImport {
+struct SplineTemplate : DrawingImport {
   eng::Drawing drawing;
   void SetUp() override {
     DrawingImport::SetUp();
-    ASSERT_TRUE(Parse(kApple, drawing));
+    ASSERT_TRUE(Parse(test_drawing::kApple, drawing));
   }
 };
 
-float TopArea(const eng::Mesh& m) {
-  float a = 0;
-  for (const auto& sm : m.submeshes)
-    for (size_t t = 0; t + 2 < sm.size(); t += 3) {
-      const vec3 n = glm::cross(m.positions[sm[t + 1]] - m.positions[sm[t]],
-                                m.positions[sm[t + 2]] - m.positions[sm[t]]);
-      if (n.y > 0) a += n.y / 2;
-    }
-  return a;
-}
-
-float MaxY(const eng::Mesh& m) { return m.boundsMax().y; }
-
-TEST_F(DrawingModel, PartsFollowTheLinesInPaintingOrder) {
-  const auto parts = eng::BuildModelParts(drawing, {});
-  ASSERT_EQ(parts.size(), 5u);
-  EXPECT_EQ(parts[0].name, "Exclude");  // the base pancake
-  for (size_t i = 0; i < drawing.lines.size(); ++i) {
-    EXPECT_EQ(parts[i + 1].name, drawing.lines[i].id);
-    EXPECT_EQ(parts[i + 1].material, drawing.lines[i].material);
-    EXPECT_GT(parts[i + 1].mesh->triangleCount(), 0u);
-  }
-  // Each fill lies above the ones before.
-  EXPECT_GT(MaxY(*parts[4].mesh), MaxY(*parts[3].mesh));
-  EXPECT_GT(parts[3].mesh->boundsMin().y, parts[0].mesh->boundsMax().y - 1e-6f);
-}
-
-TEST_F(DrawingModel, FillShapesCoverTheirAreaAndRibbonsTheirWidth) {
-  const auto parts = eng::BuildModelParts(drawing, {});
-  // BodyFill: 60 x 30 file units at 0.05 a unit.
-  EXPECT_NEAR(TopArea(*parts[3].mesh), 3.0f * 1.5f, 0.01f);
-  // A concave shape: an L of three unit squares.
-  const std::vector<vec3> ell = {{0, 0, 0}, {2, 0, 0}, {2, 0, 1}, {1, 0, 1}, {1, 0, 2}, {0, 0, 2}, {0, 0, 0}};
-  bool ok = false;
-  const auto m = eng::MakeFillShape(ell, 0.1f, 0.01f, &ok);
-  EXPECT_TRUE(ok);
-  EXPECT_NEAR(TopArea(*m), 3.0f, 1e-4f);
-  // Clockwise outlines work too.
-  EXPECT_NEAR(TopArea(*eng::MakeFillShape({ell.rbegin(), ell.rend()}, 0.1f, 0.01f)), 3.0f, 1e-4f);
-  // A figure eight crosses itself: still a shape, but flagged.
-  const std::vector<vec3> eight = {{0, 0, 0}, {2, 0, 2}, {2, 0, 0}, {0, 0, 2}};
-  eng::MakeFillShape(eight, 0, 0.01f, &ok);
-  EXPECT_FALSE(ok);
-
-  const auto ribbon = eng::MakeBatterRibbon({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}, false, 0.2f, 0.05f, 0.01f);
-  EXPECT_NEAR(ribbon->boundsMin().z, -0.1f, 1e-4f);
-  EXPECT_NEAR(ribbon->boundsMax().z, 0.1f, 1e-4f);
-  EXPECT_NEAR(ribbon->boundsMax().y, 0.06f, 1e-4f);
-  EXPECT_NEAR(ribbon->boundsMin().x, -0.1f, 1e-3f);  // the round cap
-}
-
-TEST_F(DrawingModel, TemplatesBuildTheNamedHierarchies) {
+TEST_F(SplineTemplate, BuildsTheNamedHierarchy) {
   auto shared = std::make_shared<const eng::Drawing>(drawing);
   auto spline = eng::MakeSplineTemplate(shared);
-  auto model = eng::MakeModelTemplate(shared);
   EXPECT_EQ(spline->name(), "Test_Spline");
-  EXPECT_EQ(model->name(), "Test");
 
   auto s = spline->Build();
   ASSERT_EQ(s->children().size(), 3u);  // Body, Line2, and the Fills group
@@ -269,25 +204,30 @@ TEST_F(DrawingModel, TemplatesBuildTheNamedHierarchies) {
   ASSERT_NE(path, nullptr);
   EXPECT_NEAR(path->length(), drawing.lines[0].length, 1e-3f);
 
-  auto m = model->Build();
-  ASSERT_EQ(m->children().size(), 5u);
-  for (size_t i = 0; i < m->children().size(); ++i) {
-    const auto& c = m->children()[i];
-    ASSERT_NE(c->GetComponent<eng::MeshFilter>(), nullptr);
-    auto* r = c->GetComponent<eng::MeshRenderer>();
-    ASSERT_NE(r, nullptr);
-    ASSERT_EQ(r->sharedMaterials.size(), 1u);
-    if (i > 0) {
-      EXPECT_EQ(r->sharedMaterial(), drawing.lines[i - 1].material);
-    }
-  }
-
   // In a scene the copy follows its placement.
   eng::Engine engine;
   eng::GameObject* g = eng::Instantiate(*spline, vec3(30, 0, 0), eng::Identity());
   EXPECT_EQ(g->name, "Test_Spline(Clone)");
   auto* p = g->FindChild("Body")->GetComponent<eng::SplinePath>();
   EXPECT_NEAR(p->GetPointAtDistance(0).x, 32.0f, 1e-3f);
+}
+
+TEST_F(SplineTemplate, HooksSeeEveryLineThenTheRootWithPathsInPaintingOrder) {
+  std::vector<std::string> calls;
+  eng::DrawingTemplateHooks hooks;
+  hooks.splineLine = [&](eng::GameObject& obj, eng::SplinePath& path, const eng::DrawingLine& line) {
+    EXPECT_EQ(obj.GetComponent<eng::SplinePath>(), &path);
+    calls.push_back(obj.name + "=" + line.id);
+  };
+  hooks.splineRoot = [&](eng::GameObject& root, const std::vector<eng::SplinePath*>& paths) {
+    std::string order;
+    for (eng::SplinePath* p : paths) order += (order.empty() ? "" : ",") + p->gameObject()->name;
+    calls.push_back(root.name + ":" + order);
+  };
+  eng::MakeSplineTemplate(std::make_shared<const eng::Drawing>(drawing), hooks)->Build();
+  EXPECT_EQ(calls,
+            (std::vector<std::string>{"Body=Body", "Line2=Line2", "BodyFill=BodyFill", "LeafFill=LeafFill",
+                                      "Test_Spline:Body,Line2,BodyFill,LeafFill"}));
 }
 
 }  // namespace

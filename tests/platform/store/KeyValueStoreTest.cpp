@@ -91,7 +91,8 @@ TEST_F(StoreTest, AKilledWriterLosesNoCompletedWrite) {
   eng::KeyValueStore s;
   ASSERT_TRUE(s.Open(path));
   EXPECT_TRUE(s.movedAsideTo().empty());
-  for (int i = 0; i <= last; ++i) ASSERT_EQ(s.GetInt("k" + std::to_string(i), -1), i) << "lost k" << i;
+  for (int i = 0; i <= last; ++i)
+    ASSERT_EQ(s.GetInt(std::string("k").append(std::to_string(i)), -1), i) << "lost k" << i;
 }
 
 TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {

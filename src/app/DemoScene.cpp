@@ -1,4 +1,4 @@
-#include "platform/render/DemoScene.h"
+#include "app/DemoScene.h"
 
 #include <cmath>
 
@@ -9,7 +9,9 @@
 #include "platform/render/Primitives.h"
 #include "platform/render/VirtualCamera.h"
 
-namespace eng {
+namespace app {
+
+using namespace eng;
 
 namespace {
 std::shared_ptr<Material> Mat(const char* name, Color c, ShaderKind s = ShaderKind::Lit) {
@@ -118,4 +120,4 @@ std::vector<std::unique_ptr<GameObject>> BuildDemoKitchen(int batter) {
   return std::move(b.roots);
 }
 
-}  // namespace eng
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "platform/spline/DrawingRaster.h"
+#include "DrawingRaster.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +9,7 @@ namespace spline_test {
 using eng::vec2;
 using eng::vec3;
 
-eng::Texture RasterizeModel(const std::vector<eng::ModelPart>& parts, int size, float extent) {
+eng::Texture RasterizeModel(const std::vector<ModelPart>& parts, int size, float extent) {
   eng::Texture tex(size, size);
   auto& px = tex.pixels();
   std::vector<float> depth(static_cast<size_t>(size) * size, -std::numeric_limits<float>::max());
@@ -19,7 +19,7 @@ eng::Texture RasterizeModel(const std::vector<eng::ModelPart>& parts, int size, 
     // Seen as the game's camera sees the pan: -X to the right.
     return vec2((extent - p.x) / (2 * extent) * size, (p.z + extent) / (2 * extent) * size);
   };
-  for (const eng::ModelPart& part : parts) {
+  for (const ModelPart& part : parts) {
     const eng::Mesh& m = *part.mesh;
     const eng::Color c = part.material ? part.material->color : eng::Color::White();
     for (const auto& sm : m.submeshes)

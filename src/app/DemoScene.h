@@ -7,10 +7,10 @@
 
 #include "platform/core/GameObject.h"
 
-namespace eng {
+namespace app {
 
 // Roots of the kitchen, detached (for Engine::RegisterScene). `batter`
 // particles of batter lie on the pan.
-std::vector<std::unique_ptr<GameObject>> BuildDemoKitchen(int batter = 3000);
+std::vector<std::unique_ptr<eng::GameObject>> BuildDemoKitchen(int batter = 3000);
 
-}  // namespace eng
+}  // namespace app

@@ -1,4 +1,4 @@
-#include "platform/spline/DrawingModel.h"
+#include "drawing/DrawingModel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,11 @@
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
 
-namespace eng {
+using eng::Color;
+using eng::Material;
+using eng::Mesh;
+using eng::vec2;
+using eng::vec3;
 
 namespace {
 
@@ -257,22 +261,22 @@ std::shared_ptr<Mesh> MakePancakeDisc(float radius, float thickness) {
   return mesh;
 }
 
-std::vector<ModelPart> BuildModelParts(const Drawing& d, const ModelOptions& o) {
+std::vector<ModelPart> BuildModelParts(const eng::Drawing& d, const ModelOptions& o) {
   std::vector<ModelPart> parts;
   parts.push_back({kBasePartName, MakePancakeDisc(o.baseRadius, o.baseThickness),
                    o.baseMaterial ? o.baseMaterial : PlainBatter()});
   for (size_t k = 0; k < d.lines.size(); ++k) {
-    const DrawingLine& l = d.lines[k];
+    const eng::DrawingLine& l = d.lines[k];
     const float base = o.layerStep * static_cast<float>(k + 1);
     std::shared_ptr<Mesh> mesh;
     if (l.isFill() && l.closed) {
       bool ok = true;
-      mesh = MakeFillShape(SampleBezier(l.bezierPoints, 0.06f), base, o.fillThickness, &ok);
+      mesh = MakeFillShape(eng::SampleBezier(l.bezierPoints, 0.06f), base, o.fillThickness, &ok);
       if (!ok)
-        Log::Warning(d.file + ": path '" + l.id + "': the fill outline crosses itself; filled as a fan");
+        eng::Log::Warning(d.file + ": path '" + l.id + "': the fill outline crosses itself; filled as a fan");
     } else {
       const float w = l.isFill() ? o.openFillWidth : o.ribbonWidth;
-      mesh = MakeBatterRibbon(SampleBezier(l.bezierPoints, 0.04f), l.closed, w, o.ribbonHeight, base);
+      mesh = MakeBatterRibbon(eng::SampleBezier(l.bezierPoints, 0.04f), l.closed, w, o.ribbonHeight, base);
     }
     mesh->name = d.name + "/" + l.id;
     parts.push_back({l.id, std::move(mesh), l.material});
@@ -282,91 +286,55 @@ std::vector<ModelPart> BuildModelParts(const Drawing& d, const ModelOptions& o) 
 
 namespace {
 
-class SplineTemplate final : public Template {
+class ModelTemplate final : public eng::Template {
  public:
-  SplineTemplate(std::shared_ptr<const Drawing> d, DrawingTemplateHooks h)
-      : drawing_(std::move(d)), hooks_(std::move(h)), name_(drawing_->name + "_Spline") {}
+  ModelTemplate(std::shared_ptr<const eng::Drawing> d, const ModelOptions& o,
+                std::function<void(eng::GameObject&)> modelRoot)
+      : name_(d->name), parts_(BuildModelParts(*d, o)), modelRoot_(std::move(modelRoot)) {}
   const std::string& name() const override { return name_; }
-  std::unique_ptr<GameObject> Build() const override {
-    auto root = std::make_unique<GameObject>(name_);
-    std::vector<SplinePath*> paths;
-    for (const DrawingLine& l : drawing_->lines) {
-      GameObject* parent = root.get();
-      if (l.isFill()) {
-        parent = nullptr;
-        for (auto& c : root->children())
-          if (c->name == l.fillGroup) parent = c.get();
-        if (!parent) parent = root->AddChild(std::make_unique<GameObject>(l.fillGroup));
-      }
-      GameObject* g = parent->AddChild(std::make_unique<GameObject>(l.id));
-      auto* p = g->AddComponent<SplinePath>();
-      p->SetBezierPoints(l.bezierPoints, l.closed);
-      paths.push_back(p);
-      if (hooks_.splineLine) hooks_.splineLine(*g, *p, l);
-    }
-    if (hooks_.splineRoot) hooks_.splineRoot(*root, paths);
-    return root;
-  }
-
- private:
-  std::shared_ptr<const Drawing> drawing_;
-  DrawingTemplateHooks hooks_;
-  std::string name_;
-};
-
-class ModelTemplate final : public Template {
- public:
-  ModelTemplate(std::shared_ptr<const Drawing> d, const ModelOptions& o, DrawingTemplateHooks h)
-      : name_(d->name), parts_(BuildModelParts(*d, o)), hooks_(std::move(h)) {}
-  const std::string& name() const override { return name_; }
-  std::unique_ptr<GameObject> Build() const override {
-    auto root = std::make_unique<GameObject>(name_);
+  std::unique_ptr<eng::GameObject> Build() const override {
+    auto root = std::make_unique<eng::GameObject>(name_);
     for (const ModelPart& part : parts_) {
-      GameObject* g = root->AddChild(std::make_unique<GameObject>(part.name));
-      g->AddComponent<MeshFilter>()->mesh = part.mesh;
-      g->AddComponent<MeshRenderer>()->sharedMaterials = {part.material};
+      eng::GameObject* g = root->AddChild(std::make_unique<eng::GameObject>(part.name));
+      g->AddComponent<eng::MeshFilter>()->mesh = part.mesh;
+      g->AddComponent<eng::MeshRenderer>()->sharedMaterials = {part.material};
     }
-    if (hooks_.modelRoot) hooks_.modelRoot(*root);
+    if (modelRoot_) modelRoot_(*root);
     return root;
   }
 
  private:
   std::string name_;
   std::vector<ModelPart> parts_;
-  DrawingTemplateHooks hooks_;
+  std::function<void(eng::GameObject&)> modelRoot_;
 };
 
 }  // namespace
 
-std::shared_ptr<Template> MakeSplineTemplate(std::shared_ptr<const Drawing> drawing,
-                                             DrawingTemplateHooks hooks) {
-  return std::make_shared<SplineTemplate>(std::move(drawing), std::move(hooks));
-}
-
-std::shared_ptr<Template> MakeModelTemplate(std::shared_ptr<const Drawing> drawing,
-                                            const ModelOptions& options, DrawingTemplateHooks hooks) {
-  return std::make_shared<ModelTemplate>(std::move(drawing), options, std::move(hooks));
+std::shared_ptr<eng::Template> MakeModelTemplate(std::shared_ptr<const eng::Drawing> drawing,
+                                                 const ModelOptions& options,
+                                                 std::function<void(eng::GameObject& root)> modelRoot) {
+  return std::make_shared<ModelTemplate>(std::move(drawing), options, std::move(modelRoot));
 }
 
 std::vector<DrawingTemplateSet> LoadDrawingTemplates(const std::string& contentDir,
-                                                     const MaterialLookup& materials,
-                                                     const DrawingTemplateHooks& hooks,
+                                                     const eng::MaterialLookup& materials,
+                                                     const DrawingHooks& hooks,
                                                      std::vector<std::string>& errors, float radius) {
-  DrawingImportOptions o;
+  eng::DrawingImportOptions o;
+  o.reservedIds = {kBasePartName};
   o.radius = radius;
   o.materials = materials;
-  if (!LoadPalette(contentDir + "/palette.json", o.palette, errors)) return {};
+  if (!eng::LoadPalette(contentDir + "/palette.json", o.palette, errors)) return {};
   ModelOptions m;
   if (materials) m.baseMaterial = materials("Batter");
   std::vector<DrawingTemplateSet> out;
-  for (Drawing& d : ImportDrawings(contentDir + "/drawings", o, errors)) {
+  for (eng::Drawing& d : eng::ImportDrawings(contentDir + "/drawings", o, errors)) {
     DrawingTemplateSet s;
-    s.drawing = std::make_shared<const Drawing>(std::move(d));
-    s.spline = MakeSplineTemplate(s.drawing, hooks);
-    s.model = MakeModelTemplate(s.drawing, m, hooks);
+    s.drawing = std::make_shared<const eng::Drawing>(std::move(d));
+    s.spline = eng::MakeSplineTemplate(s.drawing, hooks.spline);
+    s.model = MakeModelTemplate(s.drawing, m, hooks.modelRoot);
     out.push_back(std::move(s));
   }
   return out;
 }
-
-}  // namespace eng
