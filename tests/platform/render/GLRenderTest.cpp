@@ -194,6 +194,31 @@ TEST_F(GLRenderTest, ObjectsOutsideTheViewAreNotDrawn) {
   EXPECT_EQ(renderer_->drawCalls(), seen + 1);
 }
 
+// The renderer draws from the list every mesh renderer joins, not from a
+// scene walk: the list must still leave out whatever a walk would not meet.
+TEST_F(GLRenderTest, OnlyEnabledRenderersOfActiveObjectsInThisSceneAreDrawn) {
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  MakeMesh("cube", {0, 0, 0}, Color(1, 0, 0));
+  engine().Frame(1 / 60.0f);
+  const int seen = renderer_->drawCalls();
+
+  MakeMesh("cube", {0.5f, 0, 0}, Color(0, 1, 0))->gameObject()->SetActive(false);
+  MakeMesh("cube", {-0.5f, 0, 0}, Color(0, 1, 0))->enabled(false);
+  GameObject* parent = Make("Parent");
+  parent->SetActive(false);
+  MakeMesh("cube", {0, 0.5f, 0}, Color(0, 1, 0))->gameObject()->SetParent(parent);
+  engine().scene().Destroy(MakeMesh("cube", {0, -0.5f, 0}, Color(0, 1, 0))->gameObject());
+  GameObject detached("Detached");  // a template's prototype, in no scene
+  detached.AddComponent<MeshFilter>()->mesh = MakePrimitiveMesh("cube");
+  detached.AddComponent<MeshRenderer>()->sharedMaterial(std::make_shared<Material>());
+  engine().Frame(1 / 60.0f);
+  EXPECT_EQ(renderer_->drawCalls(), seen);
+
+  MakeMesh("cube", {0, 0, 1}, Color(0, 0, 1));
+  engine().Frame(1 / 60.0f);
+  EXPECT_EQ(renderer_->drawCalls(), seen + 1);
+}
+
 TEST_F(GLRenderTest, CameraRendersIntoATargetThatCanBeReadBack) {
   auto target = std::make_shared<Texture>(32, 16);
   Camera* rt = MakeCamera({0, 0, -4}, {0, 0, 0});
