@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/Setup.h"
 #include "game/GameTypes.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
@@ -17,8 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string& ContentDir() {
-  static const std::string dir =
-      (fs::path(__FILE__).parent_path() / "../content").lexically_normal().string();
+  static const std::string dir = app::FindContentDir("");
   return dir;
 }
 
