@@ -194,6 +194,7 @@ void PhysicsWorld::Impl::AddStandalone(Collider& c, ColliderState& s) {
   auto o = std::make_unique<btCollisionObject>();
   o->setCollisionShape(s.shape.get());
   o->setWorldTransform(PlacementOf(s));
+  s.placedStep = stepIndex;
   o->setFriction(kFriction);
   o->setRestitution(0);
   o->setUserIndex(kColliderTag);

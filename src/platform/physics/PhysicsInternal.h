@@ -60,6 +60,10 @@ struct ColliderState {
   std::vector<Plane> planes;                  // convex mesh, in shape space
   std::unique_ptr<btCollisionObject> object;  // own Bullet object when not in a compound
   uint64_t seenVersion = ~0ull;
+  // The step from which its own Bullet object stands where it stands. Two
+  // colliders on their own that both stand still since an earlier step keep
+  // the contacts of their last test: nothing between them can have changed.
+  uint64_t placedStep = 0;
   // World placement of the shape, and its world-scaled measures.
   vec3 pos{0.0f};
   quat rot{1, 0, 0, 0};
@@ -184,6 +188,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     size_t first = 0, count = 0;  // points, for collisions
   };
 
+  struct StepDispatcher;
+
   PhysicsWorld& self;
   Engine& engine;
   btDefaultCollisionConfiguration config;
@@ -204,6 +210,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   };
   std::vector<Watch> watch;
   bool watchDirty = true;
+  uint64_t stepIndex = 0;          // the step to come
   std::vector<Rigidbody*> bodies;  // by serial
   std::vector<Pair> pairs;         // touching after the last step, by key
   std::vector<Point> points;
@@ -212,6 +219,16 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   Impl(PhysicsWorld& s, Engine& e) : self(s), engine(e) { CreateWorld(); }
   ~Impl() override { DestroyWorld(); }
   bool Ignored(int la, int lb) const { return (ignore[la] >> lb) & 1u; }
+  // A collider on its own, not following a body, that has not moved since an earlier step.
+  bool Resting(const btCollisionObject* o) const {
+    if (o->getUserIndex() != physics_detail::kColliderTag) return false;
+    const physics_detail::ColliderState& s = static_cast<const Collider*>(o->getUserPointer())->physicsState();
+    return !s.body && s.placedStep < stepIndex;
+  }
+  // Two resting colliders that have met before.
+  bool BothResting(const btCollisionObject* a, const btCollisionObject* b) const {
+    return Resting(a) && Resting(b);
+  }
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
   void CreateWorld();
   void DestroyWorld();

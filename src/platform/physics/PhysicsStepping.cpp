@@ -8,6 +8,26 @@ namespace eng {
 
 using namespace physics_detail;
 
+// Skips the narrow phase of pairs whose two colliders both rest: the pan's
+// trigger box against the tray's triangle mesh would otherwise be tested
+// again every step for the same answer. Their contact points stay as the
+// last test left them, so their trigger events go on unchanged.
+struct PhysicsWorld::Impl::StepDispatcher : btCollisionDispatcher {
+  const Impl& impl;
+  StepDispatcher(btCollisionConfiguration* config, const Impl& i)
+      : btCollisionDispatcher(config), impl(i) {
+    setNearCallback(&Near);
+  }
+  static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {
+    const auto& self = static_cast<const StepDispatcher&>(d);
+    if (pair.m_algorithm &&
+        self.impl.BothResting(static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject),
+                              static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject)))
+      return;
+    defaultNearCallback(pair, d, info);
+  }
+};
+
 bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
   if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
       !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
@@ -19,7 +39,7 @@ bool PhysicsWorld::Impl::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadp
 }
 
 void PhysicsWorld::Impl::CreateWorld() {
-  dispatcher = std::make_unique<btCollisionDispatcher>(&config);
+  dispatcher = std::make_unique<StepDispatcher>(&config, *this);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world =
@@ -98,6 +118,7 @@ void PhysicsWorld::Impl::SyncTransforms() {
     RefreshPlacement(*c, s);
     if (s.object) {
       s.object->setWorldTransform(PlacementOf(s));
+      s.placedStep = stepIndex;
       world->updateSingleAabb(s.object.get());
       if (!s.trigger) WakeAround(s.object.get());
     } else if (s.inCompound && s.body) {
@@ -170,9 +191,11 @@ void PhysicsWorld::Impl::Step(float dt) {
   const int n = dispatcher->getNumManifolds();
   for (int i = 0; i < n; ++i) {
     btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+    if (BothResting(m->getBody0(), m->getBody1())) continue;
     if (!m->getBody0()->hasContactResponse() || !m->getBody1()->hasContactResponse()) m->clearManifold();
   }
   world->stepSimulation(dt, 0, dt);
+  ++stepIndex;
   WriteBack();
   Dispatch();
 }
