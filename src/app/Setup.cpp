@@ -31,15 +31,11 @@ void RegisterAllTypes() {
     RegisterDrawingGameTypes();
     game::RegisterGameTypes();
     // Particles meet colliders through physics.
-    eng::ParticleSystem::colliderContains = [](const eng::vec3& p, uint32_t mask) {
-      return eng::Physics::OverlapPoint(p, mask, false) != nullptr;
+    eng::ParticleSystem::colliderContains = [](std::span<const eng::vec3> p, uint32_t mask, auto& inside) {
+      eng::Physics::OverlapPoints(p, inside, eng::Physics::PointTest::Solids, mask);
     };
-    eng::ParticleSystem::triggerContains = [](const eng::vec3& p, uint32_t mask) {
-      std::vector<eng::Collider*> hits;
-      eng::Physics::OverlapPointAll(p, hits, mask, true);
-      for (eng::Collider* c : hits)
-        if (c->isTrigger) return true;
-      return false;
+    eng::ParticleSystem::triggerContains = [](std::span<const eng::vec3> p, uint32_t mask, auto& inside) {
+      eng::Physics::OverlapPoints(p, inside, eng::Physics::PointTest::Triggers, mask);
     };
   });
 }

@@ -215,6 +215,12 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   std::vector<Pair> pairs;         // touching after the last step, by key
   std::vector<Point> points;
   std::vector<Pair> nextPairs;
+  // The colliders a point batch can meet, with their world bounds.
+  struct PointCandidate {
+    const Collider* collider;
+    vec3 lo, hi;
+  };
+  std::vector<PointCandidate> pointCandidates;
 
   Impl(PhysicsWorld& s, Engine& e) : self(s), engine(e) { CreateWorld(); }
   ~Impl() override { DestroyWorld(); }
@@ -222,7 +228,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   // A collider on its own, not following a body, that has not moved since an earlier step.
   bool Resting(const btCollisionObject* o) const {
     if (o->getUserIndex() != physics_detail::kColliderTag) return false;
-    const physics_detail::ColliderState& s = static_cast<const Collider*>(o->getUserPointer())->physicsState();
+    const physics_detail::ColliderState& s =
+        static_cast<const Collider*>(o->getUserPointer())->physicsState();
     return !s.body && s.placedStep < stepIndex;
   }
   // Two resting colliders that have met before.

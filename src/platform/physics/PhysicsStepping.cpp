@@ -14,8 +14,7 @@ using namespace physics_detail;
 // last test left them, so their trigger events go on unchanged.
 struct PhysicsWorld::Impl::StepDispatcher : btCollisionDispatcher {
   const Impl& impl;
-  StepDispatcher(btCollisionConfiguration* config, const Impl& i)
-      : btCollisionDispatcher(config), impl(i) {
+  StepDispatcher(btCollisionConfiguration* config, const Impl& i) : btCollisionDispatcher(config), impl(i) {
     setNearCallback(&Near);
   }
   static void Near(btBroadphasePair& pair, btCollisionDispatcher& d, const btDispatcherInfo& info) {

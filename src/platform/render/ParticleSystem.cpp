@@ -8,8 +8,8 @@
 
 namespace eng {
 
-std::function<bool(const vec3&, uint32_t)> ParticleSystem::colliderContains;
-std::function<bool(const vec3&, uint32_t)> ParticleSystem::triggerContains;
+ParticleSystem::PointsQuery ParticleSystem::colliderContains;
+ParticleSystem::PointsQuery ParticleSystem::triggerContains;
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
@@ -87,7 +87,9 @@ void ParticleSystem::EmitAt(const vec3& worldOrigin, int count) {
   const bool world = simulationSpace == ParticleSimulationSpace::World;
   // The emitter's origin in the simulation space.
   const vec3 origin = world ? worldOrigin : t.InverseTransformPoint(worldOrigin);
-  particles_.reserve(particles_.size() + static_cast<size_t>(count));
+  // Grow by doubling: emitters add a particle or two at a time to long lists.
+  const size_t need = particles_.size() + static_cast<size_t>(count);
+  if (need > particles_.capacity()) particles_.reserve(std::max(need, particles_.capacity() * 2));
   for (int i = 0; i < count; ++i) {
     vec3 offset(0.0f), dir(0, 0, 1);
     if (shape.enabled) {
@@ -163,38 +165,63 @@ void ParticleSystem::Simulate(float dt) {
   lastPosition_ = here;
   if (particles_.empty()) return;
 
-  // Motion.
+  // Motion and ageing.
   vec3 gravity(0, -9.81f * gravityModifier, 0);
   const bool world = simulationSpace == ParticleSimulationSpace::World;
   if (!world) gravity = glm::inverse(transform().rotation()) * gravity;
   const bool moving = gravityModifier != 0 || startSpeed != 0;
+  bool anyDead = false;
   for (Particle& p : particles_) {
-    if (p.startLifetime > 0) p.remainingLifetime -= dt;
+    if (p.startLifetime > 0) {
+      p.remainingLifetime -= dt;
+      anyDead |= p.remainingLifetime <= 0;
+    }
     if (moving) {
       p.velocity += gravity * dt;
       p.position += p.velocity * dt;
     }
   }
 
-  // Collision and trigger modules work on world positions.
+  // Collision and trigger modules work on world positions, asked of the
+  // physics in one batch each.
   const bool collide = collision.enabled && colliderContains;
   const bool triggers = trigger.enabled && triggerContains;
-  const mat4 toWorld = simulationToWorld();
   if (collide || triggers) {
+    const mat4 toWorld = simulationToWorld();
+    queryIndex_.clear();
+    queryPoints_.clear();
     for (size_t i = 0; i < particles_.size(); ++i) {
-      Particle& p = particles_[i];
+      const Particle& p = particles_[i];
       if (p.startLifetime > 0 && p.remainingLifetime <= 0) continue;
-      const vec3 w = world ? p.position : vec3(toWorld * vec4(p.position, 1));
-      if (collide && colliderContains(w, static_cast<uint32_t>(collision.collidesWith))) {
-        p.remainingLifetime = -1;
-        p.startLifetime = std::max(p.startLifetime, 1.0f);  // marks it dead below
-        continue;
+      queryIndex_.push_back(static_cast<uint32_t>(i));
+      queryPoints_.push_back(world ? p.position : vec3(toWorld * vec4(p.position, 1)));
+    }
+    if (collide) {
+      colliderContains(queryPoints_, static_cast<uint32_t>(collision.collidesWith), queryHits_);
+      // The killed leave the batch before the trigger module sees it.
+      size_t kept = 0;
+      for (size_t k = 0; k < queryIndex_.size(); ++k) {
+        if (queryHits_[k]) {
+          Particle& p = particles_[queryIndex_[k]];
+          p.remainingLifetime = -1;
+          p.startLifetime = std::max(p.startLifetime, 1.0f);  // marks it dead below
+          anyDead = true;
+          continue;
+        }
+        queryIndex_[kept] = queryIndex_[k];
+        queryPoints_[kept] = queryPoints_[k];
+        ++kept;
       }
-      if (triggers) {
-        const bool inside = triggerContains(w, static_cast<uint32_t>(trigger.layers));
+      queryIndex_.resize(kept);
+      queryPoints_.resize(kept);
+    }
+    if (triggers) {
+      triggerContains(queryPoints_, static_cast<uint32_t>(trigger.layers), queryHits_);
+      for (size_t k = 0; k < queryIndex_.size(); ++k) {
+        Particle& p = particles_[queryIndex_[k]];
+        const bool inside = queryHits_[k] != 0;
         if (inside != p.insideTrigger) {
-          auto& l = triggered_[inside ? 0 : 1];
-          l.indices.push_back(static_cast<uint32_t>(i));
+          triggered_[inside ? 0 : 1].indices.push_back(queryIndex_[k]);
           p.insideTrigger = inside;
         }
       }
@@ -203,28 +230,31 @@ void ParticleSystem::Simulate(float dt) {
 
   // Remove the dead, keeping emission order (newest drawn last, on top);
   // trigger indices are remapped to the compacted list.
-  std::vector<uint32_t> remap;
   const bool track = !triggered_[0].indices.empty() || !triggered_[1].indices.empty();
-  if (track) remap.resize(particles_.size());
-  size_t out = 0;
-  for (size_t i = 0; i < particles_.size(); ++i) {
-    const Particle& p = particles_[i];
-    const bool dead = p.startLifetime > 0 && p.remainingLifetime <= 0;
-    if (track) remap[i] = dead ? UINT32_MAX : static_cast<uint32_t>(out);
-    if (dead) continue;
-    if (out != i) particles_[out] = p;
-    ++out;
+  if (anyDead) {
+    if (track) queryIndex_.resize(particles_.size());  // reused as the index map
+    size_t out = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+      const Particle& p = particles_[i];
+      const bool dead = p.startLifetime > 0 && p.remainingLifetime <= 0;
+      if (track) queryIndex_[i] = dead ? UINT32_MAX : static_cast<uint32_t>(out);
+      if (dead) continue;
+      if (out != i) particles_[out] = p;
+      ++out;
+    }
+    particles_.resize(out);
+    if (track)
+      for (auto& l : triggered_) {
+        size_t kept = 0;
+        for (uint32_t i : l.indices)
+          if (queryIndex_[i] != UINT32_MAX) l.indices[kept++] = queryIndex_[i];
+        l.indices.resize(kept);
+      }
   }
-  particles_.resize(out);
 
   if (track) {
-    for (auto& l : triggered_) {
-      std::vector<uint32_t> live;
-      for (uint32_t i : l.indices)
-        if (remap[i] != UINT32_MAX) live.push_back(remap[i]);
-      l.indices = std::move(live);
+    for (auto& l : triggered_)
       for (uint32_t i : l.indices) l.copies.push_back(particles_[i]);
-    }
     if (!triggered_[0].indices.empty() || !triggered_[1].indices.empty()) {
       Ref<GameObject> self(gameObject());
       for (auto& c : gameObject()->components()) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -116,10 +117,15 @@ class ParticleSystem : public Component {
   void Awake() override;
   void OnEnable() override;
 
-  // Is this world point inside an enabled solid collider on these layers?
-  static std::function<bool(const vec3& point, uint32_t layerMask)> colliderContains;
-  // Is this world point inside an enabled trigger collider on these layers?
-  static std::function<bool(const vec3& point, uint32_t layerMask)> triggerContains;
+  // Sets inside[i] to 1 when world point i lies in an enabled collider on
+  // these layers, else 0 (`inside` is resized to match). Each module asks
+  // once a step for all its particles.
+  using PointsQuery =
+      std::function<void(std::span<const vec3> points, uint32_t layerMask, std::vector<uint8_t>& inside)>;
+  // Solid colliders, for the collision module.
+  static PointsQuery colliderContains;
+  // Trigger colliders, for the trigger module.
+  static PointsQuery triggerContains;
 
   // Every live particle system, in creation order.
   static const std::vector<ParticleSystem*>& all();
@@ -141,6 +147,10 @@ class ParticleSystem : public Component {
     std::vector<Particle> copies;
   };
   TriggerList triggered_[2];
+  // Scratch for the module queries, kept to spare an allocation each step.
+  std::vector<uint32_t> queryIndex_;
+  std::vector<vec3> queryPoints_;
+  std::vector<uint8_t> queryHits_;
 };
 
 enum class ParticleRenderMode : int { Billboard = 0, Flat = 1 };

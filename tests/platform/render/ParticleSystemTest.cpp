@@ -6,6 +6,14 @@
 namespace eng::test {
 namespace {
 
+// A rule for one point as the batch query the modules make.
+ParticleSystem::PointsQuery EachPoint(std::function<bool(const vec3&, uint32_t)> holds) {
+  return [holds](std::span<const vec3> points, uint32_t mask, std::vector<uint8_t>& inside) {
+    inside.resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i) inside[i] = holds(points[i], mask) ? 1 : 0;
+  };
+}
+
 // Records the trigger lists it is handed and paints the entering particles.
 class TriggerProbe : public Component {
  public:
@@ -180,10 +188,10 @@ TEST_F(ParticleSystemTest, CollisionModuleRemovesParticlesInsideCollidersOfTheCh
   ps->shape.shapeType = ParticleShapeType::Point;
   uint32_t askedMask = 0;
   // A box collider over x > 1.
-  ParticleSystem::colliderContains = [&](const vec3& p, uint32_t mask) {
+  ParticleSystem::colliderContains = EachPoint([&](const vec3& p, uint32_t mask) {
     askedMask = mask;
     return p.x > 1;
-  };
+  });
   for (float x : {0.0f, 0.5f, 1.5f, 3.0f}) {
     ps->transform().position({x, 0, 0});
     ps->Emit(1);
@@ -205,7 +213,8 @@ TEST_F(ParticleSystemTest, TriggerModuleReportsEnteringAndLeavingAndWritesColour
   ps->startLifetime = 0;
   ps->startSpeed = 1;  // along +Z, 0.1 a step
   ps->trigger.enabled = true;
-  ParticleSystem::triggerContains = [](const vec3& p, uint32_t) { return p.z > 0.25f && p.z < 0.45f; };
+  ParticleSystem::triggerContains =
+      EachPoint([](const vec3& p, uint32_t) { return p.z > 0.25f && p.z < 0.45f; });
   ps->Emit(3);
   Step(2);  // z = 0.2: outside
   EXPECT_EQ(probe->calls, 0);
