@@ -180,7 +180,7 @@ void BM_PushBackFrame(benchmark::State& state) {
   state.counters["pushback_us_median"] = b;
   state.counters["pushback_ratio"] = a > 0 ? b / a : 0;
 }
-BENCHMARK(BM_PushBackFrame)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PushBackFrame)->Arg(0)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

@@ -31,12 +31,20 @@ void RegisterAllTypes() {
     RegisterDrawingGameTypes();
     game::RegisterGameTypes();
     // Particles meet colliders through physics.
-    eng::ParticleSystem::colliderContains = [](std::span<const eng::vec3> p, uint32_t mask, auto& inside) {
-      eng::Physics::OverlapPoints(p, inside, eng::Physics::PointTest::Solids, mask);
-    };
-    eng::ParticleSystem::triggerContains = [](std::span<const eng::vec3> p, uint32_t mask, auto& inside) {
-      eng::Physics::OverlapPoints(p, inside, eng::Physics::PointTest::Triggers, mask);
-    };
+    eng::ParticleSystem::colliderContains = {
+        [](std::span<const eng::vec3> p, uint32_t mask, auto& inside) {
+          eng::Physics::OverlapPoints(p, inside, eng::Physics::PointTest::Solids, mask);
+        },
+        [](uint32_t mask, eng::vec3& lo, eng::vec3& hi) {
+          return eng::Physics::PointTestBounds(eng::Physics::PointTest::Solids, mask, lo, hi);
+        }};
+    eng::ParticleSystem::triggerContains = {
+        [](std::span<const eng::vec3> p, uint32_t mask, auto& inside) {
+          eng::Physics::OverlapPoints(p, inside, eng::Physics::PointTest::Triggers, mask);
+        },
+        [](uint32_t mask, eng::vec3& lo, eng::vec3& hi) {
+          return eng::Physics::PointTestBounds(eng::Physics::PointTest::Triggers, mask, lo, hi);
+        }};
   });
 }
 

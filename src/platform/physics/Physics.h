@@ -109,6 +109,8 @@ class Physics {
   enum class PointTest { Solids, Triggers };
   static void OverlapPoints(std::span<const vec3> points, std::vector<uint8_t>& inside, PointTest kind,
                             uint32_t layerMask = kAllLayers);
+  // The world box around every collider OverlapPoints can find; false when there is none.
+  static bool PointTestBounds(PointTest kind, uint32_t layerMask, vec3& lo, vec3& hi);
 
   // Layer pairs that never touch (solid or trigger). Takes effect for pairs
   // that meet after the call.

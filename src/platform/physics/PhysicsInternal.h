@@ -221,6 +221,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     vec3 lo, hi;
   };
   std::vector<PointCandidate> pointCandidates;
+  bool GatherPointCandidates(bool triggers, uint32_t layerMask, vec3& lo, vec3& hi);
 
   Impl(PhysicsWorld& s, Engine& e) : self(s), engine(e) { CreateWorld(); }
   ~Impl() override { DestroyWorld(); }

@@ -271,39 +271,48 @@ Collider* PhysicsWorld::OverlapPoint(const vec3& point, uint32_t layerMask, bool
   return best;
 }
 
-void PhysicsWorld::OverlapPoints(std::span<const vec3> points, std::vector<uint8_t>& inside, bool triggers,
-                                 uint32_t layerMask) {
-  inside.assign(points.size(), 0);
-  if (points.empty() || impl_->colliders.empty()) return;
-  impl_->SyncTransforms();
-  // The few colliders that can answer, each with its bounds as placed now,
-  // then every point against those alone.
-  auto& candidates = impl_->pointCandidates;
-  candidates.clear();
-  vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-  for (const Collider* c : impl_->colliders) {
+// The few colliders a point batch can meet, each with its bounds as placed
+// now, and the box around them all.
+bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask, vec3& lo, vec3& hi) {
+  pointCandidates.clear();
+  if (colliders.empty()) return false;
+  SyncTransforms();
+  lo = vec3(std::numeric_limits<float>::max());
+  hi = vec3(-std::numeric_limits<float>::max());
+  for (const Collider* c : colliders) {
     const ColliderState& s = c->physicsState();
     if (c->isTrigger != triggers || !s.shape || !((layerMask >> LayerOf(c->gameObject())) & 1u)) continue;
     // In the world: on its own, or part of a body that is.
     if (!s.object && !(s.inCompound && s.body && s.body->physicsState().added)) continue;
     btVector3 mn, mx;
     s.shape->getAabb(PlacementOf(s), mn, mx);
-    candidates.push_back({c, FromBt(mn), FromBt(mx)});
+    pointCandidates.push_back({c, FromBt(mn), FromBt(mx)});
     lo = glm::min(lo, FromBt(mn));
     hi = glm::max(hi, FromBt(mx));
   }
-  if (candidates.empty()) return;
+  return !pointCandidates.empty();
+}
+
+bool PhysicsWorld::PointTestBounds(bool triggers, uint32_t layerMask, vec3& lo, vec3& hi) {
+  return impl_->GatherPointCandidates(triggers, layerMask, lo, hi);
+}
+
+void PhysicsWorld::OverlapPoints(std::span<const vec3> points, std::vector<uint8_t>& inside, bool triggers,
+                                 uint32_t layerMask) {
+  inside.assign(points.size(), 0);
+  vec3 lo, hi;
+  if (points.empty() || !impl_->GatherPointCandidates(triggers, layerMask, lo, hi)) return;
+  const auto within = [](const vec3& p, const vec3& a, const vec3& b) {
+    return p.x >= a.x && p.y >= a.y && p.z >= a.z && p.x <= b.x && p.y <= b.y && p.z <= b.z;
+  };
   for (size_t i = 0; i < points.size(); ++i) {
     const vec3& p = points[i];
-    if (p.x < lo.x || p.y < lo.y || p.z < lo.z || p.x > hi.x || p.y > hi.y || p.z > hi.z) continue;
-    for (const auto& k : candidates) {
-      if (p.x < k.lo.x || p.y < k.lo.y || p.z < k.lo.z || p.x > k.hi.x || p.y > k.hi.y || p.z > k.hi.z)
-        continue;
-      if (TouchesSphere(*k.collider, k.collider->physicsState(), p, 0)) {
+    if (!within(p, lo, hi)) continue;
+    for (const auto& k : impl_->pointCandidates)
+      if (within(p, k.lo, k.hi) && TouchesSphere(*k.collider, k.collider->physicsState(), p, 0)) {
         inside[i] = 1;
         break;
       }
-    }
   }
 }
 

@@ -165,65 +165,114 @@ void ParticleSystem::Simulate(float dt) {
   lastPosition_ = here;
   if (particles_.empty()) return;
 
-  // Motion and ageing.
+  // Collision and trigger modules work on world positions. Each asks the
+  // physics first for the box around the colliders it can meet, then once
+  // for the particles inside that box.
+  vec3 collideLo(0.0f), collideHi(0.0f), triggerLo(0.0f), triggerHi(0.0f);
+  const bool collide =
+      collision.enabled && colliderContains &&
+      colliderContains.Bounds(static_cast<uint32_t>(collision.collidesWith), collideLo, collideHi);
+  // Without any trigger around, particles still inside one must hear that they left.
+  const bool triggerNear =
+      trigger.enabled && triggerContains &&
+      triggerContains.Bounds(static_cast<uint32_t>(trigger.layers), triggerLo, triggerHi);
+  const bool triggers = trigger.enabled && triggerContains;
+  const auto within = [](const vec3& p, const vec3& lo, const vec3& hi) {
+    return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
+  };
+  collideAsk_.Clear();
+  triggerAsk_.Clear();
+
+  // Motion and ageing, and with a module on, who is asked about, in the
+  // same pass over the particles.
   vec3 gravity(0, -9.81f * gravityModifier, 0);
   const bool world = simulationSpace == ParticleSimulationSpace::World;
   if (!world) gravity = glm::inverse(transform().rotation()) * gravity;
   const bool moving = gravityModifier != 0 || startSpeed != 0;
   bool anyDead = false;
-  for (Particle& p : particles_) {
-    if (p.startLifetime > 0) {
-      p.remainingLifetime -= dt;
-      anyDead |= p.remainingLifetime <= 0;
+  if (!collide && !triggers) {
+    for (Particle& p : particles_) {
+      if (p.startLifetime > 0) {
+        p.remainingLifetime -= dt;
+        anyDead |= p.remainingLifetime <= 0;
+      }
+      if (moving) {
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+      }
     }
-    if (moving) {
-      p.velocity += gravity * dt;
-      p.position += p.velocity * dt;
-    }
-  }
-
-  // Collision and trigger modules work on world positions, asked of the
-  // physics in one batch each.
-  const bool collide = collision.enabled && colliderContains;
-  const bool triggers = trigger.enabled && triggerContains;
-  if (collide || triggers) {
-    const mat4 toWorld = simulationToWorld();
-    queryIndex_.clear();
-    queryPoints_.clear();
-    for (size_t i = 0; i < particles_.size(); ++i) {
-      const Particle& p = particles_[i];
-      if (p.startLifetime > 0 && p.remainingLifetime <= 0) continue;
-      queryIndex_.push_back(static_cast<uint32_t>(i));
-      queryPoints_.push_back(world ? p.position : vec3(toWorld * vec4(p.position, 1)));
-    }
-    if (collide) {
-      colliderContains(queryPoints_, static_cast<uint32_t>(collision.collidesWith), queryHits_);
-      // The killed leave the batch before the trigger module sees it.
-      size_t kept = 0;
-      for (size_t k = 0; k < queryIndex_.size(); ++k) {
-        if (queryHits_[k]) {
-          Particle& p = particles_[queryIndex_[k]];
-          p.remainingLifetime = -1;
-          p.startLifetime = std::max(p.startLifetime, 1.0f);  // marks it dead below
+  } else {
+    // The same, with the box around the live particles, and whether any is
+    // inside a trigger: particles far from every collider are not asked about.
+    vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    bool anyInside = false;
+    for (Particle& p : particles_) {
+      if (p.startLifetime > 0) {
+        p.remainingLifetime -= dt;
+        if (p.remainingLifetime <= 0) {
           anyDead = true;
           continue;
         }
-        queryIndex_[kept] = queryIndex_[k];
-        queryPoints_[kept] = queryPoints_[k];
-        ++kept;
       }
-      queryIndex_.resize(kept);
-      queryPoints_.resize(kept);
+      if (moving) {
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+      }
+      lo = glm::min(lo, p.position);
+      hi = glm::max(hi, p.position);
+      anyInside |= p.insideTrigger;
     }
-    if (triggers) {
-      triggerContains(queryPoints_, static_cast<uint32_t>(trigger.layers), queryHits_);
-      for (size_t k = 0; k < queryIndex_.size(); ++k) {
-        Particle& p = particles_[queryIndex_[k]];
-        const bool inside = queryHits_[k] != 0;
-        if (inside != p.insideTrigger) {
-          triggered_[inside ? 0 : 1].indices.push_back(queryIndex_[k]);
-          p.insideTrigger = inside;
-        }
+    const mat4 toWorld = simulationToWorld();
+    if (!world && lo.x <= hi.x) {
+      vec3 wlo(std::numeric_limits<float>::max()), whi(-std::numeric_limits<float>::max());
+      for (int k = 0; k < 8; ++k) {
+        const vec3 c((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
+        const vec3 w(toWorld * vec4(c, 1));
+        wlo = glm::min(wlo, w);
+        whi = glm::max(whi, w);
+      }
+      lo = wlo;
+      hi = whi;
+    }
+    const auto overlaps = [&](const vec3& a, const vec3& b) {
+      return lo.x <= b.x && lo.y <= b.y && lo.z <= b.z && a.x <= hi.x && a.y <= hi.y && a.z <= hi.z;
+    };
+    const bool askCollide = collide && overlaps(collideLo, collideHi);
+    const bool askTrigger = triggers && (anyInside || (triggerNear && overlaps(triggerLo, triggerHi)));
+    if (askCollide || askTrigger) {
+      for (size_t i = 0; i < particles_.size(); ++i) {
+        const Particle& p = particles_[i];
+        if (p.startLifetime > 0 && p.remainingLifetime <= 0) continue;
+        const vec3 w = world ? p.position : vec3(toWorld * vec4(p.position, 1));
+        if (askCollide && within(w, collideLo, collideHi)) collideAsk_.Add(static_cast<uint32_t>(i), w);
+        if (askTrigger && (p.insideTrigger || (triggerNear && within(w, triggerLo, triggerHi))))
+          triggerAsk_.Add(static_cast<uint32_t>(i), w);
+      }
+    }
+  }
+
+  if (!collideAsk_.index.empty()) {
+    colliderContains(collideAsk_.points, static_cast<uint32_t>(collision.collidesWith), queryHits_);
+    for (size_t k = 0; k < collideAsk_.index.size(); ++k) {
+      if (!queryHits_[k]) continue;
+      Particle& p = particles_[collideAsk_.index[k]];
+      p.remainingLifetime = -1;
+      p.startLifetime = std::max(p.startLifetime, 1.0f);  // marks it dead below
+      anyDead = true;
+    }
+  }
+  if (!triggerAsk_.index.empty()) {
+    if (triggerNear)
+      triggerContains(triggerAsk_.points, static_cast<uint32_t>(trigger.layers), queryHits_);
+    else
+      queryHits_.assign(triggerAsk_.index.size(), 0);
+    for (size_t k = 0; k < triggerAsk_.index.size(); ++k) {
+      Particle& p = particles_[triggerAsk_.index[k]];
+      if (p.startLifetime > 0 && p.remainingLifetime <= 0) continue;  // just removed by a collider
+      const bool inside = queryHits_[k] != 0;
+      if (inside != p.insideTrigger) {
+        triggered_[inside ? 0 : 1].indices.push_back(triggerAsk_.index[k]);
+        p.insideTrigger = inside;
       }
     }
   }
@@ -232,12 +281,12 @@ void ParticleSystem::Simulate(float dt) {
   // trigger indices are remapped to the compacted list.
   const bool track = !triggered_[0].indices.empty() || !triggered_[1].indices.empty();
   if (anyDead) {
-    if (track) queryIndex_.resize(particles_.size());  // reused as the index map
+    if (track) remap_.resize(particles_.size());
     size_t out = 0;
     for (size_t i = 0; i < particles_.size(); ++i) {
       const Particle& p = particles_[i];
       const bool dead = p.startLifetime > 0 && p.remainingLifetime <= 0;
-      if (track) queryIndex_[i] = dead ? UINT32_MAX : static_cast<uint32_t>(out);
+      if (track) remap_[i] = dead ? UINT32_MAX : static_cast<uint32_t>(out);
       if (dead) continue;
       if (out != i) particles_[out] = p;
       ++out;
@@ -247,7 +296,7 @@ void ParticleSystem::Simulate(float dt) {
       for (auto& l : triggered_) {
         size_t kept = 0;
         for (uint32_t i : l.indices)
-          if (queryIndex_[i] != UINT32_MAX) l.indices[kept++] = queryIndex_[i];
+          if (remap_[i] != UINT32_MAX) l.indices[kept++] = remap_[i];
         l.indices.resize(kept);
       }
   }

@@ -10,6 +10,7 @@
 // does not depend on it; the app wires them to the physics overlap queries.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -117,14 +118,28 @@ class ParticleSystem : public Component {
   void Awake() override;
   void OnEnable() override;
 
-  // Sets inside[i] to 1 when world point i lies in an enabled collider on
-  // these layers, else 0 (`inside` is resized to match). Each module asks
-  // once a step for all its particles.
-  using PointsQuery =
-      std::function<void(std::span<const vec3> points, uint32_t layerMask, std::vector<uint8_t>& inside)>;
+  // What the modules ask of the physics. `contains` sets inside[i] to 1 when
+  // world point i lies in an enabled collider on the layers, else 0 (resized
+  // to match); `bounds`, when given, gives the world box around every such
+  // collider, or false when there is none, so that only particles inside it
+  // are asked about. Each module asks once a step.
+  struct PointsQuery {
+    std::function<void(std::span<const vec3> points, uint32_t layerMask, std::vector<uint8_t>& inside)>
+        contains;
+    std::function<bool(uint32_t layerMask, vec3& lo, vec3& hi)> bounds;
+    explicit operator bool() const { return contains != nullptr; }
+    void operator()(std::span<const vec3> points, uint32_t mask, std::vector<uint8_t>& inside) const {
+      contains(points, mask, inside);
+    }
+    bool Bounds(uint32_t mask, vec3& lo, vec3& hi) const {
+      if (bounds) return bounds(mask, lo, hi);
+      lo = vec3(-std::numeric_limits<float>::infinity());
+      hi = vec3(std::numeric_limits<float>::infinity());
+      return true;
+    }
+  };
   // Solid colliders, for the collision module.
   static PointsQuery colliderContains;
-  // Trigger colliders, for the trigger module.
   static PointsQuery triggerContains;
 
   // Every live particle system, in creation order.
@@ -148,9 +163,21 @@ class ParticleSystem : public Component {
   };
   TriggerList triggered_[2];
   // Scratch for the module queries, kept to spare an allocation each step.
-  std::vector<uint32_t> queryIndex_;
-  std::vector<vec3> queryPoints_;
+  struct Asked {
+    std::vector<uint32_t> index;
+    std::vector<vec3> points;
+    void Clear() {
+      index.clear();
+      points.clear();
+    }
+    void Add(uint32_t i, const vec3& p) {
+      index.push_back(i);
+      points.push_back(p);
+    }
+  };
+  Asked collideAsk_, triggerAsk_;
   std::vector<uint8_t> queryHits_;
+  std::vector<uint32_t> remap_;
 };
 
 enum class ParticleRenderMode : int { Billboard = 0, Flat = 1 };

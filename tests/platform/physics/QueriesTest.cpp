@@ -279,8 +279,21 @@ TEST_F(OverlapTest, PointBatchAgreesWithSinglePointQueries) {
     eng::Physics::OverlapPoints(points, triggers, eng::Physics::PointTest::Triggers, mask);
     ASSERT_EQ(solids.size(), points.size());
     ASSERT_EQ(triggers.size(), points.size());
+    vec3 solidLo, solidHi, triggerLo, triggerHi;
+    ASSERT_TRUE(eng::Physics::PointTestBounds(eng::Physics::PointTest::Solids, mask, solidLo, solidHi));
+    const bool anyTrigger =
+        eng::Physics::PointTestBounds(eng::Physics::PointTest::Triggers, mask, triggerLo, triggerHi);
+    const auto within = [](const vec3& p, const vec3& lo, const vec3& hi) {
+      return glm::all(glm::greaterThanEqual(p, lo)) && glm::all(glm::lessThanEqual(p, hi));
+    };
     int inSolid = 0;
     for (size_t i = 0; i < points.size(); ++i) {
+      if (solids[i]) {
+        EXPECT_TRUE(within(points[i], solidLo, solidHi)) << "point " << i;
+      }
+      if (triggers[i]) {
+        EXPECT_TRUE(anyTrigger && within(points[i], triggerLo, triggerHi)) << "point " << i;
+      }
       const bool solid = eng::Physics::OverlapPoint(points[i], mask, false) != nullptr;
       eng::Physics::OverlapPointAll(points[i], all, mask, true);
       const bool trigger = std::any_of(all.begin(), all.end(), [](auto* c) { return c->isTrigger; });
