@@ -76,6 +76,9 @@ void PhysicsWorld::Impl::WakeAround(btCollisionObject* o) {
 }
 
 bool PhysicsWorld::Impl::AnyMoved() {
+  // No transform anywhere has changed since the last look: nothing to walk.
+  const uint64_t now = Transform::changes();
+  if (!watchDirty && now == seenChanges) return false;
   if (watchDirty) {
     watch.clear();
     for (Rigidbody* rb : bodies) watch.push_back({&rb->transform(), &rb->physicsState().seenVersion});
@@ -85,12 +88,14 @@ bool PhysicsWorld::Impl::AnyMoved() {
   }
   for (const Watch& w : watch)
     if (w.t->version() != *w.seen) return true;
+  seenChanges = now;
   return false;
 }
 
 void PhysicsWorld::Impl::SyncTransforms() {
   if (!pending.empty()) BuildPending();
   if (!AnyMoved()) return;
+  const uint64_t now = Transform::changes();
   for (Rigidbody* rb : bodies) {
     BodyState& b = rb->physicsState();
     const Transform& t = rb->transform();
@@ -134,6 +139,7 @@ void PhysicsWorld::Impl::SyncTransforms() {
   }
   for (auto& r : rescaled)
     if (Collider* c = r.get(); c && c->physicsState().world == &self) RebuildShape(*c);
+  seenChanges = now;
 }
 
 // Field changes: body settings, collider shapes, trigger switches.
