@@ -210,7 +210,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   };
   std::vector<Watch> watch;
   bool watchDirty = true;
-  uint64_t seenChanges = ~0ull;  // Transform::changes() when all were last seen in place
+  uint64_t seenChanges = ~0ull;    // Transform::changes() when all were last seen in place
   uint64_t stepIndex = 0;          // the step to come
   std::vector<Rigidbody*> bodies;  // by serial
   std::vector<Pair> pairs;         // touching after the last step, by key
