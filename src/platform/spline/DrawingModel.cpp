@@ -314,12 +314,18 @@ class SplineTemplate final : public Template {
   std::string name_;
 };
 
+// The parts are built when the model is first needed: most runs show a
+// few of the drawings, and a content check none.
 class ModelTemplate final : public Template {
  public:
   ModelTemplate(std::shared_ptr<const Drawing> d, const ModelOptions& o, DrawingTemplateHooks h)
-      : name_(d->name), parts_(BuildModelParts(*d, o)), hooks_(std::move(h)) {}
+      : name_(d->name), drawing_(std::move(d)), options_(o), hooks_(std::move(h)) {}
   const std::string& name() const override { return name_; }
   std::unique_ptr<GameObject> Build() const override {
+    if (drawing_) {
+      parts_ = BuildModelParts(*drawing_, options_);
+      drawing_.reset();
+    }
     auto root = std::make_unique<GameObject>(name_);
     for (const ModelPart& part : parts_) {
       GameObject* g = root->AddChild(std::make_unique<GameObject>(part.name));
@@ -332,7 +338,9 @@ class ModelTemplate final : public Template {
 
  private:
   std::string name_;
-  std::vector<ModelPart> parts_;
+  mutable std::shared_ptr<const Drawing> drawing_;  // until the parts are built
+  ModelOptions options_;
+  mutable std::vector<ModelPart> parts_;
   DrawingTemplateHooks hooks_;
 };
 
