@@ -1,9 +1,12 @@
 // Frames per second of the kitchen with 20,000 batter particles through the
-// offscreen driver, and the CPU cost of the particle update.
+// offscreen driver, and the CPU cost of the particle update. Samples -1 is
+// what the game picks (on a software rasteriser, no multisampling); threads
+// 1 asks llvmpipe for one rasteriser thread, 0 leaves it its default.
 //   render_bench [--shot=FILE] [benchmark flags]   (--shot writes one frame as PNG)
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -25,13 +28,16 @@ struct Kitchen {
   eng::Engine engine;
   std::unique_ptr<eng::GLWindow> window;
   std::unique_ptr<eng::GLRenderer> renderer;
-  bool Open(int samples, int batter) {
+  bool Open(int samples, int batter, int threads) {
     eng::RegisterRenderTypes();
     eng::WindowOptions o;
     o.hidden = true;
-    o.samples = samples;
+    if (samples >= 0) o.samples = o.softwareSamples = samples;
     std::string error;
+    // llvmpipe reads its thread count when a context is made.
+    if (threads > 0) setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
     window = eng::GLWindow::Create(o, error);
+    if (threads > 0) unsetenv("LP_NUM_THREADS");
     if (!window) {
       std::cerr << "render_bench: " << error << "\n";
       return false;
@@ -50,8 +56,9 @@ struct Kitchen {
 void BM_KitchenFrame(benchmark::State& state) {
   const int samples = static_cast<int>(state.range(0));
   const int batter = static_cast<int>(state.range(1));
+  const int threads = static_cast<int>(state.range(2));
   Kitchen k;
-  if (!k.Open(samples, batter)) {
+  if (!k.Open(samples, batter, threads)) {
     state.SkipWithError("no GL context");
     return;
   }
@@ -65,17 +72,22 @@ void BM_KitchenFrame(benchmark::State& state) {
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["samples"] = k.window->samples();
+  state.counters["software"] = k.window->software();
   state.counters["drawCalls"] = k.renderer->drawCalls();
   state.counters["drawnParticles"] = k.renderer->drawnParticles();
-  if (!g_shot.empty() && samples == 4 && batter == 20000) {
+  if (!g_shot.empty() && samples == -1 && batter == 20000 && threads == 0) {
     std::string error;
     if (!eng::SaveScreenshot(*k.renderer, g_shot, error)) std::cerr << "render_bench: " << error << "\n";
   }
 }
 BENCHMARK(BM_KitchenFrame)
-    ->Args({4, 20000})
-    ->Args({0, 20000})
-    ->Args({4, 0})
+    ->ArgNames({"samples", "batter", "threads"})
+    ->Args({-1, 20000, 0})
+    ->Args({-1, 20000, 1})
+    ->Args({4, 20000, 0})
+    ->Args({0, 20000, 0})
+    ->Args({4, 20000, 1})
+    ->Args({4, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
