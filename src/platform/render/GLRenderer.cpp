@@ -69,6 +69,7 @@ uint32_t PackColor(const Color& c) {
 }
 
 struct GpuMesh {
+  uint32_t id = 0;
   std::weak_ptr<Mesh> owner;
   GLuint vao = 0, vbo = 0, ebo = 0;
   std::vector<std::pair<size_t, GLsizei>> submeshes;  // byte offset, index count
@@ -115,6 +116,15 @@ std::pair<vec3, float> WorldSphere(const mat4& model, const vec3& lo, const vec3
   return {c, glm::length(hi - lo) * 0.5f * s};
 }
 
+// What a shadow map was drawn from: the same list again draws the same map.
+struct ShadowCaster {
+  uint32_t mesh;
+  uint64_t version;
+  uint64_t solidParts;  // bit i: submesh i is drawn
+  mat4 model;
+  bool operator==(const ShadowCaster&) const = default;
+};
+
 struct ParticleInstance {
   float x, y, z, size;
   uint32_t color;
@@ -136,7 +146,9 @@ struct GLRenderer::Impl {
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 1024;
   mat4 lightVP{1.0f};
-  bool shadowReady = false;
+  // The map as last drawn; a frame with the same light box and casters keeps it.
+  std::vector<ShadowCaster> shadowDrawn, shadowNow;
+  mat4 shadowDrawnVP{0.0f};
   int frame = 0;
 
   GpuMesh* Use(const std::shared_ptr<Mesh>& m) {
@@ -146,6 +158,7 @@ struct GLRenderer::Impl {
       // New, or a copy of another mesh that carried its id along.
       m->gpuId = nextId++;
       GpuMesh g;
+      g.id = m->gpuId;
       g.owner = m;
       glGenVertexArrays(1, &g.vao);
       glGenBuffers(1, &g.vbo);
@@ -520,6 +533,20 @@ void GLRenderer::ShadowPass(CameraView& v) {
                                           std::round(o.y / texel) * texel - o.y, 0)) *
           lview;
   m.lightVP = glm::ortho(-extent, extent, -extent, extent, 1.0f, 140.0f) * lview;
+  const Frustum lightFrustum(m.lightVP);
+  m.shadowNow.clear();
+  for (const CameraView::Caster& c : v.casters) {
+    const GpuMesh* g = c.mesh;
+    const auto [centre, radius] = WorldSphere(c.model, g->boundsMin, g->boundsMax);
+    if (!lightFrustum.Sees(centre, radius)) continue;
+    const auto& mats = c.renderer->sharedMaterials;
+    uint64_t parts = 0;
+    for (size_t i = 0; i < g->submeshes.size() && i < mats.size() && i < 64; ++i)
+      if (mats[i] && !mats[i]->transparent) parts |= 1ull << i;
+    if (parts) m.shadowNow.push_back({g->id, g->version, parts, c.model});
+  }
+  // Nothing moved in the light's view: the map from before still holds.
+  if (m.shadowNow == m.shadowDrawn && m.lightVP == m.shadowDrawnVP) return;
   glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
   glViewport(0, 0, m.shadowSize, m.shadowSize);
   glEnable(GL_DEPTH_TEST);
@@ -528,24 +555,22 @@ void GLRenderer::ShadowPass(CameraView& v) {
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(1.5f, 3.0f);
-  const Frustum lightFrustum(m.lightVP);
   glUseProgram(m.depth.id);
   glUniformMatrix4fv(m.depth["uLightVP"], 1, GL_FALSE, &m.lightVP[0][0]);
-  for (const CameraView::Caster& c : v.casters) {
-    const GpuMesh* g = c.mesh;
-    const auto [centre, radius] = WorldSphere(c.model, g->boundsMin, g->boundsMax);
-    if (!lightFrustum.Sees(centre, radius)) continue;
+  for (const ShadowCaster& c : m.shadowNow) {
+    const GpuMesh& g = m.meshes.at(c.mesh);
     glUniformMatrix4fv(m.depth["uModel"], 1, GL_FALSE, &c.model[0][0]);
-    glBindVertexArray(g->vao);
-    const auto& mats = c.renderer->sharedMaterials;
-    for (size_t i = 0; i < g->submeshes.size() && i < mats.size(); ++i) {
-      if (!mats[i] || mats[i]->transparent) continue;
-      glDrawElements(GL_TRIANGLES, g->submeshes[i].second, GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(g->submeshes[i].first));
+    glBindVertexArray(g.vao);
+    for (size_t i = 0; i < g.submeshes.size() && i < 64; ++i) {
+      if (!((c.solidParts >> i) & 1u)) continue;
+      glDrawElements(GL_TRIANGLES, g.submeshes[i].second, GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(g.submeshes[i].first));
       ++drawCalls_;
     }
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
+  m.shadowDrawn.swap(m.shadowNow);
+  m.shadowDrawnVP = m.lightVP;
   if (cam.targetTexture)
     glBindFramebuffer(GL_FRAMEBUFFER, m.Entry(cam.targetTexture).fbo);
   else
