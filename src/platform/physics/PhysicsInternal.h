@@ -192,7 +192,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
   PhysicsWorld& self;
   Engine& engine;
-  btDefaultCollisionConfiguration config;
+  btDefaultCollisionConfiguration config{PoolSizes()};
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
@@ -225,6 +225,14 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   bool GatherPointCandidates(bool triggers, uint32_t layerMask, vec3& lo, vec3& hi);
 
   Impl(PhysicsWorld& s, Engine& e) : self(s), engine(e) { CreateWorld(); }
+  // Bullet's pools start at 4096 manifolds and algorithms, cleared at
+  // start-up; a level needs a few dozen, and Bullet allocates past a full pool.
+  static btDefaultCollisionConstructionInfo PoolSizes() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 256;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+    return info;
+  }
   ~Impl() override { DestroyWorld(); }
   bool Ignored(int la, int lb) const { return (ignore[la] >> lb) & 1u; }
   // A collider on its own, not following a body, that has not moved since an earlier step.
