@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -57,6 +58,7 @@ void BM_KitchenFrame(benchmark::State& state) {
   const int samples = static_cast<int>(state.range(0));
   const int batter = static_cast<int>(state.range(1));
   const int threads = static_cast<int>(state.range(2));
+  const bool moving = state.range(3) != 0;
   Kitchen k;
   if (!k.Open(samples, batter, threads)) {
     state.SkipWithError("no GL context");
@@ -64,7 +66,13 @@ void BM_KitchenFrame(benchmark::State& state) {
   }
   for (int i = 0; i < 3; ++i) k.engine.Frame(1 / 60.0f);  // uploads, first shadow map
   glFinish();
+  eng::GameObject* orange = k.engine.scene().Find("Orange");
+  float angle = 0;
   for (auto _ : state) {
+    if (moving && orange) {  // a caster on the move: the shadow map is drawn every frame
+      angle += 0.05f;
+      orange->transform().position({-1.5f + 0.3f * std::cos(angle), 0.4f, 2.7f + 0.3f * std::sin(angle)});
+    }
     k.engine.Frame(1 / 60.0f);
     glFinish();  // count the drawing, not just the queueing
     k.window->Swap();
@@ -75,19 +83,21 @@ void BM_KitchenFrame(benchmark::State& state) {
   state.counters["software"] = k.window->software();
   state.counters["drawCalls"] = k.renderer->drawCalls();
   state.counters["drawnParticles"] = k.renderer->drawnParticles();
-  if (!g_shot.empty() && samples == -1 && batter == 20000 && threads == 0) {
+  if (!g_shot.empty() && samples == -1 && batter == 20000 && threads == 0 && !moving) {
     std::string error;
     if (!eng::SaveScreenshot(*k.renderer, g_shot, error)) std::cerr << "render_bench: " << error << "\n";
   }
 }
 BENCHMARK(BM_KitchenFrame)
-    ->ArgNames({"samples", "batter", "threads"})
-    ->Args({-1, 20000, 0})
-    ->Args({-1, 20000, 1})
-    ->Args({4, 20000, 0})
-    ->Args({0, 20000, 0})
-    ->Args({4, 20000, 1})
-    ->Args({4, 0, 0})
+    ->ArgNames({"samples", "batter", "threads", "moving"})
+    ->Args({-1, 20000, 0, 0})
+    ->Args({-1, 20000, 1, 0})
+    ->Args({-1, 20000, 0, 1})
+    ->Args({-1, 20000, 1, 1})
+    ->Args({4, 20000, 0, 0})
+    ->Args({0, 20000, 0, 0})
+    ->Args({4, 20000, 1, 0})
+    ->Args({4, 0, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
