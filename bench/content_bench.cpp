@@ -18,8 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string& ContentDir() {
-  static const std::string dir =
-      (fs::path(__FILE__).parent_path() / "../content").lexically_normal().string();
+  static const std::string dir = app::FindContentDir("");
   return dir;
 }
 

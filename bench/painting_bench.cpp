@@ -1,12 +1,13 @@
 // Painting figures: the cost of one frame of game logic (input, fixed steps,
 // frame ticks, paint and trail simulation, no drawing) while the bot paints
-// with 10,000 batter particles already on the pan, and with 10 moving
-// obstacles on the drawing (the careless bot, so that it keeps painting).
+// with 10,000 batter particles already on the pan, with 10 moving obstacles
+// on the drawing (the careless bot, so that it keeps painting), and the cost
+// of the frames of a push-back after an obstacle hit (the paint's collision
+// module on) against the frames just before it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -28,8 +29,6 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-
 class CodeTemplate : public eng::Template {
  public:
   CodeTemplate(std::string name, std::function<std::unique_ptr<eng::GameObject>()> build)
@@ -46,8 +45,7 @@ bool LoadContent() {
   static const bool ok = [] {
     eng::Log::SetEcho(false);
     eng::ContentErrors errors;
-    const std::string dir = (fs::path(__FILE__).parent_path() / "../content").lexically_normal().string();
-    return app::LoadGameContent(dir, {}, errors);
+    return app::LoadGameContent(app::FindContentDir(""), {}, errors);
   }();
   return ok;
 }
@@ -164,6 +162,44 @@ BENCHMARK(BM_PaintingFrame)
     ->Args({0, 0, 10})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+// 60 frames of painting, 30 measured ones, then an obstacle hit and the 30
+// frames of its push-back.
+void BM_PushBackFrame(benchmark::State& state) {
+  if (!LoadContent()) {
+    state.SkipWithError("content failed to load");
+    return;
+  }
+  const int prefill = static_cast<int>(state.range(0));
+  std::vector<double> before, during;
+  for (auto _ : state) {
+    state.PauseTiming();
+    Level level;
+    level.Prefill(prefill);
+    app::Bot bot(*level.engine);
+    state.ResumeTiming();
+    for (int f = 0; f < 120; ++f) {
+      bot.BeforeFrame();
+      if (f == 90) level.rider->OnEnemyHit();
+      const auto t0 = std::chrono::steady_clock::now();
+      level.engine->Frame(1.0f / 60.0f);
+      const double us =
+          std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+      if (f >= 60) (f < 90 ? before : during).push_back(us);
+    }
+  }
+  const double a = Median(before), b = Median(during);
+  state.counters["frame_us_median"] = a;
+  state.counters["pushback_us_median"] = b;
+  state.counters["pushback_ratio"] = a > 0 ? b / a : 0;
+}
+BENCHMARK(BM_PushBackFrame)->Arg(0)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

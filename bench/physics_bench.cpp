@@ -1,7 +1,10 @@
 // Physics figures: the cost of a fixed step with 200 bodies settling on a
-// floor, and of ray casts and point queries against a scene of 100 colliders.
+// floor, and of ray casts and point queries against a scene of 100 colliders,
+// side by side with the same casts straight into a bare Bullet world.
 #include <benchmark/benchmark.h>
+#include <btBulletCollisionCommon.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -54,7 +57,31 @@ void BM_FallingPile200(benchmark::State& state) {
 BENCHMARK(BM_FallingPile200)->Iterations(50)->Unit(benchmark::kMillisecond);
 
 // 100 static colliders of every simple kind scattered in a 40 x 10 x 40 box.
-void BuildScatter(eng::Engine& engine, std::mt19937& rng) {
+// `bare`, when given, receives the same shapes in a plain Bullet world:
+// solids in group 1, triggers in group 2.
+struct BareWorld {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btCollisionWorld world{&dispatcher, &broadphase, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;
+  std::vector<std::unique_ptr<btCollisionObject>> objects;
+  ~BareWorld() {
+    for (auto& o : objects) world.removeCollisionObject(o.get());
+  }
+  void Add(std::unique_ptr<btCollisionShape> shape, const eng::Transform& t, bool trigger) {
+    auto o = std::make_unique<btCollisionObject>();
+    o->setCollisionShape(shape.get());
+    const eng::vec3 p = t.position();
+    const eng::quat q = t.rotation();
+    o->setWorldTransform(btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)));
+    world.addCollisionObject(o.get(), trigger ? 2 : 1, 3);
+    shapes.push_back(std::move(shape));
+    objects.push_back(std::move(o));
+  }
+};
+
+void BuildScatter(eng::Engine& engine, std::mt19937& rng, BareWorld* bare = nullptr) {
   std::uniform_real_distribution<float> x(-20, 20), y(0, 10), s(0.5f, 2.0f), a(0, 360);
   for (int i = 0; i < 100; ++i) {
     eng::GameObject* g = engine.scene().CreateGameObject("Thing");
@@ -76,8 +103,19 @@ void BuildScatter(eng::Engine& engine, std::mt19937& rng) {
       }
     }
     if (i % 10 == 0) g->GetComponent<eng::Collider>()->isTrigger = true;
+    if (!bare) continue;
+    const bool trigger = i % 10 == 0;
+    if (auto* b = g->GetComponent<eng::BoxCollider>())
+      bare->Add(std::make_unique<btBoxShape>(btVector3(b->size.x, b->size.y, b->size.z) * 0.5f),
+                g->transform(), trigger);
+    else if (auto* sp = g->GetComponent<eng::SphereCollider>())
+      bare->Add(std::make_unique<btSphereShape>(sp->radius), g->transform(), trigger);
+    else if (auto* c = g->GetComponent<eng::CapsuleCollider>())
+      bare->Add(std::make_unique<btCapsuleShape>(c->radius, std::max(0.0f, c->height - 2 * c->radius)),
+                g->transform(), trigger);
   }
   engine.Frame(0.02f);
+  if (bare) bare->world.updateAabbs();
 }
 
 struct Ray {
@@ -116,6 +154,44 @@ void BM_Raycast10k(benchmark::State& state) {
   state.counters["hit_share"] = hits / 10000.0;
 }
 BENCHMARK(BM_Raycast10k)->Arg(0)->Arg(1)->ArgName("masked")->Unit(benchmark::kMillisecond);
+
+// The same 10,000 casts, unmasked and skipping triggers, once through
+// Physics::Raycast and once as a bare Bullet rayTest on the same shapes.
+void BM_RaycastVersusBareBullet(benchmark::State& state) {
+  eng::Engine engine;
+  std::mt19937 rng(42);
+  BareWorld bare;
+  BuildScatter(engine, rng, &bare);
+  const std::vector<Ray> rays = MakeRays(rng, 10000);
+  const bool ours = state.range(0) == 0;
+  int hits = 0;
+  for (auto _ : state) {
+    hits = 0;
+    if (ours) {
+      eng::RaycastHit hit;
+      for (const Ray& r : rays)
+        if (eng::Physics::Raycast(r.origin, r.direction, hit, r.length, eng::kAllLayers,
+                                  eng::QueryTriggers::Ignore))
+          ++hits;
+    } else {
+      for (const Ray& r : rays) {
+        const vec3 to = r.origin + glm::normalize(r.direction) * r.length;
+        const btVector3 a(r.origin.x, r.origin.y, r.origin.z), b(to.x, to.y, to.z);
+        btCollisionWorld::ClosestRayResultCallback cb(a, b);
+        cb.m_collisionFilterGroup = 1;
+        cb.m_collisionFilterMask = 1;
+        bare.world.rayTest(a, b, cb);
+        if (cb.hasHit()) ++hits;
+      }
+    }
+    benchmark::DoNotOptimize(hits);
+  }
+  state.SetLabel(ours ? "Physics::Raycast" : "bare Bullet rayTest");
+  state.counters["per_cast"] =
+      benchmark::Counter(10000, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["hit_share"] = hits / 10000.0;
+}
+BENCHMARK(BM_RaycastVersusBareBullet)->Arg(0)->Arg(1)->ArgName("bare")->Unit(benchmark::kMillisecond);
 
 void BM_RaycastAll10k(benchmark::State& state) {
   eng::Engine engine;

@@ -1,11 +1,13 @@
 // The play-through benchmark: the bot plays levels of the shipped game
-// headless; prints start-up time, frames per second of game logic, per-frame
-// cost (median and 99th percentile) and scene reload time.
+// headless; prints start-up time (content checked, and through the first
+// frame), frames per second of game logic, CPU seconds per 100 levels,
+// per-frame cost (median and 99th percentile) and scene reload time.
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,6 +26,7 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+double CpuSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -47,6 +50,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "content errors:\n%s", errors.Text().c_str());
     return 1;
   }
+  const auto tChecked = Clock::now();
   eng::Engine engine;
   auto store = std::make_unique<eng::KeyValueStore>();
   store->Open((dir / "store.db").string());
@@ -61,6 +65,8 @@ int main(int argc, char** argv) {
   app::Autoplay autoplay(engine, levels, careless);
   std::vector<double> frameMs, reloadMs;
   const auto p0 = Clock::now();
+  const double cpu0 = CpuSeconds();
+  Clock::time_point tFirstFrame{};
   for (int f = 0; f < levels * 20000 && !engine.quitRequested(); ++f) {
     autoplay.BeforeFrame();
     const int loads = engine.sceneLoads();
@@ -68,16 +74,22 @@ int main(int argc, char** argv) {
     engine.Frame(1.0f / 60.0f);
     const double ms = Ms(Clock::now() - a);
     (engine.sceneLoads() != loads ? reloadMs : frameMs).push_back(ms);
+    if (f == 0) tFirstFrame = Clock::now();
   }
   const double playMs = Ms(Clock::now() - p0);
+  const double cpu = CpuSeconds() - cpu0;
   const size_t frames = frameMs.size() + reloadMs.size();
   std::printf("levels completed          %d of %d%s\n", autoplay.completed(), levels,
               autoplay.stuck() ? " (stuck)" : "");
+  std::printf("content loaded, checked    %.1f ms\n", Ms(tChecked - t0));
   std::printf("start-up (content, scene) %.1f ms\n", Ms(t1 - t0));
+  std::printf("start-up to first frame   %.1f ms\n", Ms(tFirstFrame - t0));
   std::printf("frames played             %zu (%.1f s of game time)\n", frames,
               static_cast<double>(frames) / 60.0);
   std::printf("game logic                %.0f frames per second\n",
               1000.0 * static_cast<double>(frames) / playMs);
+  if (autoplay.completed() > 0)
+    std::printf("CPU per 100 levels        %.2f s\n", cpu * 100.0 / autoplay.completed());
   std::printf("frame cost                median %.3f ms, 99th percentile %.3f ms\n", Percentile(frameMs, 0.5),
               Percentile(frameMs, 0.99));
   std::printf("frames with a reload      %zu, median %.3f ms\n", reloadMs.size(), Percentile(reloadMs, 0.5));

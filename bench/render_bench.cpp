@@ -1,9 +1,13 @@
 // Frames per second of the kitchen with 20,000 batter particles through the
-// offscreen driver, and the CPU cost of the particle update.
+// offscreen driver, and the CPU cost of the particle update. Samples -1 is
+// what the game picks (on a software rasteriser, no multisampling); threads
+// 1 asks llvmpipe for one rasteriser thread, 0 leaves it its default.
 //   render_bench [--shot=FILE] [benchmark flags]   (--shot writes one frame as PNG)
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <memory>
@@ -26,13 +30,16 @@ struct Kitchen {
   eng::Engine engine;
   std::unique_ptr<eng::GLWindow> window;
   std::unique_ptr<eng::GLRenderer> renderer;
-  bool Open(int samples, int batter) {
+  bool Open(int samples, int batter, int threads) {
     eng::RegisterRenderTypes();
     eng::WindowOptions o;
     o.hidden = true;
-    o.samples = samples;
+    if (samples >= 0) o.samples = o.softwareSamples = samples;
     std::string error;
+    // llvmpipe reads its thread count when a context is made.
+    if (threads > 0) setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), 1);
     window = eng::GLWindow::Create(o, error);
+    if (threads > 0) unsetenv("LP_NUM_THREADS");
     if (!window) {
       std::cerr << "render_bench: " << error << "\n";
       return false;
@@ -51,14 +58,22 @@ struct Kitchen {
 void BM_KitchenFrame(benchmark::State& state) {
   const int samples = static_cast<int>(state.range(0));
   const int batter = static_cast<int>(state.range(1));
+  const int threads = static_cast<int>(state.range(2));
+  const bool moving = state.range(3) != 0;
   Kitchen k;
-  if (!k.Open(samples, batter)) {
+  if (!k.Open(samples, batter, threads)) {
     state.SkipWithError("no GL context");
     return;
   }
   for (int i = 0; i < 3; ++i) k.engine.Frame(1 / 60.0f);  // uploads, first shadow map
   glFinish();
+  eng::GameObject* orange = k.engine.scene().Find("Orange");
+  float angle = 0;
   for (auto _ : state) {
+    if (moving && orange) {  // a caster on the move: the shadow map is drawn every frame
+      angle += 0.05f;
+      orange->transform().position({-1.5f + 0.3f * std::cos(angle), 0.4f, 2.7f + 0.3f * std::sin(angle)});
+    }
     k.engine.Frame(1 / 60.0f);
     glFinish();  // count the drawing, not just the queueing
     k.window->Swap();
@@ -66,17 +81,24 @@ void BM_KitchenFrame(benchmark::State& state) {
   state.counters["fps"] =
       benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["samples"] = k.window->samples();
+  state.counters["software"] = k.window->software();
   state.counters["drawCalls"] = k.renderer->drawCalls();
   state.counters["drawnParticles"] = k.renderer->drawnParticles();
-  if (!g_shot.empty() && samples == 4 && batter == 20000) {
+  if (!g_shot.empty() && samples == -1 && batter == 20000 && threads == 0 && !moving) {
     std::string error;
     if (!eng::SaveScreenshot(*k.renderer, g_shot, error)) std::cerr << "render_bench: " << error << "\n";
   }
 }
 BENCHMARK(BM_KitchenFrame)
-    ->Args({4, 20000})
-    ->Args({0, 20000})
-    ->Args({4, 0})
+    ->ArgNames({"samples", "batter", "threads", "moving"})
+    ->Args({-1, 20000, 0, 0})
+    ->Args({-1, 20000, 1, 0})
+    ->Args({-1, 20000, 0, 1})
+    ->Args({-1, 20000, 1, 1})
+    ->Args({4, 20000, 0, 0})
+    ->Args({0, 20000, 0, 0})
+    ->Args({4, 20000, 1, 0})
+    ->Args({4, 0, 0, 0})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -286,13 +286,19 @@ std::vector<ModelPart> BuildModelParts(const eng::Drawing& d, const ModelOptions
 
 namespace {
 
+// The parts are built when the model is first needed: most runs show a
+// few of the drawings, and a content check none.
 class ModelTemplate final : public eng::Template {
  public:
   ModelTemplate(std::shared_ptr<const eng::Drawing> d, const ModelOptions& o,
                 std::function<void(eng::GameObject&)> modelRoot)
-      : name_(d->name), parts_(BuildModelParts(*d, o)), modelRoot_(std::move(modelRoot)) {}
+      : name_(d->name), drawing_(std::move(d)), options_(o), modelRoot_(std::move(modelRoot)) {}
   const std::string& name() const override { return name_; }
   std::unique_ptr<eng::GameObject> Build() const override {
+    if (drawing_) {
+      parts_ = BuildModelParts(*drawing_, options_);
+      drawing_.reset();
+    }
     auto root = std::make_unique<eng::GameObject>(name_);
     for (const ModelPart& part : parts_) {
       eng::GameObject* g = root->AddChild(std::make_unique<eng::GameObject>(part.name));
@@ -305,7 +311,9 @@ class ModelTemplate final : public eng::Template {
 
  private:
   std::string name_;
-  std::vector<ModelPart> parts_;
+  mutable std::shared_ptr<const eng::Drawing> drawing_;  // until the parts are built
+  ModelOptions options_;
+  mutable std::vector<ModelPart> parts_;
   std::function<void(eng::GameObject&)> modelRoot_;
 };
 

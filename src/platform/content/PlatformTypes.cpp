@@ -1,5 +1,6 @@
 #include "platform/content/PlatformTypes.h"
 
+#include <span>
 #include <vector>
 
 #include "platform/anim/Animator.h"
@@ -20,17 +21,21 @@ void RegisterPlatformTypes() {
   RegisterUiTypes();
   RegisterAnimTypes();
   RegisterSplineTypes();
-  // Particles meet colliders through physics.
-  ParticleSystem::colliderContains = [](const vec3& p, uint32_t mask) {
-    return Physics::OverlapPoint(p, mask, false) != nullptr;
-  };
-  ParticleSystem::triggerContains = [](const vec3& p, uint32_t mask) {
-    std::vector<Collider*> hits;
-    Physics::OverlapPointAll(p, hits, mask, true);
-    for (Collider* c : hits)
-      if (c->isTrigger) return true;
-    return false;
-  };
+  // Particles meet colliders through physics, a batch of points at a time.
+  ParticleSystem::colliderContains = {[](std::span<const vec3> p, uint32_t mask, auto& inside) {
+                                        Physics::OverlapPoints(p, inside, Physics::PointTest::Solids, mask);
+                                      },
+                                      [](uint32_t mask, vec3& lo, vec3& hi) {
+                                        return Physics::PointTestBounds(Physics::PointTest::Solids, mask, lo,
+                                                                        hi);
+                                      }};
+  ParticleSystem::triggerContains = {[](std::span<const vec3> p, uint32_t mask, auto& inside) {
+                                       Physics::OverlapPoints(p, inside, Physics::PointTest::Triggers, mask);
+                                     },
+                                     [](uint32_t mask, vec3& lo, vec3& hi) {
+                                       return Physics::PointTestBounds(Physics::PointTest::Triggers, mask, lo,
+                                                                       hi);
+                                     }};
 }
 
 }  // namespace eng

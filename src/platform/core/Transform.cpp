@@ -49,6 +49,7 @@ bool Transform::IsChildOf(const Transform* other) const {
 
 void Transform::MarkDirty() {
   ++version_;
+  ++changes_;
   if (dirty_) return;  // children are already dirty too
   dirty_ = true;
   for (auto& c : owner_->children()) c->transform().MarkDirty();

@@ -63,6 +63,8 @@ class Transform {
   // Bumped whenever the world placement may have changed; physics and the
   // renderer compare it to know when to pick up a move.
   uint64_t version() const { return version_; }
+  // Bumped with every version of every transform: unchanged, nothing moved.
+  static uint64_t changes() { return changes_; }
 
  private:
   friend class GameObject;
@@ -77,6 +79,7 @@ class Transform {
   mutable quat worldRotation_{1, 0, 0, 0};
   mutable bool dirty_ = true;
   uint64_t version_ = 0;
+  static inline uint64_t changes_ = 0;
 };
 
 }  // namespace eng

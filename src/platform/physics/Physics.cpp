@@ -73,6 +73,21 @@ int Physics::OverlapPointAll(const vec3& point, std::vector<Collider*>& out, uin
   return w ? w->OverlapPointAll(point, layerMask, includeTriggers, out) : 0;
 }
 
+void Physics::OverlapPoints(std::span<const vec3> points, std::vector<uint8_t>& inside, PointTest kind,
+                            uint32_t layerMask) {
+  PhysicsWorld* w = CurrentWorld();
+  if (!w) {
+    inside.assign(points.size(), 0);
+    return;
+  }
+  w->OverlapPoints(points, inside, kind == PointTest::Triggers, layerMask);
+}
+
+bool Physics::PointTestBounds(PointTest kind, uint32_t layerMask, vec3& lo, vec3& hi) {
+  PhysicsWorld* w = CurrentWorld();
+  return w && w->PointTestBounds(kind == PointTest::Triggers, layerMask, lo, hi);
+}
+
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   PhysicsWorld::For(Engine::Current()).IgnoreLayerCollision(layer1, layer2, ignore);
 }

@@ -10,6 +10,7 @@
 #include <concepts>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -101,6 +102,15 @@ class Physics {
                                 bool includeTriggers = true);
   static int OverlapPointAll(const vec3& point, std::vector<Collider*>& out, uint32_t layerMask = kAllLayers,
                              bool includeTriggers = true);
+  // For many points at once (a particle system's), whether a collider of the
+  // kind on these layers holds each: inside[i] is 1 or 0, resized to match.
+  // Transforms are synced once for the batch, and nothing is allocated once
+  // `inside` and the world's scratch space have grown.
+  enum class PointTest { Solids, Triggers };
+  static void OverlapPoints(std::span<const vec3> points, std::vector<uint8_t>& inside, PointTest kind,
+                            uint32_t layerMask = kAllLayers);
+  // The world box around every collider OverlapPoints can find; false when there is none.
+  static bool PointTestBounds(PointTest kind, uint32_t layerMask, vec3& lo, vec3& hi);
 
   // Layer pairs that never touch (solid or trigger). Takes effect for pairs
   // that meet after the call.

@@ -41,6 +41,10 @@ class PhysicsWorld final : public EngineSystem {
   Collider* OverlapPoint(const vec3& point, uint32_t layerMask, bool includeTriggers);
   int OverlapPointAll(const vec3& point, uint32_t layerMask, bool includeTriggers,
                       std::vector<Collider*>& out);
+  // Trigger colliders only when `triggers`, else solid ones only.
+  void OverlapPoints(std::span<const vec3> points, std::vector<uint8_t>& inside, bool triggers,
+                     uint32_t layerMask);
+  bool PointTestBounds(bool triggers, uint32_t layerMask, vec3& lo, vec3& hi);
 
   void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
   bool GetIgnoreLayerCollision(int layer1, int layer2) const;

@@ -69,6 +69,7 @@ uint32_t PackColor(const Color& c) {
 }
 
 struct GpuMesh {
+  uint32_t id = 0;
   std::weak_ptr<Mesh> owner;
   GLuint vao = 0, vbo = 0, ebo = 0;
   std::vector<std::pair<size_t, GLsizei>> submeshes;  // byte offset, index count
@@ -115,6 +116,15 @@ std::pair<vec3, float> WorldSphere(const mat4& model, const vec3& lo, const vec3
   return {c, glm::length(hi - lo) * 0.5f * s};
 }
 
+// What a shadow map was drawn from: the same list again draws the same map.
+struct ShadowCaster {
+  uint32_t mesh;
+  uint64_t version;
+  uint64_t solidParts;  // bit i: submesh i is drawn
+  mat4 model;
+  bool operator==(const ShadowCaster&) const = default;
+};
+
 struct ParticleInstance {
   float x, y, z, size;
   uint32_t color;
@@ -136,7 +146,9 @@ struct GLRenderer::Impl {
   GLuint shadowFbo = 0, shadowTex = 0;
   int shadowSize = 1024;
   mat4 lightVP{1.0f};
-  bool shadowReady = false;
+  // The map as last drawn; a frame with the same light box and casters keeps it.
+  std::vector<ShadowCaster> shadowDrawn, shadowNow;
+  mat4 shadowDrawnVP{0.0f};
   int frame = 0;
 
   GpuMesh* Use(const std::shared_ptr<Mesh>& m) {
@@ -146,6 +158,7 @@ struct GLRenderer::Impl {
       // New, or a copy of another mesh that carried its id along.
       m->gpuId = nextId++;
       GpuMesh g;
+      g.id = m->gpuId;
       g.owner = m;
       glGenVertexArrays(1, &g.vao);
       glGenBuffers(1, &g.vbo);
@@ -410,109 +423,163 @@ void GLRenderer::EndScreen() {
   if (++impl_->frame % 120 == 0) impl_->Sweep();
 }
 
-void GLRenderer::RenderCamera(Camera& cam) {
-  Impl& m = *impl_;
-  Scene& scene = engine().scene();
-  const uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
-  auto visible = [&](const GameObject* g) { return (mask >> (g->layer & 31)) & 1u; };
+// What one camera draws this frame, shared by its passes.
+struct GLRenderer::CameraView {
+  explicit CameraView(Camera& c) : cam(c) {}
+  Camera& cam;
+  vec2 size{0.0f};
+  mat4 view{1.0f}, viewProj{1.0f};
+  std::vector<DrawItem> opaque, transparent;
+  // Shadow casters: every enabled one, whatever the camera's mask or frustum.
+  struct Caster {
+    GpuMesh* mesh;
+    MeshRenderer* renderer;
+    mat4 model;
+  };
+  std::vector<Caster> casters;
+  Light* light = nullptr;
+  vec3 lightDir{0.0f}, lightColor{0.0f}, sky{0.0f}, ground{0.0f};
+  bool shadows = false;
+};
 
-  // Target and viewport.
-  vec2 size = screenSize();
-  if (cam.targetTexture) {
-    GpuTexture& g = m.Entry(cam.targetTexture);
-    cam.targetTexture->isRenderTarget = true;
-    m.EnsureTarget(*cam.targetTexture, g);
+void GLRenderer::RenderCamera(Camera& cam) {
+  CameraView v{cam};
+  if (!BindTarget(v)) return;
+  CollectPass(v);
+  if (v.shadows) ShadowPass(v);
+  ClearTarget(v);
+  MeshPass(v);
+  ParticlePass(v);
+  TransparentPass(v);
+  glFrontFace(GL_CCW);
+  glBindVertexArray(0);
+  if (cam.targetTexture) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GLRenderer::BindTarget(CameraView& v) {
+  Impl& m = *impl_;
+  v.size = screenSize();
+  if (v.cam.targetTexture) {
+    GpuTexture& g = m.Entry(v.cam.targetTexture);
+    v.cam.targetTexture->isRenderTarget = true;
+    m.EnsureTarget(*v.cam.targetTexture, g);
     glBindFramebuffer(GL_FRAMEBUFFER, g.fbo);
-    size = {g.w, g.h};
+    v.size = {g.w, g.h};
   } else {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
   }
-  if (size.x <= 0 || size.y <= 0) return;
+  return v.size.x > 0 && v.size.y > 0;
+}
 
-  // Collect what this camera sees.
-  const mat4 view = cam.worldToCameraMatrix();
-  const mat4 proj = cam.projectionMatrix();
-  const mat4 viewProj = proj * view;
-  const Frustum frustum(viewProj);
-  std::vector<DrawItem> opaque, transparent;
-  for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-    if (!r->enabled() || !visible(r->gameObject())) continue;
+// One walk over the registered mesh renderers gives the camera's draw lists
+// and the shadow casters.
+void GLRenderer::CollectPass(CameraView& v) {
+  Impl& m = *impl_;
+  Camera& cam = v.cam;
+  const Scene* scene = &engine().scene();
+  const uint32_t mask = static_cast<uint32_t>(cam.cullingMask);
+  v.view = cam.worldToCameraMatrix();
+  v.viewProj = cam.projectionMatrix() * v.view;
+  v.light = Light::main();
+  const Light* light = v.light;
+  v.lightDir = light ? glm::normalize(light->direction()) : glm::normalize(vec3(-0.3f, -1, 0.4f));
+  v.lightColor = light ? Rgb(light->color) * light->intensity : vec3(0.6f);
+  v.sky = light ? Rgb(light->ambientSkyColor) : vec3(0.7f);
+  v.ground = light ? Rgb(light->ambientGroundColor) : vec3(0.45f);
+  v.shadows = light && light->shadows && !cam.targetTexture;
+  const Frustum frustum(v.viewProj);
+  for (MeshRenderer* r : MeshRenderer::all()) {
+    if (!r->enabled() || r->scene() != scene) continue;
+    GameObject* go = r->gameObject();
+    if (!go || !go->activeInHierarchy()) continue;
+    const bool seen = (mask >> (go->layer & 31)) & 1u;
+    const bool casts = v.shadows && r->castShadows;
+    if (!seen && !casts) continue;
     MeshFilter* f = r->GetComponent<MeshFilter>();
     if (!f) continue;
     GpuMesh* g = m.Use(f->mesh);
     if (!g) continue;
     const mat4& model = r->transform().localToWorldMatrix();
+    if (casts) v.casters.push_back({g, r, model});
+    if (!seen) continue;
     const auto [centre, radius] = WorldSphere(model, g->boundsMin, g->boundsMax);
     if (!frustum.Sees(centre, radius)) continue;
-    const float depth = (view * vec4(centre, 1)).z;
+    const float depth = (v.view * vec4(centre, 1)).z;
     for (size_t i = 0; i < g->submeshes.size() && i < r->sharedMaterials.size(); ++i) {
       Material* mat = r->sharedMaterials[i].get();
       if (!mat) continue;
-      (mat->transparent ? transparent : opaque).push_back({g, i, mat, model, depth});
+      (mat->transparent ? v.transparent : v.opaque).push_back({g, i, mat, model, depth});
     }
   }
+}
 
-  // Shadows from the light, for screen cameras.
-  Light* light = Light::main();
-  const vec3 lightDir = light ? glm::normalize(light->direction()) : glm::normalize(vec3(-0.3f, -1, 0.4f));
-  const vec3 lightColor = light ? Rgb(light->color) * light->intensity : vec3(0.6f);
-  const vec3 sky = light ? Rgb(light->ambientSkyColor) : vec3(0.7f);
-  const vec3 ground = light ? Rgb(light->ambientGroundColor) : vec3(0.45f);
-  const bool shadows = light && light->shadows && !cam.targetTexture;
-  if (shadows) {
-    // Fit the light's box around where the camera looks, snapped to whole
-    // texels so that the shadow edges hold still while the camera moves.
-    const vec3 eye = cam.transform().position(), fwd = cam.transform().forward();
-    float dist = 10;
-    if (fwd.y < -0.05f) dist = std::clamp(eye.y / -fwd.y, 1.0f, 40.0f);
-    const vec3 focus = eye + fwd * dist;
-    const float extent =
-        dist * std::tan(glm::radians(cam.fieldOfView) * 0.5f) * std::max(cam.aspect(), 1.0f) * 1.6f + 1.0f;
-    const vec3 up = std::abs(lightDir.y) > 0.99f ? vec3(1, 0, 0) : vec3(0, 1, 0);
-    mat4 lview = glm::lookAt(focus - lightDir * 60.0f, focus, up);
-    const float texel = 2 * extent / static_cast<float>(m.shadowSize);
-    vec4 o = lview * vec4(0, 0, 0, 1);
-    lview = glm::translate(mat4(1.0f), vec3(std::round(o.x / texel) * texel - o.x,
-                                            std::round(o.y / texel) * texel - o.y, 0)) *
-            lview;
-    m.lightVP = glm::ortho(-extent, extent, -extent, extent, 1.0f, 140.0f) * lview;
-    glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
-    glViewport(0, 0, m.shadowSize, m.shadowSize);
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 3.0f);
-    const Frustum lightFrustum(m.lightVP);
-    glUseProgram(m.depth.id);
-    glUniformMatrix4fv(m.depth["uLightVP"], 1, GL_FALSE, &m.lightVP[0][0]);
-    for (MeshRenderer* r : scene.FindObjectsOfType<MeshRenderer>()) {
-      if (!r->enabled() || !r->castShadows) continue;
-      MeshFilter* f = r->GetComponent<MeshFilter>();
-      if (!f || !f->mesh) continue;
-      GpuMesh* g = m.Use(f->mesh);
-      if (!g) continue;
-      const mat4& model = r->transform().localToWorldMatrix();
-      const auto [centre, radius] = WorldSphere(model, g->boundsMin, g->boundsMax);
-      if (!lightFrustum.Sees(centre, radius)) continue;
-      glUniformMatrix4fv(m.depth["uModel"], 1, GL_FALSE, &model[0][0]);
-      glBindVertexArray(g->vao);
-      for (size_t i = 0; i < g->submeshes.size() && i < r->sharedMaterials.size(); ++i) {
-        if (!r->sharedMaterials[i] || r->sharedMaterials[i]->transparent) continue;
-        glDrawElements(GL_TRIANGLES, g->submeshes[i].second, GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(g->submeshes[i].first));
-        ++drawCalls_;
-      }
-    }
-    glDisable(GL_POLYGON_OFFSET_FILL);
-    if (cam.targetTexture)
-      glBindFramebuffer(GL_FRAMEBUFFER, m.Entry(cam.targetTexture).fbo);
-    else
-      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+// The shadow map from the light, for screen cameras.
+void GLRenderer::ShadowPass(CameraView& v) {
+  Impl& m = *impl_;
+  Camera& cam = v.cam;
+  // Fit the light's box around where the camera looks, snapped to whole
+  // texels so that the shadow edges hold still while the camera moves.
+  const vec3 eye = cam.transform().position(), fwd = cam.transform().forward();
+  float dist = 10;
+  if (fwd.y < -0.05f) dist = std::clamp(eye.y / -fwd.y, 1.0f, 40.0f);
+  const vec3 focus = eye + fwd * dist;
+  const float extent =
+      dist * std::tan(glm::radians(cam.fieldOfView) * 0.5f) * std::max(cam.aspect(), 1.0f) * 1.6f + 1.0f;
+  const vec3 up = std::abs(v.lightDir.y) > 0.99f ? vec3(1, 0, 0) : vec3(0, 1, 0);
+  mat4 lview = glm::lookAt(focus - v.lightDir * 60.0f, focus, up);
+  const float texel = 2 * extent / static_cast<float>(m.shadowSize);
+  vec4 o = lview * vec4(0, 0, 0, 1);
+  lview = glm::translate(mat4(1.0f), vec3(std::round(o.x / texel) * texel - o.x,
+                                          std::round(o.y / texel) * texel - o.y, 0)) *
+          lview;
+  m.lightVP = glm::ortho(-extent, extent, -extent, extent, 1.0f, 140.0f) * lview;
+  const Frustum lightFrustum(m.lightVP);
+  m.shadowNow.clear();
+  for (const CameraView::Caster& c : v.casters) {
+    const GpuMesh* g = c.mesh;
+    const auto [centre, radius] = WorldSphere(c.model, g->boundsMin, g->boundsMax);
+    if (!lightFrustum.Sees(centre, radius)) continue;
+    const auto& mats = c.renderer->sharedMaterials;
+    uint64_t parts = 0;
+    for (size_t i = 0; i < g->submeshes.size() && i < mats.size() && i < 64; ++i)
+      if (mats[i] && !mats[i]->transparent) parts |= 1ull << i;
+    if (parts) m.shadowNow.push_back({g->id, g->version, parts, c.model});
   }
+  // Nothing moved in the light's view: the map from before still holds.
+  if (m.shadowNow == m.shadowDrawn && m.lightVP == m.shadowDrawnVP) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, m.shadowFbo);
+  glViewport(0, 0, m.shadowSize, m.shadowSize);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  glUseProgram(m.depth.id);
+  glUniformMatrix4fv(m.depth["uLightVP"], 1, GL_FALSE, &m.lightVP[0][0]);
+  for (const ShadowCaster& c : m.shadowNow) {
+    const GpuMesh& g = m.meshes.at(c.mesh);
+    glUniformMatrix4fv(m.depth["uModel"], 1, GL_FALSE, &c.model[0][0]);
+    glBindVertexArray(g.vao);
+    for (size_t i = 0; i < g.submeshes.size() && i < 64; ++i) {
+      if (!((c.solidParts >> i) & 1u)) continue;
+      glDrawElements(GL_TRIANGLES, g.submeshes[i].second, GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(g.submeshes[i].first));
+      ++drawCalls_;
+    }
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  m.shadowDrawn.swap(m.shadowNow);
+  m.shadowDrawnVP = m.lightVP;
+  if (cam.targetTexture)
+    glBindFramebuffer(GL_FRAMEBUFFER, m.Entry(cam.targetTexture).fbo);
+  else
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
 
-  glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
+void GLRenderer::ClearTarget(CameraView& v) {
+  const Camera& cam = v.cam;
+  glViewport(0, 0, static_cast<GLsizei>(v.size.x), static_cast<GLsizei>(v.size.y));
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   if (cam.clearFlags == CameraClearFlags::SolidColor) {
@@ -522,8 +589,30 @@ void GLRenderer::RenderCamera(Camera& cam) {
   } else if (cam.clearFlags == CameraClearFlags::DepthOnly) {
     glClear(GL_DEPTH_BUFFER_BIT);
   }
+}
 
-  // Meshes.
+void GLRenderer::DrawMeshes(const CameraView& v, bool transparent) {
+  Impl& m = *impl_;
+  for (const DrawItem& d : transparent ? v.transparent : v.opaque) {
+    const Material& mat = *d.material;
+    glUniformMatrix4fv(m.lit["uModel"], 1, GL_FALSE, &d.model[0][0]);
+    const mat3 nm = glm::transpose(glm::inverse(mat3(d.model)));
+    glUniformMatrix3fv(m.lit["uNormalMat"], 1, GL_FALSE, &nm[0][0]);
+    const vec4 c = mat.color.ToVec4();
+    glUniform4fv(m.lit["uColor"], 1, &c[0]);
+    glUniform1i(m.lit["uLit"], mat.shader == ShaderKind::Lit ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, m.Texture(mat.mainTexture));
+    glBindVertexArray(d.mesh->vao);
+    glDrawElements(GL_TRIANGLES, d.mesh->submeshes[d.submesh].second, GL_UNSIGNED_INT,
+                   reinterpret_cast<void*>(d.mesh->submeshes[d.submesh].first));
+    ++drawCalls_;
+  }
+}
+
+// Opaque meshes, lit, near to far so that hidden surfaces fail the depth
+// test before shading.
+void GLRenderer::MeshPass(CameraView& v) {
+  Impl& m = *impl_;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glEnable(GL_CULL_FACE);
@@ -532,57 +621,46 @@ void GLRenderer::RenderCamera(Camera& cam) {
   // winding on screen: outside faces come out clockwise.
   glFrontFace(GL_CW);
   glUseProgram(m.lit.id);
-  glUniformMatrix4fv(m.lit["uViewProj"], 1, GL_FALSE, &viewProj[0][0]);
+  glUniformMatrix4fv(m.lit["uViewProj"], 1, GL_FALSE, &v.viewProj[0][0]);
   glUniformMatrix4fv(m.lit["uLightVP"], 1, GL_FALSE, &m.lightVP[0][0]);
-  glUniform3fv(m.lit["uLightDir"], 1, &lightDir[0]);
-  glUniform3fv(m.lit["uLightColor"], 1, &lightColor[0]);
-  glUniform3fv(m.lit["uSky"], 1, &sky[0]);
-  glUniform3fv(m.lit["uGround"], 1, &ground[0]);
-  const vec3 eye = cam.transform().position();
+  glUniform3fv(m.lit["uLightDir"], 1, &v.lightDir[0]);
+  glUniform3fv(m.lit["uLightColor"], 1, &v.lightColor[0]);
+  glUniform3fv(m.lit["uSky"], 1, &v.sky[0]);
+  glUniform3fv(m.lit["uGround"], 1, &v.ground[0]);
+  const vec3 eye = v.cam.transform().position();
   glUniform3fv(m.lit["uCamPos"], 1, &eye[0]);
-  glUniform1i(m.lit["uShadowOn"], shadows ? 1 : 0);
-  glUniform1f(m.lit["uShadowStrength"], light ? light->shadowStrength : 0.0f);
+  glUniform1i(m.lit["uShadowOn"], v.shadows ? 1 : 0);
+  glUniform1f(m.lit["uShadowStrength"], v.light ? v.light->shadowStrength : 0.0f);
   glUniform1i(m.lit["uTex"], 0);
   glUniform1i(m.lit["uShadowMap"], 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, m.shadowTex);
   glActiveTexture(GL_TEXTURE0);
-  auto drawItems = [&](std::vector<DrawItem>& items) {
-    for (DrawItem& d : items) {
-      const Material& mat = *d.material;
-      glUniformMatrix4fv(m.lit["uModel"], 1, GL_FALSE, &d.model[0][0]);
-      const mat3 nm = glm::transpose(glm::inverse(mat3(d.model)));
-      glUniformMatrix3fv(m.lit["uNormalMat"], 1, GL_FALSE, &nm[0][0]);
-      const vec4 c = mat.color.ToVec4();
-      glUniform4fv(m.lit["uColor"], 1, &c[0]);
-      glUniform1i(m.lit["uLit"], mat.shader == ShaderKind::Lit ? 1 : 0);
-      glBindTexture(GL_TEXTURE_2D, m.Texture(mat.mainTexture));
-      glBindVertexArray(d.mesh->vao);
-      glDrawElements(GL_TRIANGLES, d.mesh->submeshes[d.submesh].second, GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(d.mesh->submeshes[d.submesh].first));
-      ++drawCalls_;
-    }
-  };
-  // Near to far, so that hidden surfaces fail the depth test before shading.
-  std::stable_sort(opaque.begin(), opaque.end(),
+  std::stable_sort(v.opaque.begin(), v.opaque.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.viewDepth < b.viewDepth; });
   glDisable(GL_BLEND);
-  drawItems(opaque);
+  DrawMeshes(v, false);
+}
 
-  // Particles, after the opaque scene, blended in painter's order: opaque
-  // ones (paint) first in creation order, so that newer paint lies on top
-  // of older paint, then transparent ones. Neither writes depth.
+// Particles, after the opaque scene, blended in painter's order: opaque
+// ones (paint) first in creation order, so that newer paint lies on top
+// of older paint, then transparent ones. Neither writes depth.
+void GLRenderer::ParticlePass(CameraView& v) {
+  Impl& m = *impl_;
+  const Scene* scene = &engine().scene();
+  const uint32_t mask = static_cast<uint32_t>(v.cam.cullingMask);
+  const mat4& view = v.view;
   glDisable(GL_CULL_FACE);
   glEnable(GL_POLYGON_OFFSET_FILL);
   glPolygonOffset(-1.0f, -4.0f);
   glUseProgram(m.particle.id);
-  glUniformMatrix4fv(m.particle["uViewProj"], 1, GL_FALSE, &viewProj[0][0]);
+  glUniformMatrix4fv(m.particle["uViewProj"], 1, GL_FALSE, &v.viewProj[0][0]);
   const vec3 right(view[0][0], view[1][0], view[2][0]), upv(view[0][1], view[1][1], view[2][1]);
   glUniform3fv(m.particle["uRight"], 1, &right[0]);
   glUniform3fv(m.particle["uUp"], 1, &upv[0]);
-  glUniform3fv(m.particle["uLightDir"], 1, &lightDir[0]);
-  glUniform3fv(m.particle["uLightColor"], 1, &lightColor[0]);
-  glUniform3fv(m.particle["uSky"], 1, &sky[0]);
+  glUniform3fv(m.particle["uLightDir"], 1, &v.lightDir[0]);
+  glUniform3fv(m.particle["uLightColor"], 1, &v.lightColor[0]);
+  glUniform3fv(m.particle["uSky"], 1, &v.sky[0]);
   glUniform1i(m.particle["uTex"], 0);
   glBindVertexArray(m.particleVao);
   glEnable(GL_BLEND);
@@ -594,8 +672,8 @@ void GLRenderer::RenderCamera(Camera& cam) {
   for (int pass = 0; pass < 2; ++pass) {
     const bool opaquePass = pass == 0;
     for (ParticleSystem* ps : ParticleSystem::all()) {
-      if (ps->scene() != &scene || !ps->isActiveAndEnabled() || ps->particles().empty()) continue;
-      if (!visible(ps->gameObject())) continue;
+      if (ps->scene() != scene || !ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+      if (!((mask >> (ps->gameObject()->layer & 31)) & 1u)) continue;
       auto* pr = ps->GetComponent<ParticleSystemRenderer>();
       if (pr && !pr->enabled()) continue;
       const Material* mat = pr ? pr->sharedMaterial.get() : nullptr;
@@ -652,18 +730,17 @@ void GLRenderer::RenderCamera(Camera& cam) {
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   if (window_.samples() > 0) glEnable(GL_MULTISAMPLE);
+}
 
-  // Transparent meshes, back to front.
-  std::stable_sort(transparent.begin(), transparent.end(),
+// Transparent meshes, back to front, blended over everything else.
+void GLRenderer::TransparentPass(CameraView& v) {
+  std::stable_sort(v.transparent.begin(), v.transparent.end(),
                    [](const DrawItem& a, const DrawItem& b) { return a.viewDepth > b.viewDepth; });
-  glUseProgram(m.lit.id);
+  glUseProgram(impl_->lit.id);
   glEnable(GL_CULL_FACE);
-  drawItems(transparent);
+  DrawMeshes(v, true);
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
-  glFrontFace(GL_CCW);
-  glBindVertexArray(0);
-  if (cam.targetTexture) glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GLRenderer::DrawOverlay() {

@@ -1,8 +1,9 @@
 #pragma once
 // The OpenGL 3.3 core renderer: lit (one directional light, hemisphere
 // ambient, a soft shadow map), unlit, particle (instanced quads or flat
-// discs) and UI shaders; opaque objects first, then transparent ones back
-// to front, then the screen overlay.
+// discs) and UI shaders. A camera is drawn in named passes: collect (one
+// walk over the registered mesh renderers), shadow, meshes (opaque, near to
+// far), particles, transparent (back to front); then the screen overlay.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -40,6 +41,16 @@ class GLRenderer final : public Renderer {
 
  private:
   struct Impl;
+  struct CameraView;
+  bool BindTarget(CameraView& v);
+  void CollectPass(CameraView& v);
+  void ShadowPass(CameraView& v);
+  void ClearTarget(CameraView& v);
+  void MeshPass(CameraView& v);
+  void ParticlePass(CameraView& v);
+  void TransparentPass(CameraView& v);
+  void DrawMeshes(const CameraView& v, bool transparent);
+
   std::unique_ptr<Impl> impl_;
   GLWindow& window_;
   int drawCalls_ = 0;

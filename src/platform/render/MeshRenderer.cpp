@@ -1,6 +1,19 @@
 #include "platform/render/MeshRenderer.h"
 
+#include <algorithm>
+
 namespace eng {
+
+namespace {
+std::vector<MeshRenderer*>& Renderers() {
+  static std::vector<MeshRenderer*> v;
+  return v;
+}
+}  // namespace
+
+MeshRenderer::MeshRenderer() { Renderers().push_back(this); }
+MeshRenderer::~MeshRenderer() { std::erase(Renderers(), this); }
+const std::vector<MeshRenderer*>& MeshRenderer::all() { return Renderers(); }
 
 void MeshFilter::Register(TypeRegistry& r) {
   r.Component<MeshFilter>("MeshFilter").field("mesh", &MeshFilter::mesh);

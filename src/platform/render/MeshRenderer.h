@@ -24,6 +24,12 @@ class MeshRenderer : public Component {
   std::vector<std::shared_ptr<Material>> sharedMaterials;
   bool castShadows = true;
 
+  MeshRenderer();
+  ~MeshRenderer() override;
+  // Every live mesh renderer, in creation order: what a renderer draws from,
+  // rather than walking the scene for each camera.
+  static const std::vector<MeshRenderer*>& all();
+
   std::shared_ptr<Material> sharedMaterial() const {
     return sharedMaterials.empty() ? nullptr : sharedMaterials[0];
   }

@@ -8,8 +8,8 @@
 
 namespace eng {
 
-std::function<bool(const vec3&, uint32_t)> ParticleSystem::colliderContains;
-std::function<bool(const vec3&, uint32_t)> ParticleSystem::triggerContains;
+ParticleSystem::PointsQuery ParticleSystem::colliderContains;
+ParticleSystem::PointsQuery ParticleSystem::triggerContains;
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
@@ -87,7 +87,9 @@ void ParticleSystem::EmitAt(const vec3& worldOrigin, int count) {
   const bool world = simulationSpace == ParticleSimulationSpace::World;
   // The emitter's origin in the simulation space.
   const vec3 origin = world ? worldOrigin : t.InverseTransformPoint(worldOrigin);
-  particles_.reserve(particles_.size() + static_cast<size_t>(count));
+  // Grow by doubling: emitters add a particle or two at a time to long lists.
+  const size_t need = particles_.size() + static_cast<size_t>(count);
+  if (need > particles_.capacity()) particles_.reserve(std::max(need, particles_.capacity() * 2));
   for (int i = 0; i < count; ++i) {
     vec3 offset(0.0f), dir(0, 0, 1);
     if (shape.enabled) {
@@ -163,68 +165,145 @@ void ParticleSystem::Simulate(float dt) {
   lastPosition_ = here;
   if (particles_.empty()) return;
 
-  // Motion.
+  // Collision and trigger modules work on world positions. Each asks the
+  // physics first for the box around the colliders it can meet, then once
+  // for the particles inside that box.
+  vec3 collideLo(0.0f), collideHi(0.0f), triggerLo(0.0f), triggerHi(0.0f);
+  const bool collide =
+      collision.enabled && colliderContains &&
+      colliderContains.Bounds(static_cast<uint32_t>(collision.collidesWith), collideLo, collideHi);
+  // Without any trigger around, particles still inside one must hear that they left.
+  const bool triggerNear =
+      trigger.enabled && triggerContains &&
+      triggerContains.Bounds(static_cast<uint32_t>(trigger.layers), triggerLo, triggerHi);
+  const bool triggers = trigger.enabled && triggerContains;
+  const auto within = [](const vec3& p, const vec3& lo, const vec3& hi) {
+    return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
+  };
+  collideAsk_.Clear();
+  triggerAsk_.Clear();
+
+  // Motion and ageing, and with a module on, who is asked about, in the
+  // same pass over the particles.
   vec3 gravity(0, -9.81f * gravityModifier, 0);
   const bool world = simulationSpace == ParticleSimulationSpace::World;
   if (!world) gravity = glm::inverse(transform().rotation()) * gravity;
   const bool moving = gravityModifier != 0 || startSpeed != 0;
-  for (Particle& p : particles_) {
-    if (p.startLifetime > 0) p.remainingLifetime -= dt;
-    if (moving) {
-      p.velocity += gravity * dt;
-      p.position += p.velocity * dt;
+  bool anyDead = false;
+  if (!collide && !triggers) {
+    for (Particle& p : particles_) {
+      if (p.startLifetime > 0) {
+        p.remainingLifetime -= dt;
+        anyDead |= p.remainingLifetime <= 0;
+      }
+      if (moving) {
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+      }
+    }
+  } else {
+    // The same, with the box around the live particles, and whether any is
+    // inside a trigger: particles far from every collider are not asked about.
+    vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    bool anyInside = false;
+    for (Particle& p : particles_) {
+      if (p.startLifetime > 0) {
+        p.remainingLifetime -= dt;
+        if (p.remainingLifetime <= 0) {
+          anyDead = true;
+          continue;
+        }
+      }
+      if (moving) {
+        p.velocity += gravity * dt;
+        p.position += p.velocity * dt;
+      }
+      lo = glm::min(lo, p.position);
+      hi = glm::max(hi, p.position);
+      anyInside |= p.insideTrigger;
+    }
+    const mat4 toWorld = simulationToWorld();
+    if (!world && lo.x <= hi.x) {
+      vec3 wlo(std::numeric_limits<float>::max()), whi(-std::numeric_limits<float>::max());
+      for (int k = 0; k < 8; ++k) {
+        const vec3 c((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
+        const vec3 w(toWorld * vec4(c, 1));
+        wlo = glm::min(wlo, w);
+        whi = glm::max(whi, w);
+      }
+      lo = wlo;
+      hi = whi;
+    }
+    const auto overlaps = [&](const vec3& a, const vec3& b) {
+      return lo.x <= b.x && lo.y <= b.y && lo.z <= b.z && a.x <= hi.x && a.y <= hi.y && a.z <= hi.z;
+    };
+    const bool askCollide = collide && overlaps(collideLo, collideHi);
+    const bool askTrigger = triggers && (anyInside || (triggerNear && overlaps(triggerLo, triggerHi)));
+    if (askCollide || askTrigger) {
+      for (size_t i = 0; i < particles_.size(); ++i) {
+        const Particle& p = particles_[i];
+        if (p.startLifetime > 0 && p.remainingLifetime <= 0) continue;
+        const vec3 w = world ? p.position : vec3(toWorld * vec4(p.position, 1));
+        if (askCollide && within(w, collideLo, collideHi)) collideAsk_.Add(static_cast<uint32_t>(i), w);
+        if (askTrigger && (p.insideTrigger || (triggerNear && within(w, triggerLo, triggerHi))))
+          triggerAsk_.Add(static_cast<uint32_t>(i), w);
+      }
     }
   }
 
-  // Collision and trigger modules work on world positions.
-  const bool collide = collision.enabled && colliderContains;
-  const bool triggers = trigger.enabled && triggerContains;
-  const mat4 toWorld = simulationToWorld();
-  if (collide || triggers) {
-    for (size_t i = 0; i < particles_.size(); ++i) {
-      Particle& p = particles_[i];
-      if (p.startLifetime > 0 && p.remainingLifetime <= 0) continue;
-      const vec3 w = world ? p.position : vec3(toWorld * vec4(p.position, 1));
-      if (collide && colliderContains(w, static_cast<uint32_t>(collision.collidesWith))) {
-        p.remainingLifetime = -1;
-        p.startLifetime = std::max(p.startLifetime, 1.0f);  // marks it dead below
-        continue;
-      }
-      if (triggers) {
-        const bool inside = triggerContains(w, static_cast<uint32_t>(trigger.layers));
-        if (inside != p.insideTrigger) {
-          auto& l = triggered_[inside ? 0 : 1];
-          l.indices.push_back(static_cast<uint32_t>(i));
-          p.insideTrigger = inside;
-        }
+  if (!collideAsk_.index.empty()) {
+    colliderContains(collideAsk_.points, static_cast<uint32_t>(collision.collidesWith), queryHits_);
+    for (size_t k = 0; k < collideAsk_.index.size(); ++k) {
+      if (!queryHits_[k]) continue;
+      Particle& p = particles_[collideAsk_.index[k]];
+      p.remainingLifetime = -1;
+      p.startLifetime = std::max(p.startLifetime, 1.0f);  // marks it dead below
+      anyDead = true;
+    }
+  }
+  if (!triggerAsk_.index.empty()) {
+    if (triggerNear)
+      triggerContains(triggerAsk_.points, static_cast<uint32_t>(trigger.layers), queryHits_);
+    else
+      queryHits_.assign(triggerAsk_.index.size(), 0);
+    for (size_t k = 0; k < triggerAsk_.index.size(); ++k) {
+      Particle& p = particles_[triggerAsk_.index[k]];
+      if (p.startLifetime > 0 && p.remainingLifetime <= 0) continue;  // just removed by a collider
+      const bool inside = queryHits_[k] != 0;
+      if (inside != p.insideTrigger) {
+        triggered_[inside ? 0 : 1].indices.push_back(triggerAsk_.index[k]);
+        p.insideTrigger = inside;
       }
     }
   }
 
   // Remove the dead, keeping emission order (newest drawn last, on top);
   // trigger indices are remapped to the compacted list.
-  std::vector<uint32_t> remap;
   const bool track = !triggered_[0].indices.empty() || !triggered_[1].indices.empty();
-  if (track) remap.resize(particles_.size());
-  size_t out = 0;
-  for (size_t i = 0; i < particles_.size(); ++i) {
-    const Particle& p = particles_[i];
-    const bool dead = p.startLifetime > 0 && p.remainingLifetime <= 0;
-    if (track) remap[i] = dead ? UINT32_MAX : static_cast<uint32_t>(out);
-    if (dead) continue;
-    if (out != i) particles_[out] = p;
-    ++out;
+  if (anyDead) {
+    if (track) remap_.resize(particles_.size());
+    size_t out = 0;
+    for (size_t i = 0; i < particles_.size(); ++i) {
+      const Particle& p = particles_[i];
+      const bool dead = p.startLifetime > 0 && p.remainingLifetime <= 0;
+      if (track) remap_[i] = dead ? UINT32_MAX : static_cast<uint32_t>(out);
+      if (dead) continue;
+      if (out != i) particles_[out] = p;
+      ++out;
+    }
+    particles_.resize(out);
+    if (track)
+      for (auto& l : triggered_) {
+        size_t kept = 0;
+        for (uint32_t i : l.indices)
+          if (remap_[i] != UINT32_MAX) l.indices[kept++] = remap_[i];
+        l.indices.resize(kept);
+      }
   }
-  particles_.resize(out);
 
   if (track) {
-    for (auto& l : triggered_) {
-      std::vector<uint32_t> live;
-      for (uint32_t i : l.indices)
-        if (remap[i] != UINT32_MAX) live.push_back(remap[i]);
-      l.indices = std::move(live);
+    for (auto& l : triggered_)
       for (uint32_t i : l.indices) l.copies.push_back(particles_[i]);
-    }
     if (!triggered_[0].indices.empty() || !triggered_[1].indices.empty()) {
       Ref<GameObject> self(gameObject());
       for (auto& c : gameObject()->components()) {

@@ -10,7 +10,9 @@
 // does not depend on it; the app wires them to the physics overlap queries.
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -117,10 +119,29 @@ class ParticleSystem : public Component {
   void Awake() override;
   void OnEnable() override;
 
-  // Is this world point inside an enabled solid collider on these layers?
-  static std::function<bool(const vec3& point, uint32_t layerMask)> colliderContains;
-  // Is this world point inside an enabled trigger collider on these layers?
-  static std::function<bool(const vec3& point, uint32_t layerMask)> triggerContains;
+  // What the modules ask of the physics. `contains` sets inside[i] to 1 when
+  // world point i lies in an enabled collider on the layers, else 0 (resized
+  // to match); `bounds`, when given, gives the world box around every such
+  // collider, or false when there is none, so that only particles inside it
+  // are asked about. Each module asks once a step.
+  struct PointsQuery {
+    std::function<void(std::span<const vec3> points, uint32_t layerMask, std::vector<uint8_t>& inside)>
+        contains;
+    std::function<bool(uint32_t layerMask, vec3& lo, vec3& hi)> bounds;
+    explicit operator bool() const { return contains != nullptr; }
+    void operator()(std::span<const vec3> points, uint32_t mask, std::vector<uint8_t>& inside) const {
+      contains(points, mask, inside);
+    }
+    bool Bounds(uint32_t mask, vec3& lo, vec3& hi) const {
+      if (bounds) return bounds(mask, lo, hi);
+      lo = vec3(-std::numeric_limits<float>::infinity());
+      hi = vec3(std::numeric_limits<float>::infinity());
+      return true;
+    }
+  };
+  // Solid colliders, for the collision module.
+  static PointsQuery colliderContains;
+  static PointsQuery triggerContains;
 
   // Every live particle system, in creation order.
   static const std::vector<ParticleSystem*>& all();
@@ -142,6 +163,22 @@ class ParticleSystem : public Component {
     std::vector<Particle> copies;
   };
   TriggerList triggered_[2];
+  // Scratch for the module queries, kept to spare an allocation each step.
+  struct Asked {
+    std::vector<uint32_t> index;
+    std::vector<vec3> points;
+    void Clear() {
+      index.clear();
+      points.clear();
+    }
+    void Add(uint32_t i, const vec3& p) {
+      index.push_back(i);
+      points.push_back(p);
+    }
+  };
+  Asked collideAsk_, triggerAsk_;
+  std::vector<uint8_t> queryHits_;
+  std::vector<uint32_t> remap_;
 };
 
 enum class ParticleRenderMode : int { Billboard = 0, Flat = 1 };

@@ -1,5 +1,7 @@
 #include "platform/render/VirtualCamera.h"
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 
@@ -11,7 +13,25 @@ uint64_t& StampCounter() {
   return n;
 }
 float SmoothStep(float t) { return t * t * (3 - 2 * t); }
+std::vector<VirtualCamera*>& Cameras() {
+  static std::vector<VirtualCamera*> v;
+  return v;
+}
+std::vector<CameraBrain*>& Brains() {
+  static std::vector<CameraBrain*> v;
+  return v;
+}
+bool Live(const Component& c, const Scene* scene) {
+  return c.enabled() && c.scene() == scene && c.gameObject() && c.gameObject()->activeInHierarchy();
+}
 }  // namespace
+
+VirtualCamera::VirtualCamera() { Cameras().push_back(this); }
+VirtualCamera::~VirtualCamera() { std::erase(Cameras(), this); }
+const std::vector<VirtualCamera*>& VirtualCamera::all() { return Cameras(); }
+CameraBrain::CameraBrain() { Brains().push_back(this); }
+CameraBrain::~CameraBrain() { std::erase(Brains(), this); }
+const std::vector<CameraBrain*>& CameraBrain::all() { return Brains(); }
 
 void VirtualCamera::Touch() {
   stamp_ = ++StampCounter();
@@ -64,11 +84,19 @@ void CameraBrain::Apply(const CameraPose& p) {
 }
 
 void CameraBrain::Step(float dt) {
+  const Scene* here = scene();
+  // A priority written straight into the field counts as a raise too; such
+  // raises are stamped in scene order, as the cameras are met there.
+  for (VirtualCamera* v : VirtualCamera::all())
+    if (Live(*v, here) && v->priority != v->seenPriority_) {
+      for (VirtualCamera* w : here->FindObjectsOfType<VirtualCamera>())
+        if (w->enabled() && w->priority != w->seenPriority_) w->Touch();
+      break;
+    }
+  // Stamps differ, so the winner does not depend on the order of the walk.
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* v : scene()->FindObjectsOfType<VirtualCamera>()) {
-    if (!v->enabled()) continue;
-    // A priority written straight into the field counts as a raise too.
-    if (v->priority != v->seenPriority_) v->Touch();
+  for (VirtualCamera* v : VirtualCamera::all()) {
+    if (!Live(*v, here)) continue;
     if (!best || v->priority > best->priority || (v->priority == best->priority && v->stamp_ > best->stamp_))
       best = v;
   }
@@ -108,8 +136,12 @@ void CameraBrain::Step(float dt) {
 void CameraBrain::Register(TypeRegistry& r) { r.Component<CameraBrain>("CameraBrain"); }
 
 void StepCameraBrains(Scene& scene, float dt) {
-  for (CameraBrain* b : scene.FindObjectsOfType<CameraBrain>())
-    if (b->enabled()) b->Step(dt);
+  // Copy: a step may create or destroy cameras.
+  std::vector<Ref<CameraBrain>> live;
+  for (CameraBrain* b : CameraBrain::all())
+    if (Live(*b, &scene)) live.emplace_back(b);
+  for (auto& b : live)
+    if (CameraBrain* brain = b.get(); brain && brain->enabled()) brain->Step(dt);
 }
 
 }  // namespace eng

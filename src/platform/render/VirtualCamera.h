@@ -6,6 +6,8 @@
 // the new winner's blendTime.
 #include <cstdint>
 
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/Object.h"
 #include "platform/core/TypeRegistry.h"
@@ -28,6 +30,12 @@ class VirtualCamera : public Component {
   Ref<GameObject> lookAt;
   vec3 followOffset{0.0f};
   float blendTime = 1.0f;  // seconds of the move when this camera takes over; 0 cuts
+
+  VirtualCamera();
+  ~VirtualCamera() override;
+  // Every live virtual camera, in creation order: the brains pick from this
+  // instead of walking the scene each frame.
+  static const std::vector<VirtualCamera*>& all();
 
   int Priority() const { return priority; }
   // Setting a priority counts as raising the camera, even to the same value.
@@ -52,6 +60,10 @@ class VirtualCamera : public Component {
 // Sits on the real camera; the renderer steps it after the late ticks.
 class CameraBrain : public Component {
  public:
+  CameraBrain();
+  ~CameraBrain() override;
+  static const std::vector<CameraBrain*>& all();  // every live brain, in creation order
+
   VirtualCamera* activeVirtualCamera() const { return active_.get(); }
   bool isBlending() const { return blending_; }
   float blendProgress() const { return blending_ ? blendT_ : 1.0f; }  // linear 0..1

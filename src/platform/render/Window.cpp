@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/core/Log.h"
@@ -57,8 +58,8 @@ std::unique_ptr<GLWindow> GLWindow::Create(const WindowOptions& o, std::string& 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
   if (o.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (o.resizable) flags |= SDL_WINDOW_RESIZABLE;
-  // Try with multisampling first, then without.
-  for (int samples : {o.samples, 0}) {
+  // A window with its context at this sample count, current; false if none.
+  auto open = [&](int samples) {
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
@@ -69,15 +70,28 @@ std::unique_ptr<GLWindow> GLWindow::Create(const WindowOptions& o, std::string& 
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 0 ? samples : 0);
     win->window_ = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, o.width,
                                     o.height, flags);
-    if (!win->window_) continue;
+    if (!win->window_) return false;
     win->context_ = SDL_GL_CreateContext(win->window_);
-    if (win->context_) {
-      win->samples_ = samples;
-      break;
+    if (!win->context_) {
+      SDL_DestroyWindow(win->window_);
+      win->window_ = nullptr;
+      return false;
     }
+    SDL_GL_MakeCurrent(win->window_, win->context_);
+    win->samples_ = samples;
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    win->software_ = name && IsSoftwareRenderer(name);
+    return true;
+  };
+  // Multisampling first, then without; a software rasteriser is opened
+  // again with its own sample count.
+  bool opened = open(o.samples) || (o.samples > 0 && open(0));
+  if (opened && win->software_ && win->samples_ > std::max(o.softwareSamples, 0)) {
+    SDL_GL_DeleteContext(win->context_);
     SDL_DestroyWindow(win->window_);
+    win->context_ = nullptr;
     win->window_ = nullptr;
-    if (samples == 0) break;
+    opened = open(std::max(o.softwareSamples, 0)) || open(0);
   }
   if (!win->context_) {
     error = std::string("cannot create an OpenGL 3.3 core context: ") + SDL_GetError();
@@ -90,6 +104,12 @@ std::unique_ptr<GLWindow> GLWindow::Create(const WindowOptions& o, std::string& 
     return nullptr;
   }
   return win;
+}
+
+bool IsSoftwareRenderer(const std::string& r) {
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "SwiftShader", "swrast"})
+    if (r.find(soft) != std::string::npos) return true;
+  return false;
 }
 
 GLWindow::~GLWindow() {

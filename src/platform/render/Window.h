@@ -21,7 +21,10 @@ struct WindowOptions {
   std::string title;    // the app names its window
   bool hidden = false;  // headless drawing: no window on screen
   bool resizable = true;
-  int samples = 4;     // multisampling, dropped when unavailable
+  int samples = 4;  // multisampling, dropped when unavailable
+  // What a software rasteriser (llvmpipe and the like) gets instead: there
+  // every sample is shaded on the CPU, and 4x nearly doubles the frame.
+  int softwareSamples = 0;
   bool vsync = false;  // the loop paces itself to the target frame rate
 };
 
@@ -39,6 +42,8 @@ class GLWindow {
   SDL_Window* sdl() const { return window_; }
   int samples() const { return samples_; }
   bool offscreen() const { return offscreen_; }
+  // The context draws on the CPU (GL_RENDERER names a software rasteriser).
+  bool software() const { return software_; }
 
   // Chooses SDL's offscreen driver when there is no display; true if it did.
   static bool UseOffscreenDriverIfNoDisplay();
@@ -49,7 +54,11 @@ class GLWindow {
   void* context_ = nullptr;
   int samples_ = 0;
   bool offscreen_ = false;
+  bool software_ = false;
 };
+
+// Whether a GL_RENDERER string names a rasteriser that runs on the CPU.
+bool IsSoftwareRenderer(const std::string& glRenderer);
 
 Key KeyFromSdl(int sdlKeycode);
 

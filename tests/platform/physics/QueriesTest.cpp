@@ -1,5 +1,7 @@
 // Ray casts and overlap queries: layer masks, triggers, shapes, moved
 // transforms, bodies made of several colliders.
+#include <algorithm>
+
 #include "PhysicsFixture.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -251,6 +253,57 @@ INSTANTIATE_TEST_SUITE_P(
                                 13,
                                 {"Box", "Sphere", "Capsule", "Cube", "Quad", "Trigger"}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The batch a particle system asks must answer as the single-point queries
+// do, for every shape, a body falling through the steps, layers and triggers.
+TEST_F(OverlapTest, PointBatchAgreesWithSinglePointQueries) {
+  Box("OnLayer3", vec3(2.5f, 0, 0), vec3(1, 3, 1), 3);
+  Box("Disabled", vec3(7.5f, 0, 0), vec3(1))->enabled(false);
+  eng::GameObject* crate = Make("Crate", vec3(27, 3, 0));
+  crate->AddComponent<eng::BoxCollider>()->size = vec3(1.5f);
+  crate->AddComponent<eng::Rigidbody>();
+  eng::GameObject* part = Make("Part", vec3(1, 0, 0));
+  part->transform().SetParent(&crate->transform(), false);
+  part->AddComponent<eng::SphereCollider>()->radius = 0.6f;
+  Box("Ground", vec3(27, -1, 0), vec3(6, 1, 6));
+  Steps(20);  // the crate falls and lands
+
+  std::vector<vec3> points;
+  for (float x = -2; x < 31; x += 0.23f)
+    for (float y = -1.6f; y < 3.5f; y += 0.31f)
+      for (float z = -1.1f; z < 1.2f; z += 0.55f) points.push_back(vec3(x, y, z));
+  std::vector<uint8_t> solids, triggers;
+  std::vector<eng::Collider*> all;
+  for (uint32_t mask : {eng::kAllLayers, 1u << 3, ~(1u << 3)}) {
+    eng::Physics::OverlapPoints(points, solids, eng::Physics::PointTest::Solids, mask);
+    eng::Physics::OverlapPoints(points, triggers, eng::Physics::PointTest::Triggers, mask);
+    ASSERT_EQ(solids.size(), points.size());
+    ASSERT_EQ(triggers.size(), points.size());
+    vec3 solidLo, solidHi, triggerLo, triggerHi;
+    ASSERT_TRUE(eng::Physics::PointTestBounds(eng::Physics::PointTest::Solids, mask, solidLo, solidHi));
+    const bool anyTrigger =
+        eng::Physics::PointTestBounds(eng::Physics::PointTest::Triggers, mask, triggerLo, triggerHi);
+    const auto within = [](const vec3& p, const vec3& lo, const vec3& hi) {
+      return glm::all(glm::greaterThanEqual(p, lo)) && glm::all(glm::lessThanEqual(p, hi));
+    };
+    int inSolid = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+      if (solids[i]) {
+        EXPECT_TRUE(within(points[i], solidLo, solidHi)) << "point " << i;
+      }
+      if (triggers[i]) {
+        EXPECT_TRUE(anyTrigger && within(points[i], triggerLo, triggerHi)) << "point " << i;
+      }
+      const bool solid = eng::Physics::OverlapPoint(points[i], mask, false) != nullptr;
+      eng::Physics::OverlapPointAll(points[i], all, mask, true);
+      const bool trigger = std::any_of(all.begin(), all.end(), [](auto* c) { return c->isTrigger; });
+      EXPECT_EQ(solids[i] != 0, solid) << "point " << i << " mask " << mask;
+      EXPECT_EQ(triggers[i] != 0, trigger) << "point " << i << " mask " << mask;
+      inSolid += solid;
+    }
+    EXPECT_GT(inSolid, 0) << "mask " << mask;
+  }
+}
 
 TEST_F(PhysicsTest, OverlapQueriesFilterByLayerAndTriggers) {
   auto* a = Box("A", vec3(0), vec3(1), 3);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "PhysicsFixture.h"
+#include "platform/render/Primitives.h"
 
 namespace physics_test {
 namespace {
@@ -45,6 +46,56 @@ TEST_P(TriggerPassTest, SphereMovedThroughStaticTriggerRaisesEnterStayOnEachStep
 INSTANTIATE_TEST_SUITE_P(Movers, TriggerPassTest,
                          ::testing::Values(PassCase{"KinematicBody", true}, PassCase{"NoBody", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Two colliders without bodies that stand still are not tested again each
+// step; their events must still be those of a test at every step. The moves
+// keep the bounding boxes overlapping, so only a fresh test sees them.
+struct RestingCase {
+  const char* name;
+  void (*add)(eng::GameObject&);
+};
+
+class RestingPairTest : public PhysicsTest, public ::testing::WithParamInterface<RestingCase> {};
+
+TEST_P(RestingPairTest, StillOverlapKeepsStayingUntilEitherMoves) {
+  eng::GameObject* zoneObject = Make("Zone", vec3(0));
+  auto* zone = zoneObject->AddComponent<eng::SphereCollider>();
+  zone->radius = 1;
+  zone->isTrigger = true;
+  auto* log = zoneObject->AddComponent<Recorder>();
+  eng::GameObject* other = Make("Other", vec3(0.5f, 0, 0));
+  other->transform().localScale(vec3(0.2f));  // a 0.2 cube, or a sphere of radius 0.1
+  GetParam().add(*other);
+
+  Steps(5);
+  std::vector<std::string> expected{"enter Other"};
+  for (int i = 0; i < 5; ++i) expected.push_back("stay Other");
+  EXPECT_EQ(log->log, expected);
+
+  log->log.clear();
+  other->transform().position(vec3(0.85f, 0.85f, 0));  // in the zone's box, out of its sphere
+  Steps(3);
+  EXPECT_EQ(log->log, std::vector<std::string>{"exit Other"});
+
+  log->log.clear();
+  zoneObject->transform().position(vec3(0.3f, 0.3f, 0));
+  Steps(2);
+  EXPECT_EQ(log->log, (std::vector<std::string>{"enter Other", "stay Other", "stay Other"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, RestingPairTest,
+    ::testing::Values(RestingCase{"SolidBox", [](eng::GameObject& g) { g.AddComponent<eng::BoxCollider>(); }},
+                      RestingCase{"ConcaveMesh",
+                                  [](eng::GameObject& g) {
+                                    g.AddComponent<eng::MeshCollider>()->mesh =
+                                        eng::MakePrimitiveMesh("cube");
+                                  }},
+                      RestingCase{"Trigger",
+                                  [](eng::GameObject& g) {
+                                    g.AddComponent<eng::SphereCollider>()->isTrigger = true;
+                                  }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, SleepingBodyInsideTriggerKeepsStaying) {
   Box("Floor", vec3(0), vec3(10, 1, 10));

@@ -129,6 +129,24 @@ TEST_F(VirtualCameraTest, TiesGoToTheMostRecentlyRaisedOrActivated) {
   EXPECT_EQ(brain_->activeVirtualCamera(), a);
 }
 
+// The brain picks from the list every camera joins, in creation order;
+// raises written into the field in one frame still count in scene order.
+TEST_F(VirtualCameraTest, SameFrameFieldRaisesCountInSceneOrderAndTheDestroyedLeave) {
+  GameObject* parent = Make("Parent");                    // first in the scene
+  VirtualCamera* x = MakeVirtual("X", {1, 0, 0}, 10, 0);  // made first, second in the scene
+  VirtualCamera* y = MakeVirtual("Y", {2, 0, 0}, 10, 0);
+  y->gameObject()->SetParent(parent);
+  Step();
+  x->priority = 20;
+  y->priority = 20;
+  Step();
+  EXPECT_EQ(brain_->activeVirtualCamera(), x);  // raised after Y in scene order
+  engine().scene().Destroy(x->gameObject());
+  Step(2);
+  EXPECT_EQ(brain_->activeVirtualCamera(), y);
+  EXPECT_EQ(camPos(), vec3(2, 0, 0));
+}
+
 TEST_F(VirtualCameraTest, ChangeOfWinnerBlendsWithEaseInOut) {
   VirtualCamera* a = MakeVirtual("A", {0, 0, 0}, 10);
   a->fieldOfView = 60;

@@ -118,6 +118,46 @@ TEST_F(GLRenderTest, ShadowDarkensTheGroundBelowAFloatingCube) {
   EXPECT_GT(shadowed[0], 60);  // soft: the ambient still shows
 }
 
+// The shadow map is kept while nothing in the light's view changes; a caster
+// that moves, changes its mesh or turns transparent must show at once.
+TEST_F(GLRenderTest, KeptShadowMapFollowsEveryChangeOfItsCasters) {
+  Camera* cam = MakeCamera({0, 6, -6}, {0, 0, 0});
+  MakeMesh("plane", {0, 0, 0}, Color(0.6f, 0.6f, 0.6f), ShaderKind::Lit)->transform().localScale({12, 1, 12});
+  MeshRenderer* cube = MakeMesh("cube", {0, 2, 2}, Color::White(), ShaderKind::Lit);
+  GameObject* sun = Make("Sun");
+  sun->transform().rotation(LookRotation(vec3(0, -1, 0.01f)));
+  sun->AddComponent<Light>()->shadowStrength = 0.8f;
+  Texture screen;
+  auto darkAt = [&](vec3 p) {
+    engine().Frame(1 / 60.0f);
+    EXPECT_TRUE(renderer_->ReadScreen(screen));
+    const vec3 s = cam->WorldToScreenPoint(p);
+    const vec3 l = cam->WorldToScreenPoint(p + vec3(4.5f, 0, 0));
+    return PixelAt(screen, static_cast<int>(s.x), static_cast<int>(s.y))[0] + 40 <
+           PixelAt(screen, static_cast<int>(l.x), static_cast<int>(l.y))[0];
+  };
+  EXPECT_TRUE(darkAt({0, 0, 2}));
+  const int calls = renderer_->drawCalls();
+  EXPECT_TRUE(darkAt({0, 0, 2}));
+  EXPECT_LT(renderer_->drawCalls(), calls);  // the map was kept
+
+  cube->transform().position({-2, 2, 0});
+  EXPECT_FALSE(darkAt({0, 0, 2}));
+  EXPECT_TRUE(darkAt({-2, 0, 0}));
+
+  auto flat = MakePrimitiveMesh("cube");
+  for (vec3& p : flat->positions) p *= 0.01f;  // the same mesh, shrunk to a speck
+  flat->MarkChanged();
+  cube->GetComponent<MeshFilter>()->mesh->positions = flat->positions;
+  cube->GetComponent<MeshFilter>()->mesh->MarkChanged();
+  EXPECT_FALSE(darkAt({-2, 0, 0}));
+
+  cube->GetComponent<MeshFilter>()->mesh = MakePrimitiveMesh("cube");
+  EXPECT_TRUE(darkAt({-2, 0, 0}));
+  cube->sharedMaterials[0]->transparent = true;
+  EXPECT_FALSE(darkAt({-2, 0, 0}));
+}
+
 TEST_F(GLRenderTest, MaterialSlotsMapToSubmeshes) {
   Camera* cam = MakeCamera({0, 0, -3}, {0, 0, 0});
   cam->backgroundColor = Color::Black();
@@ -219,6 +259,31 @@ TEST_F(GLRenderTest, ObjectsOutsideTheViewAreNotDrawn) {
     MakeMesh("sphere", p, Color(0, 1, 0));
   MeshRenderer* edge = MakeMesh("cube", {3.2f, 0, 0}, Color(0, 1, 0));  // bounding sphere reaches into view
   edge->transform().localScale(vec3(2.0f));
+  engine().Frame(1 / 60.0f);
+  EXPECT_EQ(renderer_->drawCalls(), seen + 1);
+}
+
+// The renderer draws from the list every mesh renderer joins, not from a
+// scene walk: the list must still leave out whatever a walk would not meet.
+TEST_F(GLRenderTest, OnlyEnabledRenderersOfActiveObjectsInThisSceneAreDrawn) {
+  MakeCamera({0, 0, -5}, {0, 0, 0});
+  MakeMesh("cube", {0, 0, 0}, Color(1, 0, 0));
+  engine().Frame(1 / 60.0f);
+  const int seen = renderer_->drawCalls();
+
+  MakeMesh("cube", {0.5f, 0, 0}, Color(0, 1, 0))->gameObject()->SetActive(false);
+  MakeMesh("cube", {-0.5f, 0, 0}, Color(0, 1, 0))->enabled(false);
+  GameObject* parent = Make("Parent");
+  parent->SetActive(false);
+  MakeMesh("cube", {0, 0.5f, 0}, Color(0, 1, 0))->gameObject()->SetParent(parent);
+  engine().scene().Destroy(MakeMesh("cube", {0, -0.5f, 0}, Color(0, 1, 0))->gameObject());
+  GameObject detached("Detached");  // a template's prototype, in no scene
+  detached.AddComponent<MeshFilter>()->mesh = MakePrimitiveMesh("cube");
+  detached.AddComponent<MeshRenderer>()->sharedMaterial(std::make_shared<Material>());
+  engine().Frame(1 / 60.0f);
+  EXPECT_EQ(renderer_->drawCalls(), seen);
+
+  MakeMesh("cube", {0, 0, 1}, Color(0, 0, 1));
   engine().Frame(1 / 60.0f);
   EXPECT_EQ(renderer_->drawCalls(), seen + 1);
 }

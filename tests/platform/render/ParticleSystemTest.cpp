@@ -6,6 +6,15 @@
 namespace eng::test {
 namespace {
 
+// A rule for one point as the batch query the modules make.
+ParticleSystem::PointsQuery EachPoint(std::function<bool(const vec3&, uint32_t)> holds) {
+  return {[holds](std::span<const vec3> points, uint32_t mask, std::vector<uint8_t>& inside) {
+            inside.resize(points.size());
+            for (size_t i = 0; i < points.size(); ++i) inside[i] = holds(points[i], mask) ? 1 : 0;
+          },
+          nullptr};
+}
+
 // Records the trigger lists it is handed and paints the entering particles.
 class TriggerProbe : public Component {
  public:
@@ -29,8 +38,8 @@ class ParticleSystemTest : public RenderFixture {
     renderer_ = std::make_unique<NullRenderer>(engine());
   }
   void TearDown() override {
-    ParticleSystem::colliderContains = nullptr;
-    ParticleSystem::triggerContains = nullptr;
+    ParticleSystem::colliderContains = {};
+    ParticleSystem::triggerContains = {};
     renderer_.reset();
     RenderFixture::TearDown();
   }
@@ -180,10 +189,10 @@ TEST_F(ParticleSystemTest, CollisionModuleRemovesParticlesInsideCollidersOfTheCh
   ps->shape.shapeType = ParticleShapeType::Point;
   uint32_t askedMask = 0;
   // A box collider over x > 1.
-  ParticleSystem::colliderContains = [&](const vec3& p, uint32_t mask) {
+  ParticleSystem::colliderContains = EachPoint([&](const vec3& p, uint32_t mask) {
     askedMask = mask;
     return p.x > 1;
-  };
+  });
   for (float x : {0.0f, 0.5f, 1.5f, 3.0f}) {
     ps->transform().position({x, 0, 0});
     ps->Emit(1);
@@ -205,7 +214,8 @@ TEST_F(ParticleSystemTest, TriggerModuleReportsEnteringAndLeavingAndWritesColour
   ps->startLifetime = 0;
   ps->startSpeed = 1;  // along +Z, 0.1 a step
   ps->trigger.enabled = true;
-  ParticleSystem::triggerContains = [](const vec3& p, uint32_t) { return p.z > 0.25f && p.z < 0.45f; };
+  ParticleSystem::triggerContains =
+      EachPoint([](const vec3& p, uint32_t) { return p.z > 0.25f && p.z < 0.45f; });
   ps->Emit(3);
   Step(2);  // z = 0.2: outside
   EXPECT_EQ(probe->calls, 0);
@@ -218,6 +228,60 @@ TEST_F(ParticleSystemTest, TriggerModuleReportsEnteringAndLeavingAndWritesColour
   Step();  // z = 0.5: left
   EXPECT_EQ(probe->calls, 2);
   EXPECT_EQ(probe->left, 3u);
+}
+
+// With the box around the colliders given, particles outside it are never
+// asked about, yet one inside a trigger still hears that it left when the
+// trigger goes away. Local space: the box is in the world.
+TEST_F(ParticleSystemTest, ModulesAskOnlyNearTheCollidersAndInsidersHearTheyLeft) {
+  ParticleSystem* ps = MakeSystem(vec3(10, 0, 0));
+  auto* probe = ps->gameObject()->AddComponent<TriggerProbe>();
+  ps->startLifetime = 0;
+  ps->trigger.enabled = true;
+  ps->collision.enabled = true;
+  for (float x : {-4.0f, 0.0f, 4.0f}) {
+    ps->particles().push_back(Particle{});
+    ps->particles().back().position = vec3(x, 0, 0);
+    ps->particles().back().startLifetime = 0;
+  }
+  bool triggerThere = true;
+  std::vector<vec3> askedSolid, askedTrigger;
+  // A solid box around world x = 14 and a trigger around world x = 10.
+  ParticleSystem::colliderContains = {[&](std::span<const vec3> pts, uint32_t, std::vector<uint8_t>& in) {
+                                        askedSolid.assign(pts.begin(), pts.end());
+                                        in.assign(pts.size(), 0);
+                                      },
+                                      [](uint32_t, vec3& lo, vec3& hi) {
+                                        lo = vec3(13, -1, -1);
+                                        hi = vec3(15, 1, 1);
+                                        return true;
+                                      }};
+  ParticleSystem::triggerContains = {[&](std::span<const vec3> pts, uint32_t, std::vector<uint8_t>& in) {
+                                       askedTrigger.assign(pts.begin(), pts.end());
+                                       in.assign(pts.size(), triggerThere ? 1 : 0);
+                                     },
+                                     [&](uint32_t, vec3& lo, vec3& hi) {
+                                       lo = vec3(9, -1, -1);
+                                       hi = vec3(11, 1, 1);
+                                       return triggerThere;
+                                     }};
+  Step();
+  EXPECT_EQ(askedSolid, std::vector<vec3>{vec3(14, 0, 0)});
+  EXPECT_EQ(askedTrigger, std::vector<vec3>{vec3(10, 0, 0)});
+  EXPECT_EQ(probe->entered, 1u);
+
+  triggerThere = false;
+  askedTrigger.clear();
+  Step();
+  EXPECT_TRUE(askedTrigger.empty());  // nothing to ask once the trigger is gone
+  EXPECT_EQ(probe->left, 1u);
+  Step();
+  EXPECT_EQ(probe->left, 1u);
+
+  ps->transform().position(vec3(100, 0, 0));  // far from both
+  askedSolid.clear();
+  Step();
+  EXPECT_TRUE(askedSolid.empty());
 }
 
 TEST_F(ParticleSystemTest, ParticleRendererMaterialCopyIsItsOwn) {

@@ -1,0 +1,165 @@
+// Contact points after a step, turned into trigger and collision callbacks.
+#include "platform/physics/PhysicsInternal.h"
+
+#include <algorithm>
+
+namespace eng {
+
+using namespace physics_detail;
+
+namespace {
+
+// Sends a contact callback to every component of the collider's object, and
+// of its body's object when that is another one. Disabled components too.
+template <class F>
+void SendTo(Collider& c, F&& f) {
+  GameObject* targets[2] = {c.gameObject(), nullptr};
+  if (Rigidbody* rb = c.physicsState().body)
+    if (rb->gameObject() != targets[0]) targets[1] = rb->gameObject();
+  for (GameObject* g : targets) {
+    if (!g || g->IsDestroyed() || !g->activeInHierarchy()) continue;
+    std::vector<Ref<Component>> comps;
+    comps.reserve(g->components().size());
+    for (auto& comp : g->components()) comps.emplace_back(comp.get());
+    for (auto& r : comps)
+      if (Component* comp = r.get(); comp && !comp->IsDestroyed() && comp->awoken()) f(*comp);
+  }
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::CollectPoints() {
+  points.clear();
+  const int n = dispatcher->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
+    const int np = m->getNumContacts();
+    if (np == 0) continue;
+    const btCollisionObject* o0 = m->getBody0();
+    const btCollisionObject* o1 = m->getBody1();
+    for (int j = 0; j < np; ++j) {
+      const btManifoldPoint& p = m->getContactPoint(j);
+      Collider* a = ColliderOf(o0, p.m_index0);
+      Collider* b = ColliderOf(o1, p.m_index1);
+      if (!a || !b || a == b) continue;
+      Point pt{a->physicsState().serial,
+               b->physicsState().serial,
+               a,
+               b,
+               FromBt(p.getPositionWorldOnA()),
+               FromBt(p.getPositionWorldOnB()),
+               FromBt(p.m_normalWorldOnB),
+               p.getDistance()};
+      if (pt.ka > pt.kb) {
+        std::swap(pt.ka, pt.kb);
+        std::swap(pt.a, pt.b);
+        std::swap(pt.onA, pt.onB);
+        pt.normal = -pt.normal;
+      }
+      points.push_back(pt);
+    }
+  }
+  std::stable_sort(points.begin(), points.end(),
+                   [](const Point& x, const Point& y) { return x.ka != y.ka ? x.ka < y.ka : x.kb < y.kb; });
+}
+
+vec3 PhysicsWorld::Impl::VelocityOf(const Collider& c) {
+  const Rigidbody* rb = c.physicsState().body;
+  return rb ? rb->physicsState().preVelocity : vec3(0.0f);
+}
+
+void PhysicsWorld::Impl::SendCollision(Collider& self, Collider& other, const Point* pts, size_t count,
+                                       bool selfIsA) {
+  Collision col;
+  col.collider = &other;
+  col.gameObject = other.gameObject();
+  col.rigidbody = other.physicsState().body;
+  col.thisCollider = &self;
+  col.relativeVelocity = VelocityOf(other) - VelocityOf(self);
+  size_t deepest = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const Point& p = pts[i];
+    ContactPoint cp;
+    cp.point = (p.onA + p.onB) * 0.5f;
+    cp.normal = selfIsA ? p.normal : -p.normal;
+    cp.separation = p.dist;
+    cp.thisCollider = &self;
+    cp.otherCollider = &other;
+    col.contacts.push_back(cp);
+    if (p.dist < pts[deepest].dist) deepest = i;
+  }
+  col.point = col.contacts[deepest].point;
+  col.normal = col.contacts[deepest].normal;
+  SendTo(self, [&col](Component& comp) { comp.OnCollisionEnter(col); });
+}
+
+void PhysicsWorld::Impl::Dispatch() {
+  CollectPoints();
+  nextPairs.clear();
+  std::vector<Event> events;
+  std::vector<Event> exits;
+  size_t prev = 0;
+  auto exitPrev = [&](const Pair& p) {
+    if (p.trigger) exits.push_back({EventKind::TriggerExit, p.a, p.b});
+  };
+  for (size_t i = 0; i < points.size();) {
+    size_t j = i;
+    float minDist = points[i].dist;
+    while (j < points.size() && points[j].ka == points[i].ka && points[j].kb == points[i].kb) {
+      minDist = std::min(minDist, points[j].dist);
+      ++j;
+    }
+    const Point& p = points[i];
+    while (prev < pairs.size() &&
+           (pairs[prev].ka < p.ka || (pairs[prev].ka == p.ka && pairs[prev].kb < p.kb)))
+      exitPrev(pairs[prev++]);
+    const bool was = prev < pairs.size() && pairs[prev].ka == p.ka && pairs[prev].kb == p.kb;
+    if (was) ++prev;
+    const bool trigger = p.a->physicsState().trigger || p.b->physicsState().trigger;
+    const bool ignored = Ignored(LayerOf(p.a->gameObject()), LayerOf(p.b->gameObject()));
+    const bool touching = !ignored && (!trigger || minDist <= 0);
+    if (!touching) {
+      if (was) exitPrev(pairs[prev - 1]);
+    } else {
+      nextPairs.push_back({p.ka, p.kb, Ref<Collider>(p.a), Ref<Collider>(p.b), trigger});
+      if (trigger) {
+        if (!was) events.push_back({EventKind::TriggerEnter, p.a, p.b});
+        events.push_back({EventKind::TriggerStay, p.a, p.b});
+      } else if (!was) {
+        events.push_back({EventKind::CollisionEnter, p.a, p.b, i, j - i});
+      }
+    }
+    i = j;
+  }
+  while (prev < pairs.size()) exitPrev(pairs[prev++]);
+  pairs.swap(nextPairs);
+  if (exits.empty() && events.empty()) return;
+  // Callbacks may add, remove or move colliders: work from copies.
+  const std::vector<Point> pts = points;
+  exits.insert(exits.end(), events.begin(), events.end());
+  for (const Event& e : exits) {
+    Collider* a = e.a.get();
+    Collider* b = e.b.get();
+    if (!a || !b) continue;
+    switch (e.kind) {
+      case EventKind::TriggerExit:
+        SendTo(*a, [b](Component& comp) { comp.OnTriggerExit(*b); });
+        if ((a = e.a.get()) && (b = e.b.get())) SendTo(*b, [a](Component& comp) { comp.OnTriggerExit(*a); });
+        break;
+      case EventKind::TriggerEnter:
+        SendTo(*a, [b](Component& comp) { comp.OnTriggerEnter(*b); });
+        if ((a = e.a.get()) && (b = e.b.get())) SendTo(*b, [a](Component& comp) { comp.OnTriggerEnter(*a); });
+        break;
+      case EventKind::TriggerStay:
+        SendTo(*a, [b](Component& comp) { comp.OnTriggerStay(*b); });
+        if ((a = e.a.get()) && (b = e.b.get())) SendTo(*b, [a](Component& comp) { comp.OnTriggerStay(*a); });
+        break;
+      case EventKind::CollisionEnter:
+        SendCollision(*a, *b, &pts[e.first], e.count, true);
+        if ((a = e.a.get()) && (b = e.b.get())) SendCollision(*b, *a, &pts[e.first], e.count, false);
+        break;
+    }
+  }
+}
+
+}  // namespace eng

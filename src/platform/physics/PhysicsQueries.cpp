@@ -1,0 +1,333 @@
+// Ray casts and overlap tests.
+#include "platform/physics/PhysicsInternal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace eng {
+
+using namespace physics_detail;
+
+namespace {
+
+vec3 ClosestOnSegment(const vec3& p, const vec3& a, const vec3& b) {
+  const vec3 ab = b - a;
+  const float len2 = glm::dot(ab, ab);
+  const float t = len2 > 0 ? std::clamp(glm::dot(p - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  return a + ab * t;
+}
+
+// Closest point on triangle abc to p.
+vec3 ClosestOnTriangle(const vec3& p, const vec3& a, const vec3& b, const vec3& c) {
+  const vec3 ab = b - a, ac = c - a, ap = p - a;
+  const float d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
+  if (d1 <= 0 && d2 <= 0) return a;
+  const vec3 bp = p - b;
+  const float d3 = glm::dot(ab, bp), d4 = glm::dot(ac, bp);
+  if (d3 >= 0 && d4 <= d3) return b;
+  const float vc = d1 * d4 - d3 * d2;
+  if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+  const vec3 cp = p - c;
+  const float d5 = glm::dot(ab, cp), d6 = glm::dot(ac, cp);
+  if (d6 >= 0 && d5 <= d6) return c;
+  const float vb = d5 * d2 - d1 * d6;
+  if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+  const float va = d3 * d6 - d5 * d4;
+  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+  const float denom = 1.0f / (va + vb + vc);
+  return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+struct TriangleNear : btTriangleCallback {
+  vec3 p;
+  float r2;
+  bool found = false;
+  void processTriangle(btVector3* t, int, int) override {
+    if (found) return;
+    const vec3 q = ClosestOnTriangle(p, FromBt(t[0]), FromBt(t[1]), FromBt(t[2]));
+    const vec3 d = p - q;
+    if (glm::dot(d, d) <= r2) found = true;
+  }
+};
+
+// Does the sphere (p, r) touch the collider as placed in `s`?
+bool TouchesSphere(const Collider& c, const ColliderState& s, const vec3& p, float r) {
+  switch (c.kind()) {
+    case Collider::Kind::Box: {
+      const vec3 l = glm::transpose(s.basis) * (p - s.pos);
+      const vec3 d = l - glm::clamp(l, -s.half, s.half);
+      return glm::dot(d, d) <= r * r;
+    }
+    case Collider::Kind::Sphere: {
+      const vec3 d = p - s.pos;
+      const float rr = r + s.radius;
+      return glm::dot(d, d) <= rr * rr;
+    }
+    case Collider::Kind::Capsule: {
+      const vec3 axis = s.basis[s.axis] * s.halfSegment;
+      const vec3 d = p - ClosestOnSegment(p, s.pos - axis, s.pos + axis);
+      const float rr = r + s.radius;
+      return glm::dot(d, d) <= rr * rr;
+    }
+    case Collider::Kind::Mesh: {
+      const vec3 l = glm::transpose(s.basis) * (p - s.pos);
+      if (!s.planes.empty()) {
+        for (const Plane& pl : s.planes)
+          if (glm::dot(pl.n, l) - pl.d > r) return false;
+        return true;
+      }
+      if (!s.shape || s.shape->getShapeType() != TRIANGLE_MESH_SHAPE_PROXYTYPE) return false;
+      TriangleNear near;
+      near.p = l;
+      const float reach = std::max(r, kMinExtent);
+      near.r2 = reach * reach;
+      const btVector3 e(reach, reach, reach);
+      static_cast<btBvhTriangleMeshShape*>(s.shape.get())
+          ->processAllTriangles(&near, ToBt(l) - e, ToBt(l) + e);
+      return near.found;
+    }
+  }
+  return false;
+}
+
+struct RayFilter {
+  uint32_t mask;
+  bool triggers;
+  bool Accept(const Collider& c) const {
+    if (!triggers && c.isTrigger) return false;  // the field: a switch counts before the next step
+    return (mask >> LayerOf(c.gameObject())) & 1u;
+  }
+};
+
+vec3 WorldNormal(const btCollisionWorld::LocalRayResult& r, bool inWorld) {
+  btVector3 n =
+      inWorld ? r.m_hitNormalLocal : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+  const btScalar len = n.length();
+  return len > 0 ? FromBt(n / len) : vec3(0, 1, 0);
+}
+
+int PartIndex(const btCollisionWorld::LocalRayResult& r) {
+  return r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+}
+
+// Skips the colliders the query does not want before Bullet tests them.
+struct FilteredRay : btCollisionWorld::RayResultCallback {
+  RayFilter filter;
+  explicit FilteredRay(RayFilter f) : filter(f) {}
+  bool needsCollision(btBroadphaseProxy* p) const override {
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (o->getUserIndex() == kColliderTag)
+      return filter.Accept(*static_cast<const Collider*>(o->getUserPointer()));
+    return o->getUserIndex() == kBodyTag;
+  }
+};
+
+struct ClosestRay : FilteredRay {
+  Collider* collider = nullptr;
+  vec3 normal{0.0f};
+  using FilteredRay::FilteredRay;
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    Collider* c = ColliderOf(r.m_collisionObject, PartIndex(r));
+    if (!c || !filter.Accept(*c)) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    m_collisionObject = r.m_collisionObject;
+    collider = c;
+    normal = WorldNormal(r, normalInWorldSpace);
+    return r.m_hitFraction;
+  }
+};
+
+struct AllRays : FilteredRay {
+  struct Hit {
+    Collider* collider;
+    float fraction;
+    vec3 normal;
+  };
+  std::vector<Hit> hits;
+  using FilteredRay::FilteredRay;
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+    Collider* c = ColliderOf(r.m_collisionObject, PartIndex(r));
+    if (c && filter.Accept(*c)) {
+      m_collisionObject = r.m_collisionObject;
+      hits.push_back({c, r.m_hitFraction, WorldNormal(r, normalInWorldSpace)});
+    }
+    return m_closestHitFraction;
+  }
+};
+
+template <class F>
+struct AabbVisit : btBroadphaseAabbCallback {
+  F f;
+  explicit AabbVisit(F fn) : f(std::move(fn)) {}
+  bool process(const btBroadphaseProxy* p) override {
+    auto* o = static_cast<const btCollisionObject*>(p->m_clientObject);
+    if (o->getUserIndex() == kColliderTag) {
+      f(*static_cast<Collider*>(o->getUserPointer()));
+    } else if (o->getUserIndex() == kBodyTag) {
+      for (Collider* c : static_cast<Rigidbody*>(o->getUserPointer())->physicsState().colliders) f(*c);
+    }
+    return true;
+  }
+};
+
+}  // namespace
+
+float PhysicsWorld::Impl::Reach(const vec3& origin, float maxDistance) const {
+  if (std::isfinite(maxDistance)) return maxDistance;
+  btVector3 mn, mx;
+  broadphase->getBroadphaseAabb(mn, mx);
+  float far = 0;
+  for (int k = 0; k < 8; ++k) {
+    const vec3 corner((k & 1) ? mx.x() : mn.x(), (k & 2) ? mx.y() : mn.y(), (k & 4) ? mx.z() : mn.z());
+    far = std::max(far, glm::length(corner - origin));
+  }
+  return far + 1.0f;
+}
+
+void PhysicsWorld::Impl::Fill(RaycastHit& hit, Collider* c, const vec3& origin, const vec3& dir,
+                              float distance, const vec3& normal) {
+  hit.collider = c;
+  hit.gameObject = c->gameObject();
+  hit.rigidbody = c->physicsState().body;
+  hit.distance = distance;
+  hit.point = origin + dir * distance;
+  hit.normal = normal;
+}
+
+bool PhysicsWorld::Raycast(const vec3& origin, const vec3& direction, RaycastHit* hit, float maxDistance,
+                           uint32_t layerMask, bool hitTriggers) {
+  const float len = glm::length(direction);
+  if (!(len > 1e-12f) || !(maxDistance > 0) || impl_->colliders.empty()) return false;
+  impl_->SyncTransforms();
+  const vec3 dir = direction / len;
+  const float reach = impl_->Reach(origin, maxDistance);
+  ClosestRay cb({layerMask, hitTriggers});
+  impl_->world->rayTest(ToBt(origin), ToBt(origin + dir * reach), cb);
+  if (!cb.collider) return false;
+  if (hit) Impl::Fill(*hit, cb.collider, origin, dir, cb.m_closestHitFraction * reach, cb.normal);
+  return true;
+}
+
+std::vector<RaycastHit> PhysicsWorld::RaycastAll(const vec3& origin, const vec3& direction, float maxDistance,
+                                                 uint32_t layerMask, bool hitTriggers) {
+  std::vector<RaycastHit> out;
+  const float len = glm::length(direction);
+  if (!(len > 1e-12f) || !(maxDistance > 0) || impl_->colliders.empty()) return out;
+  impl_->SyncTransforms();
+  const vec3 dir = direction / len;
+  const float reach = impl_->Reach(origin, maxDistance);
+  AllRays cb({layerMask, hitTriggers});
+  impl_->world->rayTest(ToBt(origin), ToBt(origin + dir * reach), cb);
+  auto& hits = cb.hits;
+  // One hit per collider, its nearest; then nearest first.
+  std::sort(hits.begin(), hits.end(), [](const AllRays::Hit& x, const AllRays::Hit& y) {
+    if (x.collider != y.collider) return SerialLess(x.collider, y.collider);
+    return x.fraction < y.fraction;
+  });
+  hits.erase(
+      std::unique(hits.begin(), hits.end(),
+                  [](const AllRays::Hit& x, const AllRays::Hit& y) { return x.collider == y.collider; }),
+      hits.end());
+  std::stable_sort(hits.begin(), hits.end(),
+                   [](const AllRays::Hit& x, const AllRays::Hit& y) { return x.fraction < y.fraction; });
+  out.resize(hits.size());
+  for (size_t i = 0; i < hits.size(); ++i)
+    Impl::Fill(out[i], hits[i].collider, origin, dir, hits[i].fraction * reach, hits[i].normal);
+  return out;
+}
+
+int PhysicsWorld::OverlapSphere(const vec3& center, float radius, uint32_t layerMask, bool includeTriggers,
+                                std::vector<Collider*>& out) {
+  out.clear();
+  if (impl_->colliders.empty() || !(radius >= 0)) return 0;
+  impl_->SyncTransforms();
+  const RayFilter filter{layerMask, includeTriggers};
+  AabbVisit visit([&](Collider& c) {
+    if (filter.Accept(c) && TouchesSphere(c, c.physicsState(), center, radius)) out.push_back(&c);
+  });
+  const btVector3 e(radius, radius, radius);
+  impl_->broadphase->aabbTest(ToBt(center) - e, ToBt(center) + e, visit);
+  std::sort(out.begin(), out.end(), SerialLess);
+  return static_cast<int>(out.size());
+}
+
+int PhysicsWorld::OverlapPointAll(const vec3& point, uint32_t layerMask, bool includeTriggers,
+                                  std::vector<Collider*>& out) {
+  return OverlapSphere(point, 0, layerMask, includeTriggers, out);
+}
+
+Collider* PhysicsWorld::OverlapPoint(const vec3& point, uint32_t layerMask, bool includeTriggers) {
+  if (impl_->colliders.empty()) return nullptr;
+  impl_->SyncTransforms();
+  const RayFilter filter{layerMask, includeTriggers};
+  Collider* best = nullptr;
+  AabbVisit visit([&](Collider& c) {
+    if (best && !SerialLess(&c, best)) return;
+    if (filter.Accept(c) && TouchesSphere(c, c.physicsState(), point, 0)) best = &c;
+  });
+  const btVector3 p = ToBt(point);
+  impl_->broadphase->aabbTest(p, p, visit);
+  return best;
+}
+
+// The few colliders a point batch can meet, each with its bounds as placed
+// now, and the box around them all.
+bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask, vec3& lo, vec3& hi) {
+  pointCandidates.clear();
+  if (colliders.empty()) return false;
+  SyncTransforms();
+  lo = vec3(std::numeric_limits<float>::max());
+  hi = vec3(-std::numeric_limits<float>::max());
+  for (const Collider* c : colliders) {
+    const ColliderState& s = c->physicsState();
+    if (c->isTrigger != triggers || !s.shape || !((layerMask >> LayerOf(c->gameObject())) & 1u)) continue;
+    // In the world: on its own, or part of a body that is.
+    if (!s.object && !(s.inCompound && s.body && s.body->physicsState().added)) continue;
+    btVector3 mn, mx;
+    s.shape->getAabb(PlacementOf(s), mn, mx);
+    pointCandidates.push_back({c, FromBt(mn), FromBt(mx)});
+    lo = glm::min(lo, FromBt(mn));
+    hi = glm::max(hi, FromBt(mx));
+  }
+  return !pointCandidates.empty();
+}
+
+bool PhysicsWorld::PointTestBounds(bool triggers, uint32_t layerMask, vec3& lo, vec3& hi) {
+  return impl_->GatherPointCandidates(triggers, layerMask, lo, hi);
+}
+
+void PhysicsWorld::OverlapPoints(std::span<const vec3> points, std::vector<uint8_t>& inside, bool triggers,
+                                 uint32_t layerMask) {
+  inside.assign(points.size(), 0);
+  vec3 lo, hi;
+  if (points.empty() || !impl_->GatherPointCandidates(triggers, layerMask, lo, hi)) return;
+  const auto within = [](const vec3& p, const vec3& a, const vec3& b) {
+    return p.x >= a.x && p.y >= a.y && p.z >= a.z && p.x <= b.x && p.y <= b.y && p.z <= b.z;
+  };
+  for (size_t i = 0; i < points.size(); ++i) {
+    const vec3& p = points[i];
+    if (!within(p, lo, hi)) continue;
+    for (const auto& k : impl_->pointCandidates)
+      if (within(p, k.lo, k.hi) && TouchesSphere(*k.collider, k.collider->physicsState(), p, 0)) {
+        inside[i] = 1;
+        break;
+      }
+  }
+}
+
+// ---- What the components reach through their state ----
+
+namespace physics_detail {
+
+bool ColliderTouchesSphere(const Collider& c, const vec3& p, float r) {
+  const ColliderState& s = c.physicsState();
+  if (!s.world) return false;
+  s.world->SyncTransforms();
+  if (!s.shape) return false;
+  return TouchesSphere(c, s, p, r);
+}
+
+}  // namespace physics_detail
+
+}  // namespace eng
