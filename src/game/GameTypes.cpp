@@ -34,7 +34,12 @@
 #include "platform/services/ConsentRecord.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
+#include "ui/ActivateFinishingParticles.h"
 #include "ui/EffectsManager.h"
+#include "ui/EmmitStars.h"
+#include "ui/FXParticleCanvasLerp.h"
+#include "ui/FinishingParticleMovement.h"
+#include "ui/GradingText.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizationUIText.h"
 #include "ui/UIControll.h"
@@ -88,6 +93,11 @@ void RegisterGameTypes() {
   TapToPlay::Register(r);
   LocalizationManager::Register(r);
   LocalizationUIText::Register(r);
+  GradingText::Register(r);
+  FXParticleCanvasLerp::Register(r);
+  ActivateFinishingParticles::Register(r);
+  FinishingParticleMovement::Register(r);
+  EmmitStars::Register(r);
   RegisterStartHelperTypes(r);
 }
 

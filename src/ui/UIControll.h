@@ -2,9 +2,12 @@
 // The HUD and the screens. For now: the screen objects and the refresh
 // operations that the game's spine calls; the HUD itself comes with its screens.
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
+
+class FXParticleCanvasLerp;
 
 class UIControll : public eng::Behaviour {
  public:
@@ -17,6 +20,9 @@ class UIControll : public eng::Behaviour {
   eng::Ref<eng::GameObject> tapToPlay;
   eng::Ref<eng::Image> filledImageSlider;
   eng::Ref<eng::GameObject> sliderLevelProgressUi;
+  eng::Ref<FXParticleCanvasLerp> particleOnCanvas;
+  // Raised when an awarded star count starts.
+  eng::Event<> OnCollectDiamondsHandler;
 
   void UpdateCrystalsCountInShop();
   void UpdateStarsDisplay();
