@@ -42,6 +42,7 @@
 #include "ui/GradingText.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizationUIText.h"
+#include "ui/SettingsScreen.h"
 #include "ui/UIControll.h"
 
 namespace game {
@@ -98,6 +99,7 @@ void RegisterGameTypes() {
   ActivateFinishingParticles::Register(r);
   FinishingParticleMovement::Register(r);
   EmmitStars::Register(r);
+  SettingsScreen::Register(r);
   RegisterStartHelperTypes(r);
 }
 
