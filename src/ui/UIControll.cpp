@@ -1,5 +1,6 @@
 #include "ui/UIControll.h"
 
+#include "ui/EmmitStars.h"
 #include "ui/FXParticleCanvasLerp.h"
 
 void UIControll::UpdateCrystalsCountInShop() { ++shopRefreshes; }
@@ -23,6 +24,7 @@ void UIControll::Register(eng::TypeRegistry& r) {
       .field("filledImageSlider", &UIControll::filledImageSlider)
       .field("sliderLevelProgressUi", &UIControll::sliderLevelProgressUi)
       .field("particleOnCanvas", &UIControll::particleOnCanvas)
+      .field("starsEmmiter", &UIControll::starsEmmiter)
       .method("UpdateCrystalsCountInShop", &UIControll::UpdateCrystalsCountInShop)
       .method("UpdateStarsDisplay", &UIControll::UpdateStarsDisplay);
 }

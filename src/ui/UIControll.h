@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+class EmmitStars;
 class FXParticleCanvasLerp;
 
 class UIControll : public eng::Behaviour {
@@ -21,6 +22,7 @@ class UIControll : public eng::Behaviour {
   eng::Ref<eng::Image> filledImageSlider;
   eng::Ref<eng::GameObject> sliderLevelProgressUi;
   eng::Ref<FXParticleCanvasLerp> particleOnCanvas;
+  eng::Ref<EmmitStars> starsEmmiter;  // the bonus award's star burst
   // Raised when an awarded star count starts.
   eng::Event<> OnCollectDiamondsHandler;
 
