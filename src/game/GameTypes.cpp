@@ -42,6 +42,7 @@
 #include "ui/GradingText.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizationUIText.h"
+#include "ui/ProgressBarEnds.h"
 #include "ui/SettingsScreen.h"
 #include "ui/UIControll.h"
 
@@ -100,6 +101,7 @@ void RegisterGameTypes() {
   FinishingParticleMovement::Register(r);
   EmmitStars::Register(r);
   SettingsScreen::Register(r);
+  ProgressBarEnds::Register(r);
   RegisterStartHelperTypes(r);
 }
 
