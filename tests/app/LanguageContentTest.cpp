@@ -107,7 +107,7 @@ TEST(LanguageContent, EveryLanguageHasTheSameKeysTranslated) {
   std::map<std::string, std::string> english;
   for (const TextKeyValue& kv : languages.at(0).textKeyValueList) english[kv.key] = kv.value;
   // Words that are the same in a language and in English.
-  const std::set<std::pair<int, std::string>> same = {{2, "SUPER!"}, {3, "SUPER!"}};
+  const std::set<std::pair<int, std::string>> same = {{2, "SUPER!"}, {3, "SUPER!"}, {2, "PRIVACY"}};
   for (const auto& [id, language] : languages) {
     if (id == 0) continue;
     std::set<std::string> keys;
@@ -145,10 +145,13 @@ TEST(LanguageContent, TheGameFontsDrawEveryCharacter) {
   for (const auto& [id, language] : ShippedLanguages()) {
     std::vector<std::string> texts = {language.languageString};
     for (const TextKeyValue& kv : language.textKeyValueList) texts.push_back(kv.value);
-    for (const std::string& text : texts)
-      for (uint32_t cp : Codepoints(text))
+    for (const std::string& text : texts) {
+      for (uint32_t cp : Codepoints(text)) {
+        if (cp == '\n') continue;  // a line break, not a glyph
         EXPECT_TRUE(font.Covers(cp)) << language.languageString << ": U+" << std::hex << cp << " in \""
                                      << text << "\"";
+      }
+    }
   }
 }
 
