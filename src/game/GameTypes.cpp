@@ -53,7 +53,16 @@
 #include "services/DeveloperPanel.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
+#include "ui/ActivateFinishingParticles.h"
 #include "ui/EffectsManager.h"
+#include "ui/EmmitStars.h"
+#include "ui/FXParticleCanvasLerp.h"
+#include "ui/FinishingParticleMovement.h"
+#include "ui/GradingText.h"
+#include "ui/LocalizationManager.h"
+#include "ui/LocalizationUIText.h"
+#include "ui/ProgressBarEnds.h"
+#include "ui/SettingsScreen.h"
 #include "ui/UIControll.h"
 
 namespace game {
@@ -65,6 +74,8 @@ void RegisterGameTypes() {
   PancakeItem::Register(r);
   ZolvoSauce::ShopItemData::Register(r);
   ZolvoSauce::SpinWheelReward::Register(r);
+  TextKeyValue::Register(r);
+  Language::Register(r);
   ZolvoSauce::Shop::Register(r);
   ZolvoSauce::ChestRoom::Register(r);
   ZolvoSauce::SpinWheel::Register(r);
@@ -121,6 +132,15 @@ void RegisterGameTypes() {
   DestroyEnemy::Register(r);
   EnemyAttackLogic::Register(r);
   EnemyTipManager::Register(r);
+  LocalizationManager::Register(r);
+  LocalizationUIText::Register(r);
+  GradingText::Register(r);
+  FXParticleCanvasLerp::Register(r);
+  ActivateFinishingParticles::Register(r);
+  FinishingParticleMovement::Register(r);
+  EmmitStars::Register(r);
+  SettingsScreen::Register(r);
+  ProgressBarEnds::Register(r);
   RegisterStartHelperTypes(r);
 }
 

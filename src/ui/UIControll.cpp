@@ -1,10 +1,15 @@
 #include "ui/UIControll.h"
 
+#include "ui/EmmitStars.h"
+#include "ui/FXParticleCanvasLerp.h"
+
 void UIControll::UpdateCrystalsCountInShop() { ++shopRefreshes; }
 void UIControll::UpdateStarsDisplay() { ++starRefreshes; }
 void UIControll::FillLevelProgressionImage(float progress, float totalNumber) {
   progressFill = totalNumber > 0 ? progress / totalNumber : 0.0f;
   if (eng::Image* bar = filledImageSlider.get()) bar->fillAmount(progressFill);
+  if (FXParticleCanvasLerp* sparkles = particleOnCanvas.get(); sparkles && progress > 0)
+    sparkles->MoveProgressionParticles(progressFill);
 }
 
 // The reward screens fill these in.
@@ -30,6 +35,8 @@ void UIControll::Register(eng::TypeRegistry& r) {
       .field("tapToPlay", &UIControll::tapToPlay)
       .field("filledImageSlider", &UIControll::filledImageSlider)
       .field("sliderLevelProgressUi", &UIControll::sliderLevelProgressUi)
+      .field("particleOnCanvas", &UIControll::particleOnCanvas)
+      .field("starsEmmiter", &UIControll::starsEmmiter)
       .method("UpdateCrystalsCountInShop", &UIControll::UpdateCrystalsCountInShop)
       .method("UpdateStarsDisplay", &UIControll::UpdateStarsDisplay)
       .method("CountDiamonds", &UIControll::CountDiamonds)

@@ -2,6 +2,7 @@
 // The HUD and the screens. For now: the screen objects and the refresh
 // operations that the game's spine calls; the HUD itself comes with its screens.
 #include "platform/core/Component.h"
+#include "platform/core/Event.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -9,6 +10,8 @@
 namespace ZolvoSauce {
 struct ShopItemData;
 }
+class EmmitStars;
+class FXParticleCanvasLerp;
 
 class UIControll : public eng::Behaviour {
  public:
@@ -21,6 +24,10 @@ class UIControll : public eng::Behaviour {
   eng::Ref<eng::GameObject> tapToPlay;
   eng::Ref<eng::Image> filledImageSlider;
   eng::Ref<eng::GameObject> sliderLevelProgressUi;
+  eng::Ref<FXParticleCanvasLerp> particleOnCanvas;
+  eng::Ref<EmmitStars> starsEmmiter;  // the bonus award's star burst
+  // Raised when an awarded star count starts.
+  eng::Event<> OnCollectDiamondsHandler;
 
   eng::Ref<eng::GameObject> bonusCanvasContinueButton;
 

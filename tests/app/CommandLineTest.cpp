@@ -69,6 +69,7 @@ TEST(CommandLineTest, RejectsBadUsageWithAMessage) {
       {{"--seed", "-1"}, "--seed: \"-1\" is not a whole number of 0 or more"},
       {{"--screenshot", "a.png"}, "--screenshot: \"a.png\" is not FRAME:FILE (FRAME 1 or more)"},
       {{"--screenshot", "5:"}, "--screenshot: \"5:\" is not FRAME:FILE (FRAME 1 or more)"},
+      {{"--language", "french"}, "--language: \"french\" is not a language code (fr, pt_BR, zh_TW, ...)"},
       {{"--fly"}, "unknown option --fly"},
   };
   for (const Row& r : rows) {

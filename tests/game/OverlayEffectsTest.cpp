@@ -1,0 +1,72 @@
+// The effects drawn by the overlay camera in the real scene: the progress
+// sparkles stay on the HUD's bar whatever the window's shape.
+#include <filesystem>
+
+#include "platform/core/FieldType.h"
+// (the fixture needs the field types first)
+#include "GameFixture.h"
+#include "app/Setup.h"
+#include "platform/content/Content.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiSystem.h"
+#include "ui/FXParticleCanvasLerp.h"
+
+namespace {
+
+const std::string kContent = (std::filesystem::path(PANCAKE_SOURCE_DIR) / "content").string();
+
+class OverlayEffectsTest : public game_test::GameFixture {
+ protected:
+  static void SetUpTestSuite() {
+    eng::ContentErrors errors;
+    loaded_ = app::LoadGameContent(kContent, {}, errors);
+    for (auto& e : errors.list()) ADD_FAILURE() << e.Text();
+  }
+  void SetUp() override {
+    GameFixture::SetUp();
+    ASSERT_TRUE(loaded_);
+    ui = std::make_unique<eng::UiSystem>(*engine);
+    eng::Content::Main().RegisterScenes(*engine);
+    ASSERT_TRUE(engine->LoadSceneNow(0));
+    Step(3);
+    fx = engine->scene().Find("OverlayEffects/BarSparkles")->GetComponent<FXParticleCanvasLerp>();
+    camera = engine->scene().Find("OverlayEffects/EffectsCamera")->GetComponent<eng::Camera>();
+    bar = engine->scene().Find("HUD/LevelProgress/Fill")->GetComponent<eng::RectTransform>();
+    ASSERT_TRUE(fx && camera && bar);
+  }
+  void TearDown() override {
+    ui.reset();
+    GameFixture::TearDown();
+  }
+  static void ExpectNear(eng::vec2 a, eng::vec2 b, const char* what) {
+    EXPECT_NEAR(a.x, b.x, 1.0f) << what;
+    EXPECT_NEAR(a.y, b.y, 1.0f) << what;
+  }
+
+  static inline bool loaded_ = false;
+  std::unique_ptr<eng::UiSystem> ui;
+  FXParticleCanvasLerp* fx = nullptr;
+  eng::Camera* camera = nullptr;
+  eng::RectTransform* bar = nullptr;
+};
+
+TEST_F(OverlayEffectsTest, TheSparklesRideTheBarInEveryWindowShape) {
+  // The portrait window of the content: the ends written there still hold.
+  EXPECT_NEAR(fx->startPosition.x, -1.943f, 0.02f);
+  EXPECT_NEAR(fx->finishPosition.x, 1.943f, 0.02f);
+  EXPECT_NEAR(fx->startPosition.y, -1996.007f, 0.02f);
+
+  for (eng::vec2 window : {eng::vec2(540, 960), eng::vec2(1280, 720), eng::vec2(600, 1300)}) {
+    engine->input().screenSize(window);
+    Step(2);
+    eng::vec2 c[4];
+    bar->GetScreenCorners(c);
+    ExpectNear(eng::vec2(camera->WorldToScreenPoint(fx->startPosition)), (c[0] + c[1]) * 0.5f, "empty end");
+    ExpectNear(eng::vec2(camera->WorldToScreenPoint(fx->finishPosition)), (c[2] + c[3]) * 0.5f, "full end");
+  }
+}
+
+}  // namespace
