@@ -15,6 +15,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/services/ConsentRecord.h"
 #include "platform/services/EventLog.h"
+#include "platform/services/ServiceConfig.h"
+#include "platform/services/Services.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiSystem.h"
 
@@ -43,6 +45,14 @@ int Run(const Options& o) {
     for (auto& e : errors.list()) std::cerr << e.Text() << "\n";
     std::cerr << "pancake: " << errors.size() << " content error" << (errors.size() == 1 ? "" : "s") << " in "
               << contentDir << "\n";
+    return 2;
+  }
+  // The services' configuration: the content's own unless the command line names another.
+  const std::string configFile = o.configFile.empty() ? contentDir + "/config.json" : o.configFile;
+  eng::ServiceConfig config;
+  std::string configError;
+  if (!eng::ServiceConfig::Load(configFile, config, configError)) {
+    std::cerr << "error: configuration " << configError << "\n";
     return 2;
   }
   if (o.checkContent) {
@@ -74,6 +84,10 @@ int Run(const Options& o) {
     }
   }
 
+  // In a window the player closes an ad; headless, and for the bot, it closes itself.
+  config.ads.closeByItself = o.headless || !DisplayAvailable() || o.autoplay.has_value();
+  config.ApplyTo(eng::ServiceSet::Get());
+
   // The interface and animation run beside the scene for the whole run.
   eng::UiSystem ui(engine);
   eng::AnimSystem anim(engine);
@@ -83,6 +97,7 @@ int Run(const Options& o) {
   std::unique_ptr<Autoplay> autoplay;
   // Without a display, `pancake` alone plays a short demo: the bot plays a level.
   const bool demo = !o.headless && !DisplayAvailable();
+  const bool windowed = !o.headless && DisplayAvailable();
   if (o.autoplay)
     autoplay = std::make_unique<Autoplay>(engine, *o.autoplay);
   else if (demo && o.inputFile.empty())
@@ -100,7 +115,7 @@ int Run(const Options& o) {
   };
 
   int status = 0;
-  if (!o.headless && DisplayAvailable()) {
+  if (windowed) {
     status = RunWindowed(engine, drawn);
   } else if (!o.headless || !o.screenshots.empty()) {
     if (!o.headless) {

@@ -32,6 +32,7 @@
 #include "phases/PanLevitate.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/services/ConsentRecord.h"
+#include "services/AdCard.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
 #include "ui/EffectsManager.h"
@@ -57,6 +58,7 @@ void RegisterGameTypes() {
   GameDataClass::Register(r);
   UIControll::Register(r);
   AdsManager::Register(r);
+  AdCard::Register(r);
   AnalyticsManager::Register(r);
   CameraManagment::Register(r);
   CameraZoomManagment::Register(r);

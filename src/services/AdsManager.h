@@ -10,6 +10,7 @@
 #include "platform/services/ConsentRecord.h"
 
 class UIControll;
+class AnalyticsManager;
 namespace eng {
 class AdNetwork;
 }
@@ -40,8 +41,8 @@ class AdsManager : public eng::Behaviour {
   eng::Ref<eng::ConsentRecord> consent;
 
   void Awake() override;
+  // Subscriptions end when the manager is disabled (Listen).
   void OnEnable() override;
-  void OnDisable() override;
   void Start() override;
   void Update() override;
   void OnDestroy() override;
@@ -69,13 +70,27 @@ class AdsManager : public eng::Behaviour {
   void ShowRewardVideoShopPanel4();
 
   // Ad-network callbacks.
-  void RewardedVideoAdRewardedEvent(std::string placement);
+  void RewardedVideoAdOpenedEvent();
   void RewardedVideoAdClosedEvent();
+  void RewardedVideoAvailabilityChangedEvent(bool available);
+  void RewardedVideoAdStartedEvent();
+  void RewardedVideoAdEndedEvent();
+  void RewardedVideoAdRewardedEvent(std::string placement);
   void RewardedVideoAdShowFailedEvent(std::string error);
+  void InterstitialAdReadyEvent();
+  void InterstitialAdLoadFailedEvent(std::string error);
   void InterstitialAdShowSucceededEvent();
   void InterstitialAdShowFailedEvent(std::string error);
   void InterstitialAdClickedEvent();
+  void InterstitialAdOpenedEvent();
   void InterstitialAdClosedEvent();
 
   static void Register(eng::TypeRegistry& r);
+
+ private:
+  bool ShowRewarded(const std::string& purpose, bool checkAvailable, bool store);
+  // Sent only when the player accepted and allows analytics.
+  void DesignEvent(const std::string& name);
+  AnalyticsManager* Analytics() const;
+  std::string Diagnostics() const;
 };

@@ -54,6 +54,25 @@ void Guarded(const char* name, F&& report) {
 }
 }  // namespace
 
+void AnalyticsManager::WatchedIS() {
+  if (!HasConsent()) return;
+  eng::ServiceSet& services = eng::ServiceSet::Get();
+  services.analytics->NewDesignEvent("Intertistial", 1);
+  try {
+    services.appEvents->LogAppEvent("fb_mobile_content_view", 1, {{"fb_content_id", "Intertistial"}});
+  } catch (const std::exception&) {
+  }
+}
+
+void AnalyticsManager::WatchedRV(std::string rewardVideoType) {
+  if (!HasConsent()) return;
+  try {
+    eng::ServiceSet::Get().appEvents->LogAppEvent(
+        "fb_mobile_content_view", 1, {{"fb_content_id", "RewardVideo"}, {"fb_content_type", rewardVideoType}});
+  } catch (const std::exception&) {
+  }
+}
+
 bool AnalyticsManager::HasConsent() const {
   const eng::ConsentRecord* c = consent.get();
   return c && c->accepted && c->analyticsOn;

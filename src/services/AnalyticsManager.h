@@ -19,6 +19,8 @@ class AnalyticsManager : public eng::Behaviour {
   void Track_Analytic_Level_Started();
   void Track_Analytic_LeveledUp();
   bool HasConsent() const;
+  void WatchedIS();
+  void WatchedRV(std::string rewardVideoType);
 
   static void Register(eng::TypeRegistry& r);
 };

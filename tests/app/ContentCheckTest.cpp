@@ -38,3 +38,19 @@ TEST(GameContent, CheckContentExitsZeroWhenCleanAndTwoWhenBroken) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(GameContent, AMissingOrBrokenConfigurationIsAUsageError) {
+  const auto dir = std::filesystem::temp_directory_path() / ("config-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "bad.json") << R"({"ads": {"seconds": "long"}})";
+  std::ofstream(dir / "good.json") << R"({"ads": {"rewardedOutcome": "closed"}})";
+  const std::string common = "--check-content --content " PANCAKE_SOURCE_DIR "/content --config ";
+  EXPECT_EQ(RunPancake(common + (dir / "missing.json").string()), 2);
+  EXPECT_EQ(RunPancake(common + (dir / "bad.json").string()), 2);
+  EXPECT_EQ(RunPancake(common + (dir / "good.json").string()), 0);
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -71,8 +71,10 @@ TEST_F(GameSceneTest, FirstLaunchStoresExactlyTheFirstKeysAndTheLevelFlags) {
   Boot();
   std::vector<std::string> keys = store().Keys();
   std::sort(keys.begin(), keys.end());
-  EXPECT_EQ(keys, (std::vector<std::string>{"BonusLevel", "FirstPlay", "HAPTIC_1ON_0OFF", "Level",
-                                            "StackingLevel", "WorldCount", "lastSpinWheel"}));
+  // The ads manager stores its "not allowed" flag and the first session's countdown at creation.
+  EXPECT_EQ(keys, (std::vector<std::string>{"BonusLevel", "FirstPlay", "HAPTIC_1ON_0OFF", "Level", "StackingLevel",
+                                            "WorldCount", "allowAdsInTimer", "allowIntertistialAds",
+                                            "lastSpinWheel"}));
   EXPECT_EQ(store().GetInt("FirstPlay"), 1);
   EXPECT_EQ(store().GetInt("HAPTIC_1ON_0OFF"), 1);
   EXPECT_EQ(store().GetInt("Level"), 0);

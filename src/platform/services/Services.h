@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/core/Event.h"
+#include "platform/services/AdNetwork.h"
 
 namespace eng {
 
@@ -80,6 +81,7 @@ struct ServiceSet {
   std::unique_ptr<AppEvents> appEvents = std::make_unique<AppEvents>();
   std::unique_ptr<Attribution> attribution = std::make_unique<Attribution>();
   std::unique_ptr<RatePrompt> ratePrompt = std::make_unique<RatePrompt>();
+  std::unique_ptr<AdNetwork> ads = std::make_unique<AdNetwork>();
   static ServiceSet& Get();
   void Reset();
 };
