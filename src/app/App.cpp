@@ -10,6 +10,7 @@
 #include "platform/anim/AnimSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/device/SystemLanguage.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Renderer.h"
@@ -66,6 +67,8 @@ int Run(const Options& o) {
   eng::EventLog::Get().Open(dataDir + "/events.jsonl");
   eng::ConsentRecord::SetPath(dataDir + "/consent.json");
 
+  // The code given stands in for the desktop's language.
+  eng::SetDeviceLanguageOverride(o.language.empty() ? std::nullopt : std::optional<std::string>(o.language));
   eng::Engine engine;
   if (o.seed) engine.random().Seed(*o.seed);
   auto store = std::make_unique<eng::KeyValueStore>();

@@ -3,6 +3,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "platform/device/SystemLanguage.h"
+
 namespace app {
 
 const char* Usage() {
@@ -60,6 +62,10 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& o, std::string
     } else if (a == "--language") {
       const char* v = value("a language code");
       if (!v) return false;
+      if (!eng::IsLanguageCode(v)) {
+        error = std::string(a) + ": \"" + v + "\" is not a language code (fr, pt_BR, zh_TW, ...)";
+        return false;
+      }
       o.language = v;
     } else if (a == "--headless") {
       o.headless = true;

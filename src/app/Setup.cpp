@@ -14,6 +14,7 @@
 #include "platform/spline/DrawingModel.h"
 #include "platform/spline/SplineTypes.h"
 #include "platform/ui/Ui.h"
+#include "ui/LocalizationManager.h"
 
 namespace app {
 
@@ -66,6 +67,10 @@ bool LoadGameContent(const std::string& dir, const std::vector<std::string>& set
       content.AddTemplate(set.model);
     }
     for (auto& p : problems) AddImportError(errs, p);
+  });
+  // Language files are read by the game at run time; the check names file and line.
+  eng::Content::RegisterImporter("languages", [](eng::Content& content, eng::ContentErrors& errs) {
+    LocalizationManager::CheckLanguageFiles(content, errs);
   });
   eng::Content& content = eng::Content::Main();
   bool ok = content.Load(dir, errors);

@@ -36,6 +36,8 @@
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
 #include "ui/EffectsManager.h"
+#include "ui/LocalizationManager.h"
+#include "ui/LocalizationUIText.h"
 #include "ui/UIControll.h"
 
 namespace game {
@@ -51,6 +53,8 @@ void RegisterGameTypes() {
   PancakeItem::Register(r);
   ZolvoSauce::ShopItemData::Register(r);
   ZolvoSauce::SpinWheelReward::Register(r);
+  TextKeyValue::Register(r);
+  Language::Register(r);
   ZolvoSauce::Shop::Register(r);
   ZolvoSauce::ChestRoom::Register(r);
   ZolvoSauce::SpinWheel::Register(r);
@@ -84,6 +88,8 @@ void RegisterGameTypes() {
   LevelProgression::Register(r);
   PhaseTwoPrefa::Register(r);
   TapToPlay::Register(r);
+  LocalizationManager::Register(r);
+  LocalizationUIText::Register(r);
   RegisterStartHelperTypes(r);
 }
 

@@ -9,6 +9,7 @@
 
 #include "platform/content/Compiler.h"
 #include "platform/content/Hierarchy.h"
+#include "platform/content/TextAsset.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
@@ -87,12 +88,28 @@ std::shared_ptr<void> LoadSprite(Content& c, const std::string& name, std::strin
   return s;
 }
 
+std::shared_ptr<void> LoadTextAsset(Content& c, const std::string& name, std::string& error) {
+  if (!SafeName(name)) {
+    error = "bad text file name " + Quote(name);
+    return nullptr;
+  }
+  auto t = std::make_shared<TextAsset>();
+  t->name = name;
+  t->file = c.FileName(name);
+  if (!eng::ReadFile(c.dir() + "/" + name, t->text)) {
+    error = "missing text file " + Quote(name);
+    return nullptr;
+  }
+  return t;
+}
+
 std::map<std::string, Content::AssetLoader, std::less<>>& AssetKinds() {
   static std::map<std::string, Content::AssetLoader, std::less<>> kinds = {
       {AssetTraits<Material>::kind, LoadMaterial},
       {AssetTraits<Mesh>::kind, LoadMesh},
       {AssetTraits<Texture>::kind, LoadTexture},
       {AssetTraits<Sprite>::kind, LoadSprite},
+      {AssetTraits<TextAsset>::kind, LoadTextAsset},
   };
   return kinds;
 }
