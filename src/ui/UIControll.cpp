@@ -18,7 +18,10 @@
 #include "platform/core/Transform.h"
 #include "platform/core/Tween.h"
 #include "platform/input/Input.h"
+#include "platform/services/Services.h"
 #include "services/AdsManager.h"
+#include "ui/LocalizationManager.h"
+#include "ui/LocalizationUIText.h"
 
 namespace {
 
@@ -39,11 +42,16 @@ void SetText(const eng::Ref<eng::Text>& t, const std::string& s) {
   if (eng::Text* text = t.get()) text->text = s;
 }
 
-// Gives every text on and under `holder` the text of `key`. Until the language
-// files arrive, the English text stands in.
-void Localize(eng::GameObject* holder, const char* /*key*/, const char* english) {
+// Gives every localized text on and under `holder` the key and its text in
+// the current language; without a language manager the English text stands.
+void Localize(eng::GameObject* holder, const char* key, const char* english) {
   if (!holder) return;
-  for (eng::Text* t : holder->GetComponentsInChildren<eng::Text>(true)) t->text = english;
+  for (LocalizationUIText* l : holder->GetComponentsInChildren<LocalizationUIText>(true)) {
+    l->key = key;
+    l->SetNewText();
+  }
+  if (!LocalizationManager::Instance())
+    for (eng::Text* t : holder->GetComponentsInChildren<eng::Text>(true)) t->text = english;
 }
 
 GameManager* Game() { return GameManager::_Ins(); }
@@ -194,7 +202,8 @@ void UIControll::FillLevelProgressionImage(float progress, float totalNumber) {
   if (progress > 0 && !(gm && gm->levelFinished) && bar) {
     // An empty level has nothing to fill; it must not count as full.
     bar->fillAmount(totalNumber > 0 ? progress / totalNumber : 0.0f);
-    if (eng::GameObject* p = particleOnCanvas.get()) p->SendMessage("MoveProgressionParticles", bar->fillAmount());
+    if (eng::GameObject* p = particleOnCanvas.get())
+      p->SendMessage("MoveProgressionParticles", bar->fillAmount());
   }
   GameDataClass* data = Data();
   if (bar && bar->fillAmount() >= 1.0f && data && data->BonusLevel() == 0) StartBonusAward();
@@ -274,7 +283,8 @@ void UIControll::TriggerTheLastSyrupCheckBox() {
   if (!data) return;
   const int boxes = static_cast<int>(orderProgressionCheckBoxes.size());
   const int order = data->OrderProgression();
-  if (order > 0 && order <= boxes - 1) SetActive(orderProgressionCheckBoxes[static_cast<size_t>(order)], true);
+  if (order > 0 && order <= boxes - 1)
+    SetActive(orderProgressionCheckBoxes[static_cast<size_t>(order)], true);
 
   auto popGiftBox = [this] {
     if (orderProgressionCheckBoxes.size() < 5) return;
@@ -311,7 +321,8 @@ void UIControll::TriggerTheLastSyrupCheckBox() {
   SetActive(img_OrderProgressionNotReadyGift, false);
   data->OrderProgression(0);
   panOnOffer(rewardedPANString);
-  if (eng::Text* t = rewardedItemText.get()) Localize(t->gameObject(), "NEW_PEN_UNLOCKED", "NEW PAN UNLOCKED!");
+  if (eng::Text* t = rewardedItemText.get())
+    Localize(t->gameObject(), "NEW_PEN_UNLOCKED", "NEW PAN UNLOCKED!");
   popGiftBox();
 }
 
@@ -340,7 +351,8 @@ void UIControll::EnableLevelFinishCanvas() {
   oldJuice = data ? data->RewardJuice() : 0;
   if (eng::Image* bar = filledImageSlider.get()) bar->fillAmount(0);
   LevelProgression* progress = lvlProgression.get();
-  awardedJuice = static_cast<float>(AwardedJuiceFor(progress ? progress->enemyHitNumber : 0, engine().random()));
+  awardedJuice =
+      static_cast<float>(AwardedJuiceFor(progress ? progress->enemyHitNumber : 0, engine().random()));
   newJuice = oldJuice + awardedJuice;
   SetText(levelCompletedValue, std::to_string(data ? data->Level() : 0));
   if (newJuice >= 100) {
@@ -365,7 +377,8 @@ eng::Sequence UIControll::FillUpImage() {
       SetText(filledPercentageText, std::to_string(static_cast<int>(oldJuice)) + " % ");
       SetText(rewardedItemText, rewardedPipicaString);
       falsePipaTruePan = false;
-      if (eng::Text* t = rewardedItemText.get()) Localize(t->gameObject(), "NEW_DRAWING_PEN", "NEW DRAWING PEN!");
+      if (eng::Text* t = rewardedItemText.get())
+        Localize(t->gameObject(), "NEW_DRAWING_PEN", "NEW DRAWING PEN!");
       SetActive(rewardItemsCanvas, true);
       StartCoroutine("HideNoThanksButton");
       SetActive(levelFInishedNoRewardContinueButton, false);
@@ -489,7 +502,8 @@ eng::Sequence UIControll::StarsCounter() {
   while (oldStars < data->StarsCount()) {
     if (time().time() > deadline) oldStars = data->StarsCount();
     if (eng::GameObject* star = starImage.get())
-      engine().tweens().Scale(star, oldStars % 2 == 0 ? eng::vec3(1.3f, 1.3f, 1) : eng::vec3(1), kCounterStepTime);
+      engine().tweens().Scale(star, oldStars % 2 == 0 ? eng::vec3(1.3f, 1.3f, 1) : eng::vec3(1),
+                              kCounterStepTime);
     oldStars = std::min(oldStars + step, data->StarsCount());
     SetText(starsCount, std::to_string(oldStars));
     co_await eng::WaitSeconds{kCounterStepTime};
@@ -506,40 +520,49 @@ void UIControll::LevelFinishedGetNewItem() {
 
 void UIControll::LevelFinishedGetNewPan() {
   if (GameDataClass* data = Data()) data->ChosenPan("0" + std::to_string(data->PanLevel()));
-  if (leaving_) return;
-  leaving_ = true;
+  if (!LeaveOnce()) return;
   if (GameManager* gm = Game()) gm->RestartLevel();
 }
 
 void UIControll::LevelFinishedNoThanks() {
-  if (leaving_) return;
+  if (!LeaveOnce()) return;
   if (AdsManager* ads = Ads()) ads->Showintertistial();
-  if (falsePipaTruePan) {
-    leaving_ = true;
-    if (GameManager* gm = Game()) gm->RestartLevel();
-  } else {
-    PhaseThreeInvoker();
-  }
+  GameManager* gm = Game();
+  if (!gm) return;
+  if (falsePipaTruePan)
+    gm->RestartLevel();
+  else
+    gm->StartPhaseThree();
 }
 
 void UIControll::LevelFinishedRewardFailed() { PhaseThreeInvoker(); }
 
 void UIControll::BonusFinishedNoThanks() {
   // After a paid-out five-times video the ads manager counts and moves on.
-  if (leaving_ || fiveTimesPaid_) return;
-  leaving_ = true;
+  if (fiveTimesPaid_ || !LeaveOnce()) return;
   CountDiamonds();
   if (GameManager* gm = Game()) gm->InitiateStartPhase3();
 }
 
 void UIControll::PhaseThreeInvoker() {
   // A second press of a button on the way out must not leave the level twice.
-  if (leaving_) return;
-  leaving_ = true;
+  if (!LeaveOnce()) return;
   if (GameManager* gm = Game()) gm->StartPhaseThree();
 }
 
-bool UIControll::RewardedVideoAvailable() const { return false; }
+bool UIControll::LeaveOnce() {
+  GameManager* gm = Game();
+  eng::GameObject* world = gm ? gm->GetCurrentWorld() : nullptr;
+  if (left_ && leftWorld_.get() == world) return false;
+  left_ = true;
+  leftWorld_ = world;
+  return true;
+}
+
+bool UIControll::RewardedVideoAvailable() const {
+  const auto& ads = eng::ServiceSet::Get().ads;
+  return ads && ads->IsRewardedVideoAvailable();
+}
 
 void UIControll::Register(eng::TypeRegistry& r) {
   r.Component<UIControll>("UIControll")

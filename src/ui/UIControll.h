@@ -164,6 +164,10 @@ class UIControll : public eng::Behaviour {
   void ShowJuice(float value);
   void ShowLevelFinishContinue();
   bool RewardedVideoAvailable() const;
-  bool leaving_ = false;        // a way out of the level was taken
+  // A way out of the level is taken once per world: a second press on the
+  // way out must not leave twice (two reloads, or two stacking worlds).
+  bool LeaveOnce();
+  bool left_ = false;
+  eng::Ref<eng::GameObject> leftWorld_;
   bool fiveTimesPaid_ = false;  // the five-times video paid out
 };

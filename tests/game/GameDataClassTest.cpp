@@ -93,7 +93,7 @@ TEST_F(GameDataTest, LoadingRunsNoSideEffectsAndStarsRefreshTheShop) {
   EXPECT_EQ(d->StarsCount(), 40);
   EXPECT_FLOAT_EQ(d->rewardJuiceOld, 0.25f);
   EXPECT_EQ(raised, 0);
-  EXPECT_EQ(shopCount->text, "");  // loading is no change
+  EXPECT_EQ(shopCount->text, "");                 // loading is no change
   EXPECT_FALSE(store().HasKey("lastSpinWheel"));  // not a first launch
   d->StarsCount(45);
   EXPECT_EQ(shopCount->text, "45");

@@ -17,8 +17,8 @@
 #include "platform/services/EventLog.h"
 #include "platform/services/Services.h"
 #include "platform/spline/SplinePath.h"
-#include "services/AnalyticsManager.h"
 #include "platform/ui/Text.h"
+#include "services/AnalyticsManager.h"
 #include "ui/UIControll.h"
 
 using eng::GameObject;
