@@ -327,9 +327,10 @@ void UIControll::TriggerTheLastSyrupCheckBox() {
 }
 
 void UIControll::OpenGift() {
-  SetActive(rewardItemsCanvas, true);
-  if (eng::GameObject* screen = rewardItemsCanvas.get())
-    if (auto* model = screen->GetComponent<SelectRewardModel>()) model->isChestRoomReward = false;
+  eng::GameObject* screen = rewardItemsCanvas.get();
+  if (!screen) return;
+  if (auto* model = screen->GetComponent<SelectRewardModel>()) model->isChestRoomReward = false;
+  screen->SetActive(true);
 }
 
 // ---- The level-finish screen ----
