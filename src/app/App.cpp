@@ -98,11 +98,13 @@ int Run(const Options& o) {
   if (!engine.LoadSceneNow(0)) return 1;
 
   std::unique_ptr<Autoplay> autoplay;
+  VideoPolicy policy = VideoPolicy::Decline;
+  ParseVideoPolicy(o.botPolicy, policy);  // checked by the command line
   // Without a display, `pancake` alone plays a short demo: the bot plays a level.
   const bool demo = !o.headless && !DisplayAvailable();
   const bool windowed = !o.headless && DisplayAvailable();
   if (o.autoplay)
-    autoplay = std::make_unique<Autoplay>(engine, *o.autoplay);
+    autoplay = std::make_unique<Autoplay>(engine, *o.autoplay, policy);
   else if (demo && o.inputFile.empty())
     autoplay = std::make_unique<Autoplay>(engine, 1);
   // Headless autoplay runs until its levels are done, within a generous budget.

@@ -9,7 +9,8 @@ namespace app {
 
 const char* Usage() {
   return "usage: pancake [--data-dir DIR] [--content DIR] [--config FILE] [--seed N] [--language CODE]\n"
-         "               [--headless] [--frames N] [--autoplay LEVELS] [--input FILE]\n"
+         "               [--headless] [--frames N] [--autoplay LEVELS] [--bot-policy take|decline]\n"
+         "               [--input FILE]\n"
          "               [--screenshot FRAME:FILE ...] [--set OBJECT/PATH:Component.field=JSON ...]\n"
          "               [--check-content]\n";
 }
@@ -75,6 +76,14 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& o, std::string
     } else if (a == "--autoplay") {
       if (!number("a whole number of 1 or more", 1, n)) return false;
       o.autoplay = static_cast<int>(n);
+    } else if (a == "--bot-policy") {
+      const char* v = value("take or decline");
+      if (!v) return false;
+      if (std::string_view(v) != "take" && std::string_view(v) != "decline") {
+        error = std::string(a) + ": \"" + v + "\" is not take or decline";
+        return false;
+      }
+      o.botPolicy = v;
     } else if (a == "--input") {
       const char* v = value("a file");
       if (!v) return false;

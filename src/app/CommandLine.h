@@ -20,6 +20,7 @@ struct Options {
   bool headless = false;
   std::optional<int> frames;
   std::optional<int> autoplay;
+  std::string botPolicy = "decline";  // the bot's answer to video offers: take or decline
   std::string inputFile;
   std::vector<Screenshot> screenshots;
   std::vector<std::string> sets;  // OBJECT/PATH:Component.field=JSON

@@ -541,6 +541,8 @@ void UIControll::LevelFinishedRewardFailed() { PhaseThreeInvoker(); }
 void UIControll::BonusFinishedNoThanks() {
   // After a paid-out five-times video the ads manager counts and moves on.
   if (fiveTimesPaid_ || !LeaveOnce()) return;
+  SetActive(bonusCanvasNoThanksButton, false);
+  SetActive(bonusCanvasContinueButton, false);
   CountDiamonds();
   if (GameManager* gm = Game()) gm->InitiateStartPhase3();
 }
