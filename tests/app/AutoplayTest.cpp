@@ -129,7 +129,14 @@ class AutoplayPolicy : public AutoplayTest, public ::testing::WithParamInterface
 
 TEST_P(AutoplayPolicy, TwelveLevelsThroughTheScreens) {
   const PolicyCase& c = GetParam();
-  ASSERT_EQ(Pancake(std::string("--seed 3 --autoplay 12 --bot-policy ") + c.policy), 0);
+  const int status = Pancake(std::string("--seed 3 --autoplay 12 --bot-policy ") + c.policy);
+  if (status != 0) {
+    std::ifstream log(dir / "game.log");
+    std::string line, tail;
+    while (std::getline(log, line))
+      if (line.rfind("autoplay:", 0) == 0) tail = line;
+    FAIL() << "status " << status << ", last autoplay line: " << tail;
+  }
   EXPECT_EQ(Stored("Level"), 12);
   EXPECT_EQ(Stored("levelsPlayedInSession"), 12);
   const fs::path events = dir / "events.jsonl";
