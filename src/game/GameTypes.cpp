@@ -35,9 +35,15 @@
 #include "services/AdCard.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
+#include "ui/ActivateFinishingParticles.h"
 #include "ui/EffectsManager.h"
+#include "ui/EmmitStars.h"
+#include "ui/FXParticleCanvasLerp.h"
+#include "ui/FinishingParticleMovement.h"
+#include "ui/GradingText.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizationUIText.h"
+#include "ui/SettingsScreen.h"
 #include "ui/UIControll.h"
 
 namespace game {
@@ -90,6 +96,12 @@ void RegisterGameTypes() {
   TapToPlay::Register(r);
   LocalizationManager::Register(r);
   LocalizationUIText::Register(r);
+  GradingText::Register(r);
+  FXParticleCanvasLerp::Register(r);
+  ActivateFinishingParticles::Register(r);
+  FinishingParticleMovement::Register(r);
+  EmmitStars::Register(r);
+  SettingsScreen::Register(r);
   RegisterStartHelperTypes(r);
 }
 

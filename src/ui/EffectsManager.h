@@ -1,15 +1,20 @@
 #pragma once
-// The feedback effects of a world. For now it takes part in the world's set-up order; its
-// behaviour comes with its own work.
+// Confetti on the flip. The kitchen world hands over at set-up, which is when
+// the confetti starts listening for the flip; it stops when deactivated.
 #include "game/ISetStartReferences.h"
 #include "platform/core/Component.h"
-#include "platform/core/TypeRegistry.h"
+
+namespace eng {
+class TypeRegistry;
+}
 
 class EffectsManager : public eng::Behaviour, public ISetStartReferences {
  public:
-  void SetStartReferences() override {}
-  static void Register(eng::TypeRegistry& r) {
-    r.Component<EffectsManager>("EffectsManager")
-        .method("SetStartReferences", &EffectsManager::SetStartReferences);
-  }
+  eng::Ref<eng::GameObject> confetti01;
+  eng::Ref<eng::GameObject> confetti02;
+
+  void SetStartReferences() override;
+  void PlayConfetti();
+
+  static void Register(eng::TypeRegistry& r);
 };

@@ -20,6 +20,8 @@
 #include "platform/input/Input.h"
 #include "platform/services/Services.h"
 #include "services/AdsManager.h"
+#include "ui/EmmitStars.h"
+#include "ui/FXParticleCanvasLerp.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizationUIText.h"
 
@@ -199,11 +201,11 @@ float UIControll::TransposePercentageToDistance(float percent0, float percent100
 void UIControll::FillLevelProgressionImage(float progress, float totalNumber) {
   eng::Image* bar = filledImageSlider.get();
   GameManager* gm = Game();
-  if (progress > 0 && !(gm && gm->levelFinished) && bar) {
+  if (progress > 0 && !(gm && gm->levelFinished)) {
     // An empty level has nothing to fill; it must not count as full.
-    bar->fillAmount(totalNumber > 0 ? progress / totalNumber : 0.0f);
-    if (eng::GameObject* p = particleOnCanvas.get())
-      p->SendMessage("MoveProgressionParticles", bar->fillAmount());
+    const float fill = totalNumber > 0 ? std::min(progress / totalNumber, 1.0f) : 0.0f;
+    if (bar) bar->fillAmount(fill);
+    if (FXParticleCanvasLerp* p = particleOnCanvas.get()) p->MoveProgressionParticles(fill);
   }
   GameDataClass* data = Data();
   if (bar && bar->fillAmount() >= 1.0f && data && data->BonusLevel() == 0) StartBonusAward();
@@ -445,10 +447,10 @@ void UIControll::StartBonusAward() {
   countingStars = true;
   data->BonusLevel(1);
   data->OrderProgression(data->OrderProgression() + 1);
-  SetActive(starsEmmiter, true);
+  if (EmmitStars* e = starsEmmiter.get()) e->gameObject()->SetActive(true);
   awardedStars = engine().random().Range(20, 36);
   SetText(bonusCrystalsCount, std::to_string(awardedStars));
-  if (eng::GameObject* e = starsEmmiter.get()) e->SendMessage("EmmitThisManyStars", awardedStars);
+  if (EmmitStars* e = starsEmmiter.get()) e->EmmitThisManyStars(awardedStars);
   oldStars = data->StarsCount();
   data->StarsCount(data->StarsCount() + awardedStars);
   SetActive(bonusCanvas, true);
@@ -473,7 +475,7 @@ void UIControll::Get5XmoreStars() {
 void UIControll::StartStarsSpawningAndCountint() {
   const int a = awardedStars;
   awardedStars = a * 5;
-  if (eng::GameObject* e = starsEmmiter.get()) e->SendMessage("EmmitThisManyStars", a * 10);
+  if (EmmitStars* e = starsEmmiter.get()) e->EmmitThisManyStars(a * 10);
   CountDiamonds();
 }
 

@@ -20,6 +20,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+class EmmitStars;
+class FXParticleCanvasLerp;
 class LevelProgression;
 namespace eng {
 class Random;
@@ -50,8 +52,7 @@ class UIControll : public eng::Behaviour {
   eng::Ref<eng::GameObject> shopButton_btn;
   eng::Ref<eng::Image> filledImageSlider;
   eng::Ref<eng::GameObject> sliderLevelProgressUi;
-  // Takes `MoveProgressionParticles(float)` by name: the feedback effect that rides the bar.
-  eng::Ref<eng::GameObject> particleOnCanvas;
+  eng::Ref<FXParticleCanvasLerp> particleOnCanvas;
   // ---- Level data: the order-progression panel of syrup levels ----
   eng::Ref<eng::GameObject> syrupProgressionCanvas;  // child 1: its reward area
   eng::Ref<eng::GameObject> syrupCanvas;
@@ -85,8 +86,7 @@ class UIControll : public eng::Behaviour {
   eng::Ref<eng::GameObject> levelFinished5XButton;
   eng::Ref<eng::GameObject> bonusCanvasContinueButton;
   eng::Ref<eng::GameObject> bonusCanvasNoThanksButton;
-  // Takes `EmmitThisManyStars(int)` by name: the star burst of the award.
-  eng::Ref<eng::GameObject> starsEmmiter;
+  eng::Ref<EmmitStars> starsEmmiter;
   eng::Ref<eng::GameObject> starImage;
   eng::Ref<eng::GameObject> chestRoomCanvas;
 
