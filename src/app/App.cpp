@@ -11,6 +11,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/SystemLanguage.h"
+#include "platform/device/WebPage.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Renderer.h"
@@ -87,9 +88,11 @@ int Run(const Options& o) {
     }
   }
 
+  const bool windowedRun = !o.headless && DisplayAvailable();
   // In a window the player closes an ad; headless, and for the bot, it closes itself.
   config.ads.closeByItself = o.headless || !DisplayAvailable() || o.autoplay.has_value();
   config.ApplyTo(eng::ServiceSet::Get());
+  eng::SetWebPagesHeadless(!windowedRun);
 
   // The interface and animation run beside the scene for the whole run.
   eng::UiSystem ui(engine);
@@ -104,7 +107,7 @@ int Run(const Options& o) {
   const bool demo = !o.headless && !DisplayAvailable();
   const bool windowed = !o.headless && DisplayAvailable();
   if (o.autoplay)
-    autoplay = std::make_unique<Autoplay>(engine, *o.autoplay, policy);
+    autoplay = std::make_unique<Autoplay>(engine, *o.autoplay, policy, o.botConsent);
   else if (demo && o.inputFile.empty())
     autoplay = std::make_unique<Autoplay>(engine, 1);
   // Headless autoplay runs until its levels are done, within a generous budget.

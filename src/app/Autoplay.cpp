@@ -17,8 +17,8 @@ bool InStackingWorld(GameManager& gm) {
 }
 }  // namespace
 
-Autoplay::Autoplay(eng::Engine& engine, int levels, VideoPolicy policy)
-    : engine_(engine), levels_(levels), policy_(policy) {
+Autoplay::Autoplay(eng::Engine& engine, int levels, VideoPolicy policy, ConsentPolicy consent)
+    : engine_(engine), levels_(levels), policy_(policy), consent_(engine, consent) {
   GameManager::OnLevelFinishedHandler.Add(this, [this] { OnLevelFinished(); });
   GameManager::OnPhaseThreeStartedHandler.Add(this, [this] { OnPhaseThreeStarted(); });
 }
@@ -45,6 +45,7 @@ void Autoplay::Stuck(const std::string& why) {
 
 void Autoplay::BeforeFrame() {
   if (stuck_ || engine_.quitRequested()) return;
+  if (consent_.BeforeFrame()) return;  // the consent screen comes first
   GameManager* gm = GameManager::_Ins();
   if (!gm) return;
   const bool newScene = gm != level_;

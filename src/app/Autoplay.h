@@ -1,11 +1,13 @@
 #pragma once
-// Plays whole levels as a person would: the painter paints and flips, then
+// Plays whole levels as a person would: the consent screen is answered
+// first, the painter paints and flips, then
 // the screen player takes the way on that the screens offer, under its
 // video policy, through bonus levels too. A stacking level has no controls
 // of its own yet, so it is restarted once its world has settled.
 #include <memory>
 
 #include "app/Bot.h"
+#include "app/ConsentBot.h"
 #include "app/ScreenBot.h"
 #include "platform/core/Engine.h"
 
@@ -13,7 +15,8 @@ namespace app {
 
 class Autoplay {
  public:
-  Autoplay(eng::Engine& engine, int levels, VideoPolicy policy = VideoPolicy::Decline);
+  Autoplay(eng::Engine& engine, int levels, VideoPolicy policy = VideoPolicy::Decline,
+           ConsentPolicy consent = ConsentPolicy::Accept);
   ~Autoplay();
   // Before each frame: drives the bot, and ends the run when done or stuck.
   void BeforeFrame();
@@ -35,6 +38,7 @@ class Autoplay {
   VideoPolicy policy_;
   std::unique_ptr<Bot> bot_;
   std::unique_ptr<ScreenBot> screens_;
+  ConsentBot consent_;
   const void* level_ = nullptr;  // the game manager the bot plays for
   const void* world_ = nullptr;  // and its current world
   int completed_ = 0;

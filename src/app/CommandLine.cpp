@@ -12,7 +12,7 @@ const char* Usage() {
          "               [--headless] [--frames N] [--autoplay LEVELS] [--bot-policy take|decline]\n"
          "               [--input FILE]\n"
          "               [--screenshot FRAME:FILE ...] [--set OBJECT/PATH:Component.field=JSON ...]\n"
-         "               [--check-content]\n";
+         "               [--check-content] [--bot-consent accept|analytics-off|settings]\n";
 }
 
 namespace {
@@ -104,6 +104,13 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& o, std::string
       const char* v = value("OBJECT/PATH:Component.field=JSON");
       if (!v) return false;
       o.sets.emplace_back(v);
+    } else if (a == "--bot-consent") {
+      const char* v = value("accept, analytics-off or settings");
+      if (!v) return false;
+      if (!ParseConsentPolicy(v, o.botConsent)) {
+        error = "--bot-consent: \"" + std::string(v) + "\" is not accept, analytics-off or settings";
+        return false;
+      }
     } else if (a == "--check-content") {
       o.checkContent = true;
     } else if (a == "--help" || a == "-h") {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "app/ConsentBot.h"
+
 namespace app {
 
 struct Screenshot {
@@ -26,6 +28,7 @@ struct Options {
   std::vector<std::string> sets;  // OBJECT/PATH:Component.field=JSON
   bool checkContent = false;
   bool help = false;
+  ConsentPolicy botConsent = ConsentPolicy::Accept;  // how the bot answers the consent screen
 };
 
 // Parses argv; on a usage error returns false with a message.

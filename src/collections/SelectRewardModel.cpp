@@ -3,6 +3,7 @@
 #include "game/GameDataClass.h"
 #include "game/GameManager.h"
 #include "platform/core/GameObject.h"
+#include "services/AnalyticsManager.h"
 #include "ui/UIControll.h"
 
 namespace {
@@ -16,6 +17,7 @@ void SelectRewardModel::OnEnable() {
   UIControll* ui = gm ? gm->uIControll.get() : nullptr;
   GameDataClass* data = gm ? gm->gameData.get() : nullptr;
   const bool pan = ui && ui->falsePipaTruePan;
+  AnalyticsManager* analytics = gm ? gm->_analyticsManager.get() : nullptr;
   // Only one offer's objects show, whatever the screen showed last time.
   for (auto& item : rewardItems) SetActive(item, false);
   SetActive(useItButtonLvl4, false);
@@ -28,6 +30,7 @@ void SelectRewardModel::OnEnable() {
   } else if (pan) {
     SetActive(rewardItems[1], true);
     SetActive(rewardItems[3], true);
+    if (AnalyticsManager* a = analytics) a->RewardRVOffered("PanReward", "panReward");
   } else {
     SetActive(rewardItems[0], true);
     if (isChestRoomReward) {
@@ -35,6 +38,7 @@ void SelectRewardModel::OnEnable() {
       SetActive(closeCanvasButton, true);
     } else {
       SetActive(rewardItems[2], true);
+      if (AnalyticsManager* a = analytics) a->RewardRVOffered("PipaReward", "pipaReward");
     }
   }
 }

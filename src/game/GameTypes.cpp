@@ -32,7 +32,11 @@
 #include "phases/PanLevitate.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/services/ConsentRecord.h"
+#include "services/ABTestManager.h"
 #include "services/AdCard.h"
+#include "services/Consent.h"
+#include "collections/SkinSelectors.h"
+#include "services/DeveloperPanel.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
 #include "ui/ActivateFinishingParticles.h"
@@ -69,6 +73,13 @@ void RegisterGameTypes() {
   UIControll::Register(r);
   AdsManager::Register(r);
   AdCard::Register(r);
+  ABTestManager::Register(r);
+  ConsentToggle::Register(r);
+  Consent::Register(r);
+  GdprManager::Register(r);
+  DeveloperPanel::Register(r);
+  PipicaModelSelector::Register(r);
+  PanSelector::Register(r);
   AnalyticsManager::Register(r);
   CameraManagment::Register(r);
   CameraZoomManagment::Register(r);

@@ -20,6 +20,7 @@
 #include "platform/input/Input.h"
 #include "platform/services/Services.h"
 #include "services/AdsManager.h"
+#include "services/AnalyticsManager.h"
 #include "ui/EmmitStars.h"
 #include "ui/FXParticleCanvasLerp.h"
 #include "ui/LocalizationManager.h"
@@ -60,6 +61,10 @@ GameManager* Game() { return GameManager::_Ins(); }
 GameDataClass* Data() {
   GameManager* gm = Game();
   return gm ? gm->gameData.get() : nullptr;
+}
+AnalyticsManager* Analytics() {
+  GameManager* gm = Game();
+  return gm ? gm->_analyticsManager.get() : nullptr;
 }
 AdsManager* Ads() {
   GameManager* gm = Game();
@@ -190,7 +195,9 @@ void UIControll::UpdateBestRewardIcon(const ZolvoSauce::ShopItemData* bestReward
 }
 
 void UIControll::CheckIfRewardAdForCrystalsExist() {
-  SetActive(watchAdForCrystalsButton, RewardedVideoAvailable());
+  const bool video = RewardedVideoAvailable();
+  SetActive(watchAdForCrystalsButton, video);
+  if (AnalyticsManager* a = Analytics(); a && video) a->RewardRVOffered("Crystals", "bonusCrystals");
 }
 
 float UIControll::TransposePercentageToDistance(float percent0, float percent100, float lerpingNumber) {
@@ -389,7 +396,10 @@ eng::Sequence UIControll::FillUpImage() {
     }
     co_await eng::WaitSeconds{kFillStep};
   }
-  if (oldJuice + awardedJuice < 100 && RewardedVideoAvailable()) SetActive(doubleJuiceButton, true);
+  if (oldJuice + awardedJuice < 100 && RewardedVideoAvailable()) {
+    SetActive(doubleJuiceButton, true);
+    if (AnalyticsManager* a = Analytics()) a->RewardRVOffered("DoubleProgress", "doubleProgress");
+  }
   ShowLevelFinishContinue();
 }
 
@@ -458,6 +468,7 @@ void UIControll::StartBonusAward() {
   SetActive(levelFinished5XButton, video);
   SetActive(bonusCanvasNoThanksButton, video);
   SetActive(bonusCanvasContinueButton, !video);
+  if (AnalyticsManager* a = Analytics(); a && video) a->RewardVideoOffered("5xReward");
 }
 
 void UIControll::Get5XmoreStars() {
@@ -517,12 +528,18 @@ eng::Sequence UIControll::StarsCounter() {
 // ---- Taking or declining a reward ----
 
 void UIControll::LevelFinishedGetNewItem() {
-  if (GameDataClass* data = Data()) data->ChosenItem("0" + std::to_string(data->RewardUnlocked()));
+  if (GameDataClass* data = Data()) {
+    data->ChosenItem("0" + std::to_string(data->RewardUnlocked()));
+    if (AnalyticsManager* a = Analytics()) a->UnlockPipa(data->ChosenItem());
+  }
   PhaseThreeInvoker();
 }
 
 void UIControll::LevelFinishedGetNewPan() {
-  if (GameDataClass* data = Data()) data->ChosenPan("0" + std::to_string(data->PanLevel()));
+  if (GameDataClass* data = Data()) {
+    data->ChosenPan("0" + std::to_string(data->PanLevel()));
+    if (AnalyticsManager* a = Analytics()) a->UnlockPan(data->ChosenPan());
+  }
   if (!LeaveOnce()) return;
   if (GameManager* gm = Game()) gm->RestartLevel();
 }

@@ -6,7 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/store/KeyValueStore.h"
 
@@ -53,6 +56,55 @@ TEST_F(AutoplayTest, PlaysOnThroughTheBonusAndStackingLevelsInOneRun) {
 TEST_F(AutoplayTest, FingerDrawingModeCompletesALevelToo) {
   ASSERT_EQ(Pancake("--autoplay 1 --set GameManager:GameManager.drawSplines=true"), 0);
   EXPECT_EQ(Stored("Level"), 1);
+}
+
+TEST_F(AutoplayTest, EachConsentAnswerLeavesItsRecordAndTheGamePlaysOn) {
+  struct Case {
+    const char* policy;
+    bool analytics;
+    bool choiceSent;  // saved on the settings panel
+  } cases[] = {{"accept", true, false}, {"analytics-off", false, true}, {"settings", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.policy);
+    fs::remove_all(dir);
+    ASSERT_EQ(Pancake(std::string("--autoplay 1 --bot-consent ") + c.policy), 0);
+    std::ifstream in(dir / "consent.json");
+    const auto record = nlohmann::json::parse(in, nullptr, false);
+    EXPECT_EQ(record.value("accepted", false), true);
+    EXPECT_EQ(record.value("analyticsOn", !c.analytics), c.analytics);
+    bool choice = false, banner = false, design = false;
+    std::ifstream events(dir / "events.jsonl");
+    for (std::string line; std::getline(events, line);) {
+      const auto j = nlohmann::json::parse(line, nullptr, false);
+      const std::string name = j.value("name", "");
+      choice = choice || name == "Player:Chose:Personalised";
+      banner = banner || (j.value("service", "") == "ads" && j.value("kind", "") == "banner");
+      design = design || (j.value("event", "") == "design" && name.rfind("Progression:", 0) == 0);
+    }
+    EXPECT_EQ(choice, c.choiceSent);
+    // The service keys of the configuration are secrets: never written out.
+    std::ifstream configFile(PANCAKE_SOURCE_DIR "/content/config.json");
+    const auto config = nlohmann::json::parse(configFile, nullptr, false);
+    for (const char* file : {"game.log", "events.jsonl"}) {
+      std::ifstream f(dir / file);
+      const std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+      for (const char* key : {"adMediationAppKey", "attributionKey"})
+        EXPECT_EQ(all.find(config.value(key, "?")), std::string::npos) << key << " in " << file;
+    }
+    EXPECT_TRUE(banner);
+    EXPECT_EQ(design, c.analytics);  // no analytics without consent to them
+  }
+}
+
+// The colour-pick variants (4 to 7) wait for the colour-pick screen's own play.
+TEST_F(AutoplayTest, EveryVariantWithoutColourPickPlaysThrough) {
+  for (int variant = 0; variant <= 3; ++variant) {
+    SCOPED_TRACE(variant);
+    fs::remove_all(dir);
+    ASSERT_EQ(Pancake("--autoplay 2 --set ABTestManager:ABTestManager.aB_Tests=" + std::to_string(variant)),
+              0);
+    EXPECT_EQ(Stored("Level"), 2);
+  }
 }
 
 TEST_F(AutoplayTest, RunningOutOfFramesIsAFailure) { EXPECT_EQ(Pancake("--autoplay 1 --frames 100"), 1); }
@@ -138,7 +190,7 @@ TEST_P(AutoplayPolicy, TwelveLevelsThroughTheScreens) {
     FAIL() << "status " << status << ", last autoplay line: " << tail;
   }
   EXPECT_EQ(Stored("Level"), 12);
-  EXPECT_EQ(Stored("levelsPlayedInSession"), 12);
+  EXPECT_EQ(Count(dir / "game.log", " of 12 completed"), 12);
   const fs::path events = dir / "events.jsonl";
   const int shown = Count(events, "\"event\":\"show\",\"kind\":\"rewarded\"");
   EXPECT_EQ(shown > 0, c.videos);

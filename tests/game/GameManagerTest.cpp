@@ -95,9 +95,12 @@ class GameManagerTest : public game_test::GameFixture {
     gm->theWorldsToSpawn = {World("Kitchen0"), World("Kitchen1"), World("Kitchen2")};
     gm->bonusWorldToSpawn = {World("BonusWorld")};
     gm->syrupPancakeWorldToSpawn = {World("SyrupWorld", 0, true)};
-    ZolvoSauce::Shop::Page pens;
+    ZolvoSauce::ShopPageData pens;
     for (const char* n : {"00", "01", "02", "05"}) pens.pageItems.push_back({n, 500, nullptr});
-    shop->pages = {pens};
+    ZolvoSauce::ShopPageData best;  // the chest room's best rewards
+    for (const char* n : {"10", "11", "12", "13", "14", "15", "16", "17", "18"})
+      best.pageItems.push_back({n, 0, nullptr});
+    shop->shopPages = {pens, best};
     auto rewardScreen = std::make_unique<GameObject>("RewardItems");
     rewardScreen->AddComponent<SelectRewardModel>();
     rewardScreen->SetActive(false);
@@ -297,8 +300,10 @@ TEST_F(GameManagerTest, RewardHandlers) {
   EXPECT_EQ(errors, (std::vector<std::string>{"Unknown chest room reward (Gold).", "Unknown wheel reward."}));
   EXPECT_EQ(store().GetInt("StarsCount"), 42);
 
+  // The shop owns its first pen from its first activation; the wheel's pen is the last locked one.
   wheel->OnSpinFinished.Invoke({"Pen", 1, nullptr});
-  EXPECT_EQ(shop->LockedItemsCount(0), 1);  // of "00" and "02", one is left
+  EXPECT_EQ(shop->LockedItemsCount(0), 0);
+  EXPECT_EQ(store().GetInt("shopItem_02"), 1);
 }
 
 TEST_F(GameManagerTest, PenRewardsLeaveThePoolWhenEveryPenIsOwned) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "platform/core/FieldType.h"
@@ -25,6 +26,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Png.h"
 #include "platform/render/Window.h"
+#include "platform/services/ConsentRecord.h"
 #include "platform/spline/SplinePath.h"
 #include "platform/ui/UiSystem.h"
 #include "ui/EffectsManager.h"
@@ -71,10 +73,12 @@ TEST_F(GameSceneTest, FirstLaunchStoresExactlyTheFirstKeysAndTheLevelFlags) {
   Boot();
   std::vector<std::string> keys = store().Keys();
   std::sort(keys.begin(), keys.end());
-  // The ads manager stores its "not allowed" flag and the first session's countdown at creation.
-  EXPECT_EQ(keys, (std::vector<std::string>{"BonusLevel", "FirstPlay", "HAPTIC_1ON_0OFF", "Level", "StackingLevel",
-                                            "WorldCount", "allowAdsInTimer", "allowIntertistialAds",
-                                            "lastSpinWheel"}));
+  // The ads manager stores its "not allowed" flag and the first session's countdown at creation;
+  // the shop owns and selects its first pen, which the game manager takes as the chosen one.
+  EXPECT_EQ(keys, (std::vector<std::string>{"BonusLevel", "ChosenItem", "FirstPlay", "HAPTIC_1ON_0OFF",
+                                            "Level", "StackingLevel", "WorldCount", "allowAdsInTimer",
+                                            "allowIntertistialAds", "lastSpinWheel", "selectedShopItem",
+                                            "selectedShopPan", "shopItem_00"}));
   EXPECT_EQ(store().GetInt("FirstPlay"), 1);
   EXPECT_EQ(store().GetInt("HAPTIC_1ON_0OFF"), 1);
   EXPECT_EQ(store().GetInt("Level"), 0);
@@ -247,7 +251,12 @@ TEST_F(GameSceneTest, FirstFrameShowsTheKitchenAroundADarkPan) {
   if (!window) GTEST_SKIP() << "no GL context: " << error;
   auto renderer = std::make_unique<eng::GLRenderer>(*engine, *window);
   engine->input().screenSize(renderer->screenSize());
+  // A player who has answered the consent screen before.
+  std::ofstream(dir / "consent.json")
+      << R"({"accepted": true, "personalisedAds": true, "analyticsOn": true})";
+  eng::ConsentRecord::SetPath((dir / "consent.json").string());
   Boot(20);
+  eng::ConsentRecord::SetPath("");
 
   eng::Texture shot;
   ASSERT_TRUE(renderer->ReadScreen(shot));

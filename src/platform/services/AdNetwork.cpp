@@ -57,6 +57,13 @@ void AdNetwork::Init(const std::string& appKey) {
   Record("init", {{"appKeySet", !appKey.empty()}});
 }
 
+void AdNetwork::SetConsent(bool personalised) { Record("consent", {{"personalised", personalised}}); }
+
+void AdNetwork::SetAdaptersDebug(bool on) { Record("adaptersDebug", {{"on", on}}); }
+
+// The local network has no adapters to check; the request is still recorded.
+void AdNetwork::ValidateIntegration() { Record("validateIntegration"); }
+
 void AdNetwork::OnApplicationPause(bool paused) { Record("applicationPause", {{"paused", paused}}); }
 
 void AdNetwork::LoadInterstitial() {

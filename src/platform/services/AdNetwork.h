@@ -21,6 +21,10 @@ class AdNetwork {
 
   virtual void Init(const std::string& appKey);
   virtual void OnApplicationPause(bool paused);
+  virtual void SetAdaptersDebug(bool on);
+  // Whether the player allows personalised ads.
+  virtual void SetConsent(bool personalised);
+  virtual void ValidateIntegration();
 
   virtual bool IsInterstitialReady() const { return interstitialLoaded_; }
   virtual void LoadInterstitial();

@@ -6,6 +6,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/core/Log.h"
+#include "platform/services/Services.h"
 
 namespace eng {
 
@@ -26,7 +27,10 @@ bool ConsentRecord::Load() {
   if (!ReadFile(Path(), text)) return false;
   auto j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object()) {
-    Log::Error("consent: " + Path() + " is not a consent record; treating consent as not given");
+    const std::string aside = Path() + ".corrupt";
+    std::rename(Path().c_str(), aside.c_str());
+    Log::Error("consent: " + Path() + " is not a consent record; moved to " + aside +
+               " and treating consent as not given");
     return false;
   }
   accepted = j.value("accepted", false);
@@ -59,6 +63,22 @@ bool ConsentRecord::Save() const {
     return false;
   }
   return true;
+}
+
+void ConsentRecord::StoreAccepted() {
+  accepted = true;
+  Save();
+}
+
+void ConsentRecord::StorePersonalised(bool on) {
+  personalisedAds = on;
+  ServiceSet::Get().ads->SetConsent(on);
+  Save();
+}
+
+void ConsentRecord::StoreAnalytics(bool on) {
+  analyticsOn = on;
+  Save();
 }
 
 void ConsentRecord::Register(TypeRegistry& r) {

@@ -16,8 +16,16 @@ class ConsentRecord : public Component {
   bool analyticsOn = false;
 
   void Awake() override { Load(); }
-  bool Load();  // false when there is no readable record (the flags then stay off)
+  // False when there is no readable record (the flags then stay off); a
+  // record that cannot be read is moved aside as "<file>.corrupt".
+  bool Load();
   bool Save() const;
+
+  // The player's choices; each writes the file. The personalised-ads choice
+  // is also told to the ad network.
+  void StoreAccepted();
+  void StorePersonalised(bool on);
+  void StoreAnalytics(bool on);
 
   // Where the record lives; set by the app from the data folder.
   static void SetPath(const std::string& path);

@@ -97,6 +97,7 @@ bool ServiceConfig::Load(const std::string& file, ServiceConfig& out, std::strin
 }
 
 void ServiceConfig::ApplyTo(ServiceSet& services) const {
+  services.config = *this;
   services.ads->Configure(ads);
   services.analytics->remoteValues = remoteValues;
 }

@@ -9,6 +9,7 @@
 
 #include "platform/core/Event.h"
 #include "platform/services/AdNetwork.h"
+#include "platform/services/ServiceConfig.h"
 
 namespace eng {
 
@@ -82,6 +83,7 @@ struct ServiceSet {
   std::unique_ptr<Attribution> attribution = std::make_unique<Attribution>();
   std::unique_ptr<RatePrompt> ratePrompt = std::make_unique<RatePrompt>();
   std::unique_ptr<AdNetwork> ads = std::make_unique<AdNetwork>();
+  ServiceConfig config;  // as read from config.json
   static ServiceSet& Get();
   void Reset();
 };
