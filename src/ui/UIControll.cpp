@@ -176,8 +176,9 @@ void UIControll::UpdateKeys() {
 }
 
 void UIControll::UpdateBestRewardIcon() {
-  // The chest room names no best reward yet: the hint stays hidden.
-  UpdateBestRewardIcon(nullptr);
+  GameManager* gm = Game();
+  ZolvoSauce::ChestRoom* room = gm ? gm->chestRoomRef.get() : nullptr;
+  UpdateBestRewardIcon(room ? room->GetBestReward() : nullptr);
 }
 
 void UIControll::UpdateBestRewardIcon(const ZolvoSauce::ShopItemData* bestReward) {

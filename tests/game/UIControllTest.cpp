@@ -10,6 +10,7 @@
 #include "GameFixture.h"
 #include "app/Setup.h"
 #include "collections/SelectRewardModel.h"
+#include "collections/ShopItemData.h"
 #include "game/GameManager.h"
 #include "game/LevelProgression.h"
 #include "game/SessionInfo.h"
@@ -585,6 +586,28 @@ TEST_F(UIControllTest, KeyRSkipsALevelWithAKeyAndRestarts) {
   EXPECT_EQ(store().GetInt("Level"), 3);
   EXPECT_EQ(store().GetInt("ChestKeys"), 2);
   EXPECT_FALSE(old);  // the scene reloaded
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(UIControllTest, TheChestRoomHintShowsTheBestRewardOrNothing) {
+  Boot();
+  eng::GameObject* text = engine->scene().CreateGameObject("BestText");
+  eng::GameObject* icon = engine->scene().CreateGameObject("BestIcon");
+  ui->bestRewardText = text;
+  ui->bestRewardIcon = icon->AddComponent<eng::Image>();
+  ZolvoSauce::ShopItemData best;
+  best.itemName = "05";
+  best.itemIcon = std::make_shared<eng::Sprite>();
+  ui->UpdateBestRewardIcon(&best);
+  EXPECT_TRUE(text->activeSelf());
+  EXPECT_TRUE(ui->bestRewardIcon->enabled());
+  EXPECT_EQ(ui->bestRewardIcon->sprite, best.itemIcon);
+  ui->UpdateBestRewardIcon(nullptr);
+  EXPECT_FALSE(text->activeSelf());
+  EXPECT_FALSE(ui->bestRewardIcon->enabled());
 }
 
 }  // namespace
