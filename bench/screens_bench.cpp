@@ -4,9 +4,9 @@
 // open at once. Target: 0.2 ms a frame with the level-finish screen open.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
-#include <unistd.h>
 
 #include "app/Setup.h"
 #include "game/GameManager.h"
@@ -15,6 +15,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/services/ConsentRecord.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiSystem.h"
 #include "ui/UIControll.h"
@@ -40,6 +41,11 @@ struct Game {
     store->Open((dir / "store.db").string());
     store->SetFloat("RewardJuice", 40);
     engine.SetStore(std::move(store));
+    // A returning player: the consent screen of a first launch stays away.
+    eng::ConsentRecord::SetPath((dir / "consent.json").string());
+    eng::ConsentRecord consent;
+    consent.accepted = consent.personalisedAds = consent.analyticsOn = true;
+    consent.Save();
     engine.input().screenSize({540, 960});
     eng::Content::Main().RegisterScenes(engine);
     engine.LoadSceneNow(0);
@@ -73,7 +79,12 @@ void BM_ScreensLayoutAndDrawList(benchmark::State& state) {
   state.counters["vertices"] = static_cast<double>(verts);
 }
 // 0: the HUD alone; 1: the level-finish screen open; 2: every screen open.
-BENCHMARK(BM_ScreensLayoutAndDrawList)->Arg(0)->Arg(1)->Arg(2)->ArgName("screens")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ScreensLayoutAndDrawList)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->ArgName("screens")
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
