@@ -28,6 +28,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
                      "120",
                      "--autoplay",
                      "3",
+                     "--bot-policy",
+                     "take",
                      "--input",
                      "in.json",
                      "--screenshot",
@@ -47,6 +49,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(*o.frames, 120);
   EXPECT_EQ(*o.autoplay, 3);
+  EXPECT_EQ(o.botPolicy, "take");
   EXPECT_EQ(o.inputFile, "in.json");
   ASSERT_EQ(o.screenshots.size(), 2u);
   EXPECT_EQ(o.screenshots[1].frame, 20);
@@ -67,6 +70,8 @@ TEST(CommandLineTest, RejectsBadUsageWithAMessage) {
       {{"--seed", "-1"}, "--seed: \"-1\" is not a whole number of 0 or more"},
       {{"--screenshot", "a.png"}, "--screenshot: \"a.png\" is not FRAME:FILE (FRAME 1 or more)"},
       {{"--screenshot", "5:"}, "--screenshot: \"5:\" is not FRAME:FILE (FRAME 1 or more)"},
+      {{"--bot-policy", "sometimes"}, "--bot-policy: \"sometimes\" is not take or decline"},
+      {{"--bot-policy"}, "--bot-policy needs take or decline"},
       {{"--fly"}, "unknown option --fly"},
   };
   for (const Row& r : rows) {
