@@ -481,10 +481,15 @@ void UIControll::Get5XmoreStars() {
   SetActive(levelFinished5XButton, false);
   SetActive(bonusCanvasNoThanksButton, false);
   SetText(bonusCrystalsCount, std::to_string(awardedStars * 5));
-  fiveTimesPaid_ = true;
+  fiveTimesVideo_ = true;
 }
 
 void UIControll::StartStarsSpawningAndCountint() {
+  // The five-times video has closed: the ads manager moves on from here.
+  fiveTimesVideo_ = true;
+  SetActive(levelFinished5XButton, false);
+  SetActive(bonusCanvasNoThanksButton, false);
+  SetActive(bonusCanvasContinueButton, false);
   const int a = awardedStars;
   awardedStars = a * 5;
   if (EmmitStars* e = starsEmmiter.get()) e->EmmitThisManyStars(a * 10);
@@ -559,8 +564,8 @@ void UIControll::LevelFinishedNoThanks() {
 void UIControll::LevelFinishedRewardFailed() { PhaseThreeInvoker(); }
 
 void UIControll::BonusFinishedNoThanks() {
-  // After a paid-out five-times video the ads manager counts and moves on.
-  if (fiveTimesPaid_ || !LeaveOnce()) return;
+  // After a five-times video the ads manager counts and moves on.
+  if (fiveTimesVideo_ || !LeaveOnce()) return;
   SetActive(bonusCanvasNoThanksButton, false);
   SetActive(bonusCanvasContinueButton, false);
   CountDiamonds();

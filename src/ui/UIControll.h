@@ -169,5 +169,5 @@ class UIControll : public eng::Behaviour {
   bool LeaveOnce();
   bool left_ = false;
   eng::Ref<eng::GameObject> leftWorld_;
-  bool fiveTimesPaid_ = false;  // the five-times video paid out
+  bool fiveTimesVideo_ = false;  // a five-times video paid out or closed
 };

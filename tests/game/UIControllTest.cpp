@@ -611,3 +611,24 @@ TEST_F(UIControllTest, TheChestRoomHintShowsTheBestRewardOrNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(UIControllTest, AfterAFiveTimesVideoTheBonusScreenLeavesOnlyThroughTheAdsManager) {
+  Boot();
+  data->BonusLevel(0);
+  ui->FillLevelProgressionImage(1, 1);
+  int starts = 0;
+  static int key;
+  GameManager::OnPhaseThreeStartedHandler.Add(&key, [&] { ++starts; });
+  // The video closed: the ads manager counts the stars and moves on in 3 s.
+  ui->StartStarsSpawningAndCountint();
+  gm->InitiateStartPhase3();
+  EXPECT_FALSE(Shown(ui->bonusCanvasNoThanksButton));
+  ui->BonusFinishedNoThanks();  // a late press
+  Seconds(4);
+  GameManager::OnPhaseThreeStartedHandler.Remove(&key);
+  EXPECT_EQ(starts, 1);
+}
+
+}  // namespace
