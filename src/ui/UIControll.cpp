@@ -36,6 +36,8 @@ constexpr float kFillStep = 0.01f;
 constexpr float kDoubleFillIncrement = 0.8f;
 constexpr float kCounterStepTime = 0.02f;
 constexpr float kCounterDeadline = 2.5f;
+// The longer label in a smaller size; 25 would be unreadable on a 1080-wide canvas.
+constexpr int kBonusLabelFontSize = 64;
 
 void SetActive(const eng::Ref<eng::GameObject>& g, bool on) {
   if (eng::GameObject* o = g.get()) o->SetActive(on);
@@ -233,7 +235,7 @@ void UIControll::EnableTapToFlip() {
 void UIControll::BonusLevelActive() {
   SetText(level, "");
   if (eng::Text* label = levelLabel.get()) {
-    label->fontSize = 25;
+    label->fontSize = kBonusLabelFontSize;
     Localize(label->gameObject(), "BONUS_LEVEL", "BONUS LEVEL");
   }
 }
