@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   engine.LoadSceneNow(0);
   const auto t1 = Clock::now();
 
-  app::Autoplay autoplay(engine, levels, careless);
+  app::Autoplay autoplay(engine, levels, app::VideoPolicy::Decline, app::ConsentPolicy::Accept, careless);
   std::vector<double> frameMs, reloadMs;
   const auto p0 = Clock::now();
   const double cpu0 = CpuSeconds();

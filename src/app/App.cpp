@@ -10,8 +10,8 @@
 #include "platform/anim/AnimSystem.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "platform/device/WebPage.h"
 #include "platform/device/SystemLanguage.h"
+#include "platform/device/WebPage.h"
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 #include "platform/render/Renderer.h"
@@ -101,11 +101,13 @@ int Run(const Options& o) {
   if (!engine.LoadSceneNow(0)) return 1;
 
   std::unique_ptr<Autoplay> autoplay;
+  VideoPolicy policy = VideoPolicy::Decline;
+  ParseVideoPolicy(o.botPolicy, policy);  // checked by the command line
   // Without a display, `pancake` alone plays a short demo: the bot plays a level.
   const bool demo = !o.headless && !DisplayAvailable();
   const bool windowed = !o.headless && DisplayAvailable();
   if (o.autoplay)
-    autoplay = std::make_unique<Autoplay>(engine, *o.autoplay, o.careless, o.botConsent);
+    autoplay = std::make_unique<Autoplay>(engine, *o.autoplay, policy, o.botConsent, o.careless);
   else if (demo && o.inputFile.empty())
     autoplay = std::make_unique<Autoplay>(engine, 1);
   // Headless autoplay runs until its levels are done, within a generous budget.

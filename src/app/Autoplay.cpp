@@ -7,25 +7,9 @@
 namespace app {
 
 namespace {
-// The flip lands and the camera pulls back before the level is left.
-constexpr int kSettleFrames = 90;
-}  // namespace
+// The stacking world lands before it is left.
+constexpr int kStackingSettleFrames = 90;
 
-Autoplay::Autoplay(eng::Engine& engine, int levels, bool careless, ConsentPolicy consent)
-    : engine_(engine), levels_(levels), careless_(careless), consent_(engine, consent) {
-  GameManager::OnLevelFinishedHandler.Add(this, [this] { OnLevelFinished(); });
-}
-
-Autoplay::~Autoplay() { GameManager::OnLevelFinishedHandler.Remove(this); }
-
-void Autoplay::OnLevelFinished() {
-  ++completed_;
-  eng::Log::Info("autoplay: level " + std::to_string(completed_) + " of " + std::to_string(levels_) +
-                 " completed");
-  settleFrames_ = 0;
-}
-
-namespace {
 bool InStackingWorld(GameManager& gm) {
   eng::GameObject* w = gm.GetCurrentWorld();
   TheWorld* world = w ? w->GetComponent<TheWorld>() : nullptr;
@@ -33,18 +17,30 @@ bool InStackingWorld(GameManager& gm) {
 }
 }  // namespace
 
-void Autoplay::LeaveLevel() {
-  GameManager* gm = GameManager::_Ins();
-  if (!gm) return;
-  if (InStackingWorld(*gm)) {
-    gm->RestartLevel();  // the stacking level ends with a reload
-  } else {
-    // A painted bonus level has filled its bar: its stars are due.
-    if (gm->bonusLevel)
-      if (GameDataClass* data = gm->gameData.get()) data->BonusLevel(1);
-    gm->StartPhaseThree();
-  }
-  bot_.reset();
+Autoplay::Autoplay(eng::Engine& engine, int levels, VideoPolicy policy, ConsentPolicy consent, bool careless)
+    : engine_(engine), levels_(levels), policy_(policy), careless_(careless), consent_(engine, consent) {
+  GameManager::OnLevelFinishedHandler.Add(this, [this] { OnLevelFinished(); });
+  GameManager::OnPhaseThreeStartedHandler.Add(this, [this] { OnPhaseThreeStarted(); });
+}
+
+Autoplay::~Autoplay() {
+  GameManager::OnLevelFinishedHandler.Remove(this);
+  GameManager::OnPhaseThreeStartedHandler.Remove(this);
+}
+
+void Autoplay::OnLevelFinished() {
+  ++completed_;
+  left_ = false;
+  eng::Log::Info("autoplay: level " + std::to_string(completed_) + " of " + std::to_string(levels_) +
+                 " completed");
+}
+
+void Autoplay::OnPhaseThreeStarted() { left_ = true; }
+
+void Autoplay::Stuck(const std::string& why) {
+  stuck_ = true;
+  eng::Log::Error("autoplay: stuck " + why + " in level " + std::to_string(completed_ + 1));
+  engine_.Quit();
 }
 
 void Autoplay::BeforeFrame() {
@@ -52,36 +48,37 @@ void Autoplay::BeforeFrame() {
   if (consent_.BeforeFrame()) return;  // the consent screen comes first
   GameManager* gm = GameManager::_Ins();
   if (!gm) return;
-  if (gm != level_ || !bot_) {  // a new scene or world: a fresh bot
-    bot_ = std::make_unique<Bot>(engine_, careless_);
+  const bool newScene = gm != level_;
+  if (newScene || gm->GetCurrentWorld() != world_ || !bot_) {
+    // A scene reload leaves a level as well as a phase-three start does.
+    if (newScene && level_) left_ = true;
     level_ = gm;
-    settleFrames_ = -1;
-    world_ = gm->GetCurrentWorld();
-  }
-  if (gm->GetCurrentWorld() != world_) {
     world_ = gm->GetCurrentWorld();
     bot_ = std::make_unique<Bot>(engine_, careless_);
+    screens_ = std::make_unique<ScreenBot>(engine_, policy_);
+    screenFrames_ = 0;
+    stackingFrames_ = -1;
   }
-  // Levels without a flip end on their own screens once there is nothing to paint.
-  if (settleFrames_ < 0 && (InStackingWorld(*gm) || (gm->bonusLevel && gm->GamePhase() >= 1)))
-    settleFrames_ = 0;
-  if (settleFrames_ >= 0 && ++settleFrames_ > kSettleFrames) {
-    settleFrames_ = -1;
-    if (done()) {
-      engine_.Quit();
-      return;
-    }
-    LeaveLevel();
+  if (done()) {
+    engine_.Quit();
     return;
   }
-  if (settleFrames_ >= 0) return;
-  bot_->BeforeFrame();
-  if (bot_->stuck()) {
-    stuck_ = true;
-    eng::Log::Error("autoplay: stuck after " + std::to_string(bot_->frames()) +
-                    " frames without progress in level " + std::to_string(completed_ + 1));
-    engine_.Quit();
+  if (InStackingWorld(*gm)) {
+    if (++stackingFrames_ > kStackingSettleFrames) {
+      eng::Log::Info("autoplay: the stacking level has no controls yet; it is restarted");
+      gm->RestartLevel();
+      stackingFrames_ = -1000000;  // once
+    }
+    return;
   }
+  if (screens_->BeforeFrame()) {
+    if (++screenFrames_ > kScreenStuckFrames)
+      Stuck("on a screen after " + std::to_string(screenFrames_) + " frames (last press: " +
+            (screens_->lastPressed().empty() ? std::string("none") : screens_->lastPressed()) + ")");
+    return;
+  }
+  bot_->BeforeFrame();
+  if (bot_->stuck()) Stuck("after " + std::to_string(bot_->frames()) + " frames without progress");
 }
 
 }  // namespace app

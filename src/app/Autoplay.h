@@ -1,11 +1,14 @@
 #pragma once
-// Plays whole levels with the bot: paints, flips, then takes the way on to
-// the next level that the level-finish screens will offer (until they exist,
-// it leaves the level itself), through bonus and stacking levels too.
+// Plays whole levels as a person would: the consent screen is answered
+// first, the painter paints and flips, then
+// the screen player takes the way on that the screens offer, under its
+// video policy, through bonus levels too. A stacking level has no controls
+// of its own yet, so it is restarted once its world has settled.
 #include <memory>
 
 #include "app/Bot.h"
 #include "app/ConsentBot.h"
+#include "app/ScreenBot.h"
 #include "platform/core/Engine.h"
 
 namespace app {
@@ -13,28 +16,37 @@ namespace app {
 class Autoplay {
  public:
   // A careless bot never waits for obstacles (to exercise the hits).
-  Autoplay(eng::Engine& engine, int levels, bool careless = false, ConsentPolicy consent = ConsentPolicy::Accept);
+  Autoplay(eng::Engine& engine, int levels, VideoPolicy policy = VideoPolicy::Decline,
+           ConsentPolicy consent = ConsentPolicy::Accept, bool careless = false);
   ~Autoplay();
   // Before each frame: drives the bot, and ends the run when done or stuck.
   void BeforeFrame();
 
   int completed() const { return completed_; }
-  bool done() const { return completed_ >= levels_; }
+  bool done() const { return completed_ >= levels_ && left_; }
   bool stuck() const { return stuck_; }
+
+  // Frames a screen may stay up without the level moving on.
+  static constexpr int kScreenStuckFrames = 3600;
 
  private:
   void OnLevelFinished();
-  void LeaveLevel();
+  void OnPhaseThreeStarted();
+  void Stuck(const std::string& why);
 
   eng::Engine& engine_;
   int levels_;
+  VideoPolicy policy_;
   bool careless_;
   std::unique_ptr<Bot> bot_;
+  std::unique_ptr<ScreenBot> screens_;
   ConsentBot consent_;
   const void* level_ = nullptr;  // the game manager the bot plays for
   const void* world_ = nullptr;  // and its current world
   int completed_ = 0;
-  int settleFrames_ = -1;  // frames since the level ended, while it settles
+  bool left_ = false;        // the last completed level has been left
+  int screenFrames_ = 0;     // frames spent on the screens of this world
+  int stackingFrames_ = -1;  // frames in a stacking world, while it settles
   bool stuck_ = false;
 };
 

@@ -9,7 +9,9 @@ namespace app {
 
 const char* Usage() {
   return "usage: pancake [--data-dir DIR] [--content DIR] [--config FILE] [--seed N] [--language CODE]\n"
-         "               [--headless] [--frames N] [--autoplay LEVELS] [--careless] [--input FILE]\n"
+         "               [--headless] [--frames N] [--autoplay LEVELS] [--careless] [--bot-policy "
+         "take|decline]\n"
+         "               [--input FILE]\n"
          "               [--screenshot FRAME:FILE ...] [--set OBJECT/PATH:Component.field=JSON ...]\n"
          "               [--check-content] [--bot-consent accept|analytics-off|settings]\n";
 }
@@ -77,6 +79,14 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& o, std::string
       o.autoplay = static_cast<int>(n);
     } else if (a == "--careless") {
       o.careless = true;
+    } else if (a == "--bot-policy") {
+      const char* v = value("take or decline");
+      if (!v) return false;
+      if (std::string_view(v) != "take" && std::string_view(v) != "decline") {
+        error = std::string(a) + ": \"" + v + "\" is not take or decline";
+        return false;
+      }
+      o.botPolicy = v;
     } else if (a == "--input") {
       const char* v = value("a file");
       if (!v) return false;

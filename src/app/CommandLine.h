@@ -22,7 +22,8 @@ struct Options {
   bool headless = false;
   std::optional<int> frames;
   std::optional<int> autoplay;
-  bool careless = false;  // the bot paints on without waiting for obstacles
+  bool careless = false;              // the bot paints on without waiting for obstacles
+  std::string botPolicy = "decline";  // the bot's answer to video offers: take or decline
   std::string inputFile;
   std::vector<Screenshot> screenshots;
   std::vector<std::string> sets;  // OBJECT/PATH:Component.field=JSON

@@ -175,4 +175,77 @@ TEST_F(ObstacleAutoplayTest, TheCarelessBotIsHitMoreOftenThanTheCarefulOneAndBot
   EXPECT_GE(careless, 2);
 }
 
+int Count(const fs::path& file, const std::string& needle) {
+  std::ifstream in(file);
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) n += line.find(needle) != std::string::npos;
+  return n;
+}
+
+TEST_F(AutoplayTest, APersonTapsThroughTheFirstLevelAndItsScreensToTheNext) {
+  // Taps to play, holds to paint, taps to flip, taps the level-finish
+  // screen's continue button where it stands, then starts the next level.
+  const std::string script = std::string(PANCAKE_SOURCE_DIR) + "/tests/app/scripts/first_level_by_hand.json";
+  ASSERT_EQ(Pancake("--frames 2250 --input " + script), 0);
+  EXPECT_EQ(Stored("Level"), 1);
+  eng::KeyValueStore s;
+  s.Open((dir / "store.db").string());
+  EXPECT_GT(s.GetFloat("RewardJuice"), 0.0f);  // the reward bar took its share
+  EXPECT_EQ(Count(dir / "game.log", "#ads test Phase three start"), 1);
+  // Continue asked for the first interstitial; once it closed, the next level was painted.
+  std::ifstream events(dir / "events.jsonl");
+  std::string line;
+  bool closed = false;
+  int later = 0;
+  while (std::getline(events, line)) {
+    closed = closed || line.find("\"kind\":\"interstitial\",\"result\":\"closed\"") != std::string::npos;
+    later += closed && line.find("\"LightImpact\"") != std::string::npos;
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_GT(later, 3);
+}
+
+struct PolicyCase {
+  const char* policy;
+  bool videos;
+};
+
+class AutoplayPolicy : public AutoplayTest, public ::testing::WithParamInterface<PolicyCase> {};
+
+TEST_P(AutoplayPolicy, TwelveLevelsThroughTheScreens) {
+  const PolicyCase& c = GetParam();
+  const int status = Pancake(std::string("--seed 3 --autoplay 12 --bot-policy ") + c.policy);
+  if (status != 0) {
+    std::ifstream log(dir / "game.log");
+    std::string line, tail;
+    while (std::getline(log, line))
+      if (line.rfind("autoplay:", 0) == 0) tail = line;
+    FAIL() << "status " << status << ", last autoplay line: " << tail;
+  }
+  EXPECT_EQ(Stored("Level"), 12);
+  EXPECT_EQ(Count(dir / "game.log", " of 12 completed"), 12);
+  const fs::path events = dir / "events.jsonl";
+  const int shown = Count(events, "\"event\":\"show\",\"kind\":\"rewarded\"");
+  EXPECT_EQ(shown > 0, c.videos);
+  // Two bonus levels paid their stars, five times over with the videos.
+  EXPECT_EQ(Count(events, "\"placement\":\"5xReward\"") > 0, c.videos);
+  EXPECT_GE(Stored("StarsCount"), c.videos ? 2 * 6 * 20 : 2 * 20);
+  EXPECT_EQ(Count(dir / "game.log", "autoplay: pressed HUD/BonusCanvas/Card/"), 2);
+  if (c.videos) {
+    EXPECT_GT(Count(events, "\"placement\":\"doubleProgress\""), 0);
+    EXPECT_GE(Stored("RewardUnlocked"), 1);
+  } else {
+    EXPECT_GT(Count(events, "\"kind\":\"interstitial\""), 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Policies, AutoplayPolicy,
+                         ::testing::Values(PolicyCase{"take", true}, PolicyCase{"decline", false}),
+                         [](const auto& info) { return std::string(info.param.policy); });
+
+TEST_F(AutoplayTest, AnUnknownBotPolicyIsAUsageError) {
+  EXPECT_EQ(Pancake("--autoplay 1 --bot-policy maybe"), 2);
+}
+
 }  // namespace

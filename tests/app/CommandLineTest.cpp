@@ -29,6 +29,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
                      "--autoplay",
                      "3",
                      "--careless",
+                     "--bot-policy",
+                     "take",
                      "--input",
                      "in.json",
                      "--screenshot",
@@ -49,6 +51,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(*o.frames, 120);
   EXPECT_EQ(*o.autoplay, 3);
   EXPECT_TRUE(o.careless);
+  EXPECT_EQ(o.botPolicy, "take");
   EXPECT_EQ(o.inputFile, "in.json");
   ASSERT_EQ(o.screenshots.size(), 2u);
   EXPECT_EQ(o.screenshots[1].frame, 20);
@@ -70,6 +73,8 @@ TEST(CommandLineTest, RejectsBadUsageWithAMessage) {
       {{"--screenshot", "a.png"}, "--screenshot: \"a.png\" is not FRAME:FILE (FRAME 1 or more)"},
       {{"--screenshot", "5:"}, "--screenshot: \"5:\" is not FRAME:FILE (FRAME 1 or more)"},
       {{"--language", "french"}, "--language: \"french\" is not a language code (fr, pt_BR, zh_TW, ...)"},
+      {{"--bot-policy", "sometimes"}, "--bot-policy: \"sometimes\" is not take or decline"},
+      {{"--bot-policy"}, "--bot-policy needs take or decline"},
       {{"--fly"}, "unknown option --fly"},
   };
   for (const Row& r : rows) {

@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 #include "game/GameManager.h"
 #include "platform/device/DateTime.h"
+#include "platform/ui/Text.h"
 #include "ui/UIControll.h"
 
 namespace {
@@ -78,6 +79,8 @@ TEST_F(GameDataTest, LoadingRunsNoSideEffectsAndStarsRefreshTheShop) {
   store().SetFloat("RewardJuice", 0.25f);
   auto root = std::make_unique<eng::GameObject>("Managers");
   auto* ui = root->AddComponent<UIControll>();
+  auto* shopCount = root->AddComponent<eng::Text>();
+  ui->shopCrystalsCount = shopCount;
   auto* gm = root->AddComponent<GameManager>();
   auto* d = root->AddComponent<GameDataClass>();
   gm->gameData = d;
@@ -90,10 +93,10 @@ TEST_F(GameDataTest, LoadingRunsNoSideEffectsAndStarsRefreshTheShop) {
   EXPECT_EQ(d->StarsCount(), 40);
   EXPECT_FLOAT_EQ(d->rewardJuiceOld, 0.25f);
   EXPECT_EQ(raised, 0);
-  EXPECT_EQ(ui->shopRefreshes, 0);
+  EXPECT_EQ(shopCount->text, "");                 // loading is no change
   EXPECT_FALSE(store().HasKey("lastSpinWheel"));  // not a first launch
   d->StarsCount(45);
-  EXPECT_EQ(ui->shopRefreshes, 1);
+  EXPECT_EQ(shopCount->text, "45");
   EXPECT_EQ(store().GetInt("StarsCount"), 45);
 }
 

@@ -17,6 +17,7 @@
 #include "platform/services/EventLog.h"
 #include "platform/services/Services.h"
 #include "platform/spline/SplinePath.h"
+#include "platform/ui/Text.h"
 #include "services/AnalyticsManager.h"
 #include "ui/UIControll.h"
 
@@ -286,10 +287,14 @@ TEST_F(GameManagerTest, RewardHandlers) {
   EXPECT_TRUE(ui->rewardItemsCanvas->activeSelf());
   EXPECT_TRUE(ui->rewardItemsCanvas->GetComponent<SelectRewardModel>()->isChestRoomReward);
 
+  // Each star reward redraws the HUD's counter.
+  auto* counter = ui->gameObject()->AddComponent<eng::Text>();
+  ui->starsCount = counter;
   room->OnChestOpened.Invoke({"Stars", 30, nullptr});
+  EXPECT_EQ(counter->text, "30");
   wheel->OnSpinFinished.Invoke({"Stars", 0, 0, 12, {}});
   EXPECT_EQ(store().GetInt("StarsCount"), 42);
-  EXPECT_EQ(ui->starRefreshes, 2);
+  EXPECT_EQ(counter->text, "42");
   room->OnChestOpened.Invoke({"Gold", 3, nullptr});
   wheel->OnSpinFinished.Invoke({"Gold", 0, 0, 3, {}});
   EXPECT_EQ(errors, (std::vector<std::string>{"Unknown chest room reward (Gold).", "Unknown wheel reward."}));

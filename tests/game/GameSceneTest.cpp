@@ -173,8 +173,9 @@ TEST_F(GameSceneTest, TapToPlayPanelHidesOnAPressOfItsPath) {
   Step();
   EXPECT_FALSE(panel->activeSelf());
   EXPECT_TRUE(gm->gameStarted);
-  // The HUD's texts and bar stay.
+  // The HUD's texts stay, and the bar of the play group comes as the menu icons go.
   EXPECT_NE(engine->scene().Find("HUD/LevelText"), nullptr);
+  Step(40);
   EXPECT_NE(engine->scene().Find("HUD/LevelProgress/Fill"), nullptr);
 }
 

@@ -34,6 +34,12 @@ class OverlayEffectsTest : public game_test::GameFixture {
     Step(3);
     fx = engine->scene().Find("OverlayEffects/BarSparkles")->GetComponent<FXParticleCanvasLerp>();
     camera = engine->scene().Find("OverlayEffects/EffectsCamera")->GetComponent<eng::Camera>();
+    // The HUD shows the bar once play starts.
+    eng::InputEvent tap;
+    tap.type = eng::InputEvent::Type::Press;
+    tap.path = "HUD/TapToPlay";
+    engine->input().Queue(tap);
+    Step(40);  // the bar comes as the menu icons go
     bar = engine->scene().Find("HUD/LevelProgress/Fill")->GetComponent<eng::RectTransform>();
     ASSERT_TRUE(fx && camera && bar);
   }
@@ -57,7 +63,7 @@ TEST_F(OverlayEffectsTest, TheSparklesRideTheBarInEveryWindowShape) {
   // The portrait window of the content: the ends written there still hold.
   EXPECT_NEAR(fx->startPosition.x, -1.943f, 0.02f);
   EXPECT_NEAR(fx->finishPosition.x, 1.943f, 0.02f);
-  EXPECT_NEAR(fx->startPosition.y, -1996.007f, 0.02f);
+  EXPECT_NEAR(fx->startPosition.y, -1996.188f, 0.02f);
 
   for (eng::vec2 window : {eng::vec2(540, 960), eng::vec2(1280, 720), eng::vec2(600, 1300)}) {
     engine->input().screenSize(window);

@@ -10,6 +10,7 @@
 #include "platform/content/Compiler.h"
 #include "platform/content/Hierarchy.h"
 #include "platform/content/TextAsset.h"
+#include "platform/render/Svg.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
@@ -63,15 +64,18 @@ std::shared_ptr<void> LoadTexture(Content& c, const std::string& name, std::stri
     error = "bad texture name " + Quote(name);
     return nullptr;
   }
+  // An SVG picture wins over a PNG of the same name.
+  const std::string svg = c.dir() + "/textures/" + name + ".svg";
   const std::string file = c.dir() + "/textures/" + name + ".png";
   std::error_code ec;
-  if (!fs::is_regular_file(file, ec)) {
-    error = "missing texture " + Quote(name) + " (no file textures/" + name + ".png)";
+  const bool isSvg = fs::is_regular_file(svg, ec);
+  if (!isSvg && !fs::is_regular_file(file, ec)) {
+    error = "missing texture " + Quote(name) + " (no file textures/" + name + ".png or .svg)";
     return nullptr;
   }
   auto t = std::make_shared<Texture>();
   std::string why;
-  if (!LoadPng(file, *t, why)) {
+  if (isSvg ? !LoadSvg(svg, *t, why) : !LoadPng(file, *t, why)) {
     error = "texture " + Quote(name) + ": " + why;
     return nullptr;
   }

@@ -323,7 +323,7 @@ INSTANTIATE_TEST_SUITE_P(
                 {"DIR/templates/T.json: /components/0/fields/material: unknown material \"Blue\"",
                  "DIR/templates/T.json: /components/0/fields/mesh: unknown mesh \"teapot\"",
                  "DIR/templates/T.json: /components/0/fields/texture: missing texture \"nothing\" (no file "
-                 "textures/nothing.png)",
+                 "textures/nothing.png or .svg)",
                  "DIR/templates/T.json: /components/0/fields/sprite: bad texture name \"../secret\""}},
         BadCase{"a template that nests itself",
                 {{T, R"({"children": [{"template": "T"}]})"}},
@@ -423,7 +423,7 @@ INSTANTIATE_TEST_SUITE_P(
              "DIR/materials.json: /materials/1/name: material \"A\" is defined twice",
              "DIR/materials.json: /materials/2/color: bad colour \"#GG0000\" (expected #RRGGBB or #RRGGBBAA)",
              "DIR/materials.json: /materials/2/mainTexture: missing texture \"nope\" (no file "
-             "textures/nope.png)"}},
+             "textures/nope.png or .svg)"}},
         BadCase{"two templates of one name",
                 {{"templates/a/T.json", R"({})"}, {"templates/b/T.json", R"({})"}},
                 {"DIR/templates/b/T.json: /: template name \"T\" is already used by DIR/templates/a/T.json"}},

@@ -1,0 +1,131 @@
+#include "app/ScreenBot.h"
+
+#include "collections/SelectRewardModel.h"
+#include "game/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/input/Input.h"
+#include "platform/services/Services.h"
+#include "platform/ui/Selectable.h"
+#include "services/AdCard.h"
+#include "ui/UIControll.h"
+
+namespace app {
+
+namespace {
+std::string PathOf(const eng::GameObject* g) {
+  std::string path;
+  for (; g; g = g->parent()) path = path.empty() ? g->name : g->name + "/" + path;
+  return path;
+}
+bool Shown(const eng::Ref<eng::GameObject>& g) { return g && g->activeInHierarchy(); }
+// The button under a group of an offer (the group itself, or its first button).
+eng::GameObject* ButtonIn(eng::GameObject* group) {
+  if (!group || !group->activeInHierarchy()) return nullptr;
+  if (group->GetComponent<eng::Button>()) return group;
+  auto buttons = group->GetComponentsInChildren<eng::Button>();
+  return buttons.empty() ? nullptr : buttons.front()->gameObject();
+}
+}  // namespace
+
+bool ParseVideoPolicy(const std::string& text, VideoPolicy& out) {
+  if (text == "take") {
+    out = VideoPolicy::Take;
+  } else if (text == "decline") {
+    out = VideoPolicy::Decline;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool ScreenBot::Press(const eng::GameObject* button) {
+  if (!button || !button->activeInHierarchy()) return false;
+  eng::InputEvent e;
+  e.type = eng::InputEvent::Type::Press;
+  e.path = PathOf(button);
+  engine_.input().Queue(e);
+  lastPressed_ = e.path;
+  eng::Log::Info("autoplay: pressed " + e.path);
+  seenFrames_ = 0;
+  return true;
+}
+
+bool ScreenBot::PressIfShown(const eng::Ref<eng::GameObject>& button) {
+  return Shown(button) && Press(button.get());
+}
+
+bool ScreenBot::RewardItems(UIControll& ui) {
+  eng::GameObject* screen = ui.rewardItemsCanvas.get();
+  auto* model = screen ? screen->GetComponent<SelectRewardModel>() : nullptr;
+  if (!model) return false;
+  if (policy_ == VideoPolicy::Take)
+    for (size_t offer : {size_t{2}, size_t{3}})
+      if (Press(ButtonIn(model->rewardItems[offer].get()))) return true;
+  // The welcome gift costs nothing: a person takes it.
+  return PressIfShown(model->useItButtonLvl4) || PressIfShown(model->loseButton) ||
+         PressIfShown(model->closeCanvasButton);
+}
+
+bool ScreenBot::Bonus(UIControll& ui) {
+  if (policy_ == VideoPolicy::Take && PressIfShown(ui.levelFinished5XButton)) return true;
+  return PressIfShown(ui.bonusCanvasNoThanksButton) || PressIfShown(ui.bonusCanvasContinueButton);
+}
+
+bool ScreenBot::LevelFinish(UIControll& ui) {
+  // Whoever takes offers watches the bar fill first: the doubling comes after it.
+  if (policy_ == VideoPolicy::Take) {
+    if (ui.oldJuice < ui.newJuice) barStill_ = 0;
+    if (++barStill_ < kReadFrames) return false;
+  }
+  if (policy_ == VideoPolicy::Take && !doubled_ && PressIfShown(ui.doubleJuiceButton)) {
+    doubled_ = true;
+    return true;
+  }
+  return PressIfShown(ui.levelFInishedNoRewardContinueButton) ||
+         PressIfShown(ui.levelFinishCanvasOpenChestRoomButton);
+}
+
+bool ScreenBot::BeforeFrame() {
+  // An ad on screen: wait for it, and close its card once it may be closed.
+  if (const auto& ads = eng::ServiceSet::Get().ads; ads && ads->showing()) {
+    if (ads->showing()->canClose() && ++seenFrames_ >= kReadFrames)
+      if (AdCard* card = engine_.scene().FindObjectOfType<AdCard>()) {
+        eng::Button* close = card->closeButton.get();
+        if (close) Press(close->gameObject());
+      }
+    return true;
+  }
+  GameManager* gm = GameManager::_Ins();
+  UIControll* ui = gm ? gm->uIControll.get() : nullptr;
+  if (!ui) return false;
+  // The topmost screen first: the reward screen opens over the level-finish screen.
+  enum class Screen { None, RewardItems, Bonus, LevelFinish } screen = Screen::None;
+  if (Shown(ui->rewardItemsCanvas))
+    screen = Screen::RewardItems;
+  else if (Shown(ui->bonusCanvas))
+    screen = Screen::Bonus;
+  else if (Shown(ui->levelFinishedCanvas))
+    screen = Screen::LevelFinish;
+  if (screen == Screen::None) {
+    seenFrames_ = 0;
+    return false;
+  }
+  if (++seenFrames_ < kReadFrames) return true;
+  switch (screen) {
+    case Screen::RewardItems:
+      RewardItems(*ui);
+      break;
+    case Screen::Bonus:
+      Bonus(*ui);
+      break;
+    case Screen::LevelFinish:
+      LevelFinish(*ui);
+      break;
+    case Screen::None:
+      break;
+  }
+  return true;
+}
+
+}  // namespace app

@@ -1,0 +1,45 @@
+#pragma once
+// The automatic player on the screens after a level: it waits for each
+// screen of the HUD, and presses its buttons by path, as the pointer's
+// press would reach them, after a moment to read. Its policy decides the
+// offers: take every offered video, or decline every offer and continue.
+#include <string>
+
+#include "platform/core/Engine.h"
+
+class UIControll;
+
+namespace app {
+
+enum class VideoPolicy { Decline, Take };
+
+class ScreenBot {
+ public:
+  ScreenBot(eng::Engine& engine, VideoPolicy policy) : engine_(engine), policy_(policy) {}
+  // Before each frame; true when a screen is up (the painter should rest).
+  bool BeforeFrame();
+  // The last button pressed, by path (for the log and tests).
+  const std::string& lastPressed() const { return lastPressed_; }
+
+  // How long a person looks at a screen before pressing.
+  static constexpr int kReadFrames = 30;
+
+ private:
+  bool Press(const eng::GameObject* button);
+  bool PressIfShown(const eng::Ref<eng::GameObject>& button);
+  bool RewardItems(UIControll& ui);
+  bool Bonus(UIControll& ui);
+  bool LevelFinish(UIControll& ui);
+
+  eng::Engine& engine_;
+  VideoPolicy policy_;
+  int seenFrames_ = 0;  // frames the current screen has been up
+  bool doubled_ = false;
+  int barStill_ = 0;  // frames the reward bar has stood still
+  std::string lastPressed_;
+};
+
+// "take" or "decline"; false for anything else.
+bool ParseVideoPolicy(const std::string& text, VideoPolicy& out);
+
+}  // namespace app

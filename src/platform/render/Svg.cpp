@@ -1,0 +1,89 @@
+#include "platform/render/Svg.h"
+
+#include <librsvg/rsvg.h>
+
+#include <cmath>
+
+#include "platform/core/Files.h"
+
+namespace eng {
+
+namespace {
+// Larger pictures are a mistake in the file, not art.
+constexpr double kMaxSide = 4096;
+}  // namespace
+
+bool RasterizeSvg(const std::string& text, Texture& out, std::string& error, float scale) {
+  GError* gerror = nullptr;
+  RsvgHandle* handle =
+      rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &gerror);
+  if (!handle) {
+    error = std::string("not a readable SVG: ") + (gerror ? gerror->message : "unknown error");
+    if (gerror) g_error_free(gerror);
+    return false;
+  }
+  double w = 0, h = 0;
+  if (!rsvg_handle_get_intrinsic_size_in_pixels(handle, &w, &h)) {
+    RsvgRectangle viewBox{};
+    gboolean hasWidth = false, hasHeight = false, hasViewBox = false;
+    RsvgLength lw{}, lh{};
+    rsvg_handle_get_intrinsic_dimensions(handle, &hasWidth, &lw, &hasHeight, &lh, &hasViewBox, &viewBox);
+    if (hasViewBox) {
+      w = viewBox.width;
+      h = viewBox.height;
+    }
+  }
+  w = std::ceil(w * scale);
+  h = std::ceil(h * scale);
+  if (!(w >= 1 && h >= 1 && w <= kMaxSide && h <= kMaxSide)) {
+    g_object_unref(handle);
+    error = "an SVG needs a size (width and height, or a view box) of 1 to 4096 pixels";
+    return false;
+  }
+  const int iw = static_cast<int>(w), ih = static_cast<int>(h);
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, iw, ih);
+  cairo_t* cr = cairo_create(surface);
+  const RsvgRectangle viewport{0, 0, w, h};
+  const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &gerror);
+  cairo_destroy(cr);
+  g_object_unref(handle);
+  if (!drawn) {
+    error = std::string("the SVG cannot be drawn: ") + (gerror ? gerror->message : "unknown error");
+    if (gerror) g_error_free(gerror);
+    cairo_surface_destroy(surface);
+    return false;
+  }
+  cairo_surface_flush(surface);
+  out.Resize(iw, ih);
+  const unsigned char* src = cairo_image_surface_get_data(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  std::vector<uint8_t>& dst = out.pixels();
+  for (int y = 0; y < ih; ++y) {
+    // Cairo rows run top-down in native-endian ARGB, premultiplied.
+    const auto* row = reinterpret_cast<const uint32_t*>(src + static_cast<size_t>(y) * stride);
+    uint8_t* o = dst.data() + static_cast<size_t>(ih - 1 - y) * iw * 4;
+    for (int x = 0; x < iw; ++x, o += 4) {
+      const uint32_t p = row[x];
+      const uint32_t a = p >> 24;
+      auto unpremultiply = [a](uint32_t c) { return static_cast<uint8_t>(a ? (c * 255 + a / 2) / a : 0); };
+      o[0] = unpremultiply((p >> 16) & 0xFF);
+      o[1] = unpremultiply((p >> 8) & 0xFF);
+      o[2] = unpremultiply(p & 0xFF);
+      o[3] = static_cast<uint8_t>(a);
+    }
+  }
+  cairo_surface_destroy(surface);
+  out.MarkChanged();
+  return true;
+}
+
+bool LoadSvg(const std::string& path, Texture& out, std::string& error, float scale) {
+  std::string text;
+  if (!ReadFile(path, text)) {
+    error = "cannot read " + path;
+    return false;
+  }
+  return RasterizeSvg(text, out, error, scale);
+}
+
+}  // namespace eng
