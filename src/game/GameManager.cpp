@@ -76,7 +76,16 @@ void GameManager::GetSpawnLevel() {
   const int n = data ? static_cast<int>(data->SplinePancakeItems.size()) : 0;
   const int level = data ? data->Level() : 0;
   spawnlevel = level;
-  if (level > n - 5) spawnlevel = level - n + 5;
+  if (level <= n - 5) return;
+  // Past the first levels the entries repeat from 1, N - 5 of them a round,
+  // for as long as the player goes on; a list of five or fewer repeats all
+  // but entry 0. 64-bit, so that no saved level overflows the sum.
+  const long long period = n > 5 ? n - 5 : n - 1;
+  if (period <= 0) {
+    spawnlevel = 0;
+    return;
+  }
+  spawnlevel = static_cast<int>(1 + (static_cast<long long>(level) - n + 4) % period);
 }
 
 const std::vector<PancakeItem>* GameManager::ListFor(ABTesting type) const {

@@ -55,6 +55,23 @@ TEST_F(AutoplayTest, FingerDrawingModeCompletesALevelToo) {
   EXPECT_EQ(Stored("Level"), 1);
 }
 
+// Past the second round of the main list every level still has a drawing.
+TEST_F(AutoplayTest, LongPlayGoesOnPastTheEndOfTheLevelList) {
+  struct Row {
+    int from, levels;
+  };
+  for (Row r : {Row{55, 6}, Row{90, 1}, Row{200, 1}}) {
+    fs::create_directories(dir);
+    {
+      eng::KeyValueStore s;
+      ASSERT_TRUE(s.Open((dir / "store.db").string()));
+      s.SetInt("Level", r.from);
+    }
+    ASSERT_EQ(Pancake("--autoplay " + std::to_string(r.levels)), 0) << "from level " << r.from;
+    EXPECT_EQ(Stored("Level"), r.from + r.levels);
+  }
+}
+
 TEST_F(AutoplayTest, RunningOutOfFramesIsAFailure) { EXPECT_EQ(Pancake("--autoplay 1 --frames 100"), 1); }
 
 }  // namespace
