@@ -152,9 +152,19 @@ TEST_F(GameManagerTest, EveryLevelOfLongPlayHasADrawingToPaint) {
   struct Row {
     int level, entry;
   };
-  const Row rows[] = {{52, 26}, {53, 1},  {55, 3},  {56, 4},          {57, 5},
-                      {58, 6},  {59, 7},  {60, 8},  {90, 12},         {200, 18},
-                      {78, 26}, {79, 1},  {2147483647, 1 + (2147483647 - 27) % 26}};
+  const Row rows[] = {{52, 26},
+                      {53, 1},
+                      {55, 3},
+                      {56, 4},
+                      {57, 5},
+                      {58, 6},
+                      {59, 7},
+                      {60, 8},
+                      {90, 12},
+                      {200, 18},
+                      {78, 26},
+                      {79, 1},
+                      {2147483647, 1 + (2147483647 - 27) % 26}};
   for (Row r : rows) {
     engine = std::make_unique<eng::Engine>();
     OpenStore();
@@ -166,7 +176,8 @@ TEST_F(GameManagerTest, EveryLevelOfLongPlayHasADrawingToPaint) {
     EXPECT_EQ(DrawingName(), "D" + std::to_string(r.entry) + "(Clone)") << "level " << r.level;
     for (const PancakeItem& p : data->current4Pancakes)
       EXPECT_TRUE(p.splinePancake) << "level " << r.level << ": an empty slot in the group of four";
-    auto* rider = gm->currentWorld.get() ? gm->currentWorld->GetComponentInChildren<SplineRiderControll>() : nullptr;
+    auto* rider =
+        gm->currentWorld.get() ? gm->currentWorld->GetComponentInChildren<SplineRiderControll>() : nullptr;
     ASSERT_NE(rider, nullptr) << "level " << r.level;
     EXPECT_FALSE(rider->splinePaths.empty()) << "level " << r.level;
   }
