@@ -95,10 +95,13 @@ void GameDataClass::WorldCount(int v) {
 void GameDataClass::Awake() {
   eng::KeyValueStore& s = Store();
   if (s.GetInt("FirstPlay") == 0) {
-    s.SetInt("FirstPlay", 1);
-    s.SetInt("HAPTIC_1ON_0OFF", 1);
-    s.SetInt("WorldCount", 0);
-    s.SetString("lastSpinWheel", eng::DateTime::Now().ToText());
+    // Together: a kill between them would leave haptics off for good.
+    s.Batch([&] {
+      s.SetInt("FirstPlay", 1);
+      s.SetInt("HAPTIC_1ON_0OFF", 1);
+      s.SetInt("WorldCount", 0);
+      s.SetString("lastSpinWheel", eng::DateTime::Now().ToText());
+    });
   }
   LoadGame();
   WorldCount(level / 4);

@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 #include "game/GameManager.h"
 #include "platform/device/DateTime.h"
+#include "support/FaultyDisk.h"
 #include "ui/UIControll.h"
 
 namespace {
@@ -31,6 +32,22 @@ TEST_F(GameDataTest, AFreshStoreGetsTheFirstLaunchKeys) {
   EXPECT_EQ(d->ChosenPan(), "00");
   EXPECT_FALSE(store().HasKey("ChosenItem"));  // the default is not stored
   EXPECT_EQ(d->HAPTIC_1ON_0OFF(), 1);
+}
+
+// Cut off right after the first commit of a first launch (a kill, a disk
+// that fills up), the store holds every first-launch key or none.
+TEST_F(GameDataTest, TheFirstLaunchKeysAreStoredTogether) {
+  test_support::FaultyDisk disk;
+  OpenStore();
+  disk.FullAfterCommits(1);
+  Create();
+  disk.Set(test_support::FaultyDisk::Mode::Healthy);
+  OpenStore();
+  EXPECT_EQ(store().GetInt("FirstPlay"), 1);
+  EXPECT_EQ(store().GetInt("HAPTIC_1ON_0OFF"), 1);
+  EXPECT_TRUE(store().HasKey("WorldCount"));
+  EXPECT_FALSE(store().GetString("lastSpinWheel").empty());
+  engine.reset();  // its store reads through the disk
 }
 
 TEST_F(GameDataTest, WorldCountFollowsTheLevel) {
