@@ -2,12 +2,29 @@
 
 #include "game/GameManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/device/DateTime.h"
 #include "platform/store/KeyValueStore.h"
 #include "ui/UIControll.h"
 
 namespace {
 eng::KeyValueStore& Store() { return eng::Engine::Current().store(); }
+
+// Far beyond any real play, and far enough below the int limit that adding
+// a level or a reward never overflows.
+constexpr int kMostCounted = 1000000000;
+
+// A saved value the game could never have written (an edited or foreign
+// store) comes back into range, with a warning, and the fix is stored.
+int InRange(eng::KeyValueStore& s, const char* key, int lo, int hi) {
+  const int v = s.GetInt(key);
+  if (v >= lo && v <= hi) return v;
+  const int fixed = v < lo ? lo : hi;
+  eng::Log::Warning(std::string("saved game: \"") + key + "\" was " + std::to_string(v) + ", out of range " +
+                    std::to_string(lo) + " to " + std::to_string(hi) + "; using " + std::to_string(fixed));
+  s.SetInt(key, fixed);
+  return fixed;
+}
 }  // namespace
 
 void PancakeItem::Register(eng::TypeRegistry& r) {
@@ -110,20 +127,28 @@ void GameDataClass::Awake() {
 
 void GameDataClass::LoadGame() {
   eng::KeyValueStore& s = Store();
-  level = s.GetInt("Level");
+  level = InRange(s, "Level", 0, kMostCounted);
   SaveGame();
   rewardJuice = s.GetFloat("RewardJuice");
-  rewardUnlocked = s.GetInt("RewardUnlocked");
+  if (!(rewardJuice >= 0.0f && rewardJuice <= 100.0f)) {  // also NaN
+    const float fixed = rewardJuice > 100.0f ? 100.0f : 0.0f;
+    eng::Log::Warning("saved game: \"RewardJuice\" was " + std::to_string(rewardJuice) +
+                      ", out of range 0 to 100; using " + std::to_string(fixed));
+    rewardJuice = fixed;
+    s.SetFloat("RewardJuice", fixed);
+  }
+  rewardUnlocked = InRange(s, "RewardUnlocked", 0, kMostCounted);
   chosenItem = s.GetString("ChosenItem");
+  // The kitchens are the game manager's; it checks this one at set-up.
   currentKitchen = s.GetInt("CurrentKitchen");
-  stackingLevel = s.GetInt("StackingLevel");
-  bonusLevel = s.GetInt("BonusLevel");
-  starsCount = s.GetInt("StarsCount");
-  orderProgression = s.GetInt("OrderProgression");
-  panLevel = s.GetInt("PanLevel");
+  stackingLevel = InRange(s, "StackingLevel", 0, 1);
+  bonusLevel = InRange(s, "BonusLevel", 0, 1);
+  starsCount = InRange(s, "StarsCount", 0, kMostCounted);
+  orderProgression = InRange(s, "OrderProgression", 0, kMostCounted);
+  panLevel = InRange(s, "PanLevel", 0, kMostCounted);
   chosenPan = s.GetString("ChosenPan");
-  chestKeys = s.GetInt("ChestKeys");
-  haptic = s.GetInt("HAPTIC_1ON_0OFF");
+  chestKeys = InRange(s, "ChestKeys", 0, kMostCounted);
+  haptic = InRange(s, "HAPTIC_1ON_0OFF", 0, 1);
   worldCount = s.GetInt("WorldCount");
 }
 

@@ -151,6 +151,14 @@ void GameManager::SetupGamePhaseOne() {
   }
   GameDataClass* data = gameData.get();
   if (data) data->current4Pancakes = GetCurrent4Pancakes(spawnlevel);
+  // A saved kitchen that is not one of ours (an edited or foreign store)
+  // would leave the level without a world.
+  const int kitchens = static_cast<int>(theWorldsToSpawn.size());
+  if (data && kitchens > 0 && (data->CurrentKitchen() < 0 || data->CurrentKitchen() >= kitchens)) {
+    eng::Log::Warning("saved game: \"CurrentKitchen\" was " + std::to_string(data->CurrentKitchen()) +
+                      ", out of range 0 to " + std::to_string(kitchens - 1) + "; using 0");
+    data->CurrentKitchen(0);
+  }
   // The bonus flag goes up before the bonus world is made: the world reads it
   // while it is created, to leave its order papers alone.
   if (playBonus) {

@@ -164,7 +164,7 @@ TEST_F(GameManagerTest, EveryLevelOfLongPlayHasADrawingToPaint) {
                       {200, 18},
                       {78, 26},
                       {79, 1},
-                      {2147483647, 1 + (2147483647 - 27) % 26}};
+                      {1000000000, 1 + (1000000000 - 27) % 26}};  // the highest level a store may hold
   for (Row r : rows) {
     engine = std::make_unique<eng::Engine>();
     OpenStore();
@@ -443,6 +443,32 @@ TEST_F(GameManagerTest, LeavingTheLevelStillsTheWorldAndReloads) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "#ads test Phase three start"), lines.end());
   Step();
   EXPECT_EQ(engine->sceneLoads(), loads + 1);
+}
+
+// A saved kitchen that is not one of the three plays the first, with a
+// warning, and the drawing still gets its rider.
+TEST_F(GameManagerTest, ASavedKitchenBeyondTheKitchensPlaysTheFirst) {
+  for (int kitchen : {3, 99, -1}) {
+    engine = std::make_unique<eng::Engine>();
+    OpenStore();
+    store().DeleteAll();
+    store().SetInt("BonusLevel", 1);
+    store().SetInt("Level", 2);
+    store().SetInt("CurrentKitchen", kitchen);
+    lines.clear();
+    Build();
+    ASSERT_NE(gm->currentWorld.get(), nullptr) << kitchen;
+    EXPECT_EQ(gm->currentWorld->name, "Kitchen0(Clone)") << kitchen;
+    EXPECT_EQ(store().GetInt("CurrentKitchen"), 0);
+    EXPECT_EQ(store().GetInt("Level"), 2);
+    EXPECT_FALSE(gm->currentWorld->GetComponentInChildren<SplineRiderControll>()->splinePaths.empty());
+    const std::string warning =
+        "saved game: \"CurrentKitchen\" was " + std::to_string(kitchen) + ", out of range 0 to 2";
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.rfind(warning, 0) == 0; }),
+              lines.end())
+        << kitchen;
+  }
 }
 
 TEST_F(GameManagerTest, RestartAndLevelUpPutsTheSyrupWorldWhereTheDrawingIs) {
