@@ -41,6 +41,8 @@ struct Compiler {
   int FindComponent(int node, std::string_view typeName) const;
 
   bool ReadValue(const FieldType& t, const ojson& j, const std::string& path, Value& out);
+  // ReadValue, then the field's limits.
+  bool ReadField(const FieldInfo& f, const ojson& j, const std::string& path, Value& out);
   bool ReadCurve(const ojson& j, const std::string& path, Value& out);
   // Resolves every reference of the hierarchy by path, once all its objects exist.
   void ResolveAll();

@@ -498,7 +498,7 @@ bool Content::ApplyOverride(const std::string& text, ContentErrors& errors) {
   }
   const size_t before = errors.size();
   Value v;
-  if (!c.ReadValue(*f->type, j, target, v)) return false;
+  if (!c.ReadField(*f, j, target, v)) return false;
   c.Resolve(v);
   if (errors.size() != before) return false;
   for (FieldValue& fv : comp.fields)

@@ -1,6 +1,7 @@
 #include "platform/input/ScriptedInput.h"
 
 #include "platform/core/Files.h"
+#include "platform/core/JsonDepth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,10 @@ bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
 bool ScriptedInput::LoadText(const std::string& text, std::string& error) {
   events_.clear();
   delivered_ = 0;
+  if (std::string deep; !JsonDepthWithin(text, deep)) {
+    error = deep + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return false;
+  }
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     error = "not valid JSON";

@@ -1,6 +1,7 @@
 #include "platform/spline/Drawing.h"
 
 #include "platform/core/Files.h"
+#include "platform/core/JsonDepth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,14 @@ namespace eng {
 namespace {
 
 using Resolver = std::function<std::shared_ptr<Material>(const PaletteEntry&)>;
+
+// What a drawing may ask for. Each walk into a group is a call, and every
+// curve segment is sampled, painted and meshed: the shipped drawings stay
+// under 10 levels and 100 segments a line, and these limits keep a broken or
+// hostile file from overflowing the stack or stalling the load.
+constexpr int kMaxGroupDepth = 64;
+constexpr size_t kMaxLineSegments = 2000;
+constexpr size_t kMaxDrawingSegments = 10000;
 
 std::string Hex(const Color& c) {
   char buf[8];
@@ -71,6 +80,7 @@ struct Walker {
   std::vector<RawLine> lines;
   bool ok = true;
   int pathCount = 0;
+  size_t segments = 0;  // of every line so far
 
   void Error(const std::string& element, const std::string& what) {
     errors.push_back(file + ": " + element + ": " + what);
@@ -86,7 +96,7 @@ struct Walker {
     return d;
   }
 
-  void Walk(const pugi::xml_node& node, Context ctx) {
+  void Walk(const pugi::xml_node& node, Context ctx, int depth = 0) {
     for (pugi::xml_node n : node.children()) {
       if (n.type() != pugi::node_element) continue;
       const std::string tag = n.name();
@@ -108,7 +118,12 @@ struct Walker {
       if (tag == "g" || tag == "svg" || tag == "a") {
         const std::string id = n.attribute("id").value();
         if (id.find("Fill") != std::string::npos) c.fillGroup = id;
-        Walk(n, c);
+        if (depth + 1 > kMaxGroupDepth) {
+          Error(element + " at character " + std::to_string(n.offset_debug()),
+                "groups nested deeper than " + std::to_string(kMaxGroupDepth) + " levels");
+          return;
+        }
+        Walk(n, c, depth + 1);
       } else if (isPath) {
         ++pathCount;
         Path(n, c, element);
@@ -144,6 +159,19 @@ struct Walker {
                            {from + (to - from) / 3.0f, from + (to - from) * (2.0f / 3.0f), to});
         line.points.insert(line.points.end(), s.points.begin() + 1, s.points.end());
       }
+    }
+    const size_t count = line.points.size() / 3;
+    if (count > kMaxLineSegments) {
+      Error(element, std::to_string(count) + " curve segments; a line may have at most " +
+                         std::to_string(kMaxLineSegments));
+      return;
+    }
+    if (segments > kMaxDrawingSegments) return;  // said once
+    segments += count;
+    if (segments > kMaxDrawingSegments) {
+      Error(element,
+            "the drawing has more than " + std::to_string(kMaxDrawingSegments) + " curve segments in all");
+      return;
     }
     line.closed = subs.size() == 1 && subs[0].closed;
     for (vec2& p : line.points) p = c.transform.Apply(p);
@@ -333,7 +361,9 @@ bool LoadPalette(const std::string& path, std::vector<PaletteEntry>& out, std::v
     errors.push_back(path + ": cannot read the palette");
     return false;
   }
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  std::string deep;
+  nlohmann::json j =
+      JsonDepthWithin(text, deep) ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
   if (j.is_discarded() || !j.is_array()) {
     errors.push_back(path + ": the palette must be a JSON array of {\"name\", \"color\"}");
     return false;

@@ -85,9 +85,11 @@ TEST(ScriptedInputTest, ReplaysEventsAtTheirFramesAndTimes) {
 
 TEST(ScriptedInputTest, BadScriptsSayWhatIsWrong) {
   struct Row {
-    const char* text;
-    const char* message;
+    std::string text;
+    std::string message;
   };
+  std::string deep = "/events/0/x";
+  for (int i = 0; i < 253; ++i) deep += "/0";
   for (Row r :
        {Row{"{", "not valid JSON"}, Row{R"({"x": 1})", "expected an \"events\" array"},
         Row{R"([{"type": "down"}])", "/events/0: needs a whole \"frame\" or a \"time\" in seconds"},
@@ -115,7 +117,9 @@ TEST(ScriptedInputTest, BadScriptsSayWhatIsWrong) {
         Row{R"([{"frame": 1, "type": "down", "x": 1}])",
             "/events/0/y: a position needs \"x\" and \"y\", numbers of pixels"},
         Row{R"([{"frame": 1, "type": "down", "x": 1e300, "y": 0}])",
-            "/events/0/x: a position needs \"x\" and \"y\", numbers of pixels"}}) {
+            "/events/0/x: a position needs \"x\" and \"y\", numbers of pixels"},
+        Row{R"({"events": [{"frame": 1, "type": "up", "x": )" + std::string(100000, '[') + "}]}",
+            deep + ": nested deeper than 256 levels"}}) {
     eng::ScriptedInput s;
     std::string error;
     EXPECT_FALSE(s.LoadText(r.text, error));
