@@ -1,6 +1,7 @@
 # make run    - build and play (a window; without a display, a headless demo with screenshots)
 # make test   - build and run every test, then every test again in the sanitizer build
 # make bench  - build and run the benchmarks (figures only, never a failure)
+# make fuzz   - build and run every fuzz target (FUZZ_SECONDS each, 60 by default)
 JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN  ?= build-asan
@@ -41,7 +42,9 @@ test: test-fast asan
 bench: build
 	@for b in $(BUILD)/bench/*; do echo "== $$b"; $$b || true; done
 
-fuzz: build
+# Every fuzz target in turn, FUZZ_SECONDS each (clang comes through install-deps).
+FUZZ_SECONDS ?= 60
+fuzz: deps
 	@scripts/install-deps fuzz
 	scripts/fuzz $(FUZZ_SECONDS)
 
