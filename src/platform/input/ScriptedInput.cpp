@@ -51,6 +51,18 @@ bool ScriptedInput::LoadText(const std::string& text, std::string& error) {
       error = where + ": an event must be an object";
       return false;
     }
+    // A misspelt key would otherwise quietly fall back to a default.
+    for (auto it = e.begin(); it != e.end(); ++it) {
+      static const char* const known[] = {"frame", "time", "type", "x", "y", "key", "path", "value"};
+      if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known)) {
+        error = where + "/" + it.key() + ": unknown key";
+        return false;
+      }
+    }
+    if (e.contains("frame") && e.contains("time")) {
+      error = where + ": a \"frame\" or a \"time\", not both";
+      return false;
+    }
     Timed t;
     // Bounded so that a frame or a time never wraps, not even with the extra
     // frame of a "key" event.

@@ -98,6 +98,8 @@ TEST(ScriptedInputTest, BadScriptsSayWhatIsWrong) {
         Row{R"([{"frame": 1, "type": "press"}])", "/events/0: \"press\" needs a \"path\""},
         // Wrong JSON types and out-of-range numbers are errors, never an abort or a wrap.
         Row{R"([{"frame": 1, "type": 5}])", "/events/0/type: must be a string naming the event"},
+        Row{R"([{"frame": 1, "type": "focus", "valeu": false}])", "/events/0/valeu: unknown key"},
+        Row{R"([{"frame": 1, "time": 2, "type": "up"}])", "/events/0: a \"frame\" or a \"time\", not both"},
         Row{R"([{"frame": 1}])", "/events/0/type: must be a string naming the event"},
         Row{R"([{"frame": 1, "type": "up"}, {"frame": 2, "type": "focus", "value": 1}])",
             "/events/1/value: must be true or false"},
