@@ -2,6 +2,7 @@
 // files, a disk that refuses writes, batches.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -224,6 +225,36 @@ TEST_F(StoreTest, ADiskThatFillsUpDuringPlayLosesNothingOfTheSession) {
   ASSERT_TRUE(s.Open(path));
   EXPECT_EQ(s.GetInt("Level"), 3);
   EXPECT_EQ(s.GetInt("StarsCount"), 10);
+  EXPECT_TRUE(Strays().empty()) << Strays().front();
+}
+
+// Another process holding the file's write lock: the write waits, then the
+// session goes on in memory and the file is left as it was.
+TEST_F(StoreTest, AFileLockedByAnotherProcessIsLeftAlone) {
+  {
+    eng::KeyValueStore s;
+    ASSERT_TRUE(s.Open(path));
+    s.SetInt("Level", 5);
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    Errors errors;
+    eng::KeyValueStore s;
+    ASSERT_TRUE(s.Open(path));
+    EXPECT_EQ(s.GetInt("Level"), 5);
+    s.SetInt("Level", 6);
+    EXPECT_EQ(s.GetInt("Level"), 6);
+    EXPECT_FALSE(s.saving());
+    EXPECT_TRUE(s.movedAsideTo().empty());
+    ASSERT_EQ(errors.lines.size(), 1u);
+  }
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  eng::KeyValueStore s;
+  ASSERT_TRUE(s.Open(path));
+  EXPECT_EQ(s.GetInt("Level"), 5);
   EXPECT_TRUE(Strays().empty()) << Strays().front();
 }
 
