@@ -23,8 +23,12 @@ struct Played {
   bool killed = false;
 };
 
-// Plays headless on `dir` and kills the game after `ms` milliseconds.
-Played PlayAndKill(const fs::path& dir, int ms) {
+int Count(const std::string& text, const std::string& what);
+
+// Plays headless on `dir` until the bot has completed `levels` levels, then
+// `ms` milliseconds more, and kills the game. Counting levels rather than
+// time keeps the moments alike on a slow (sanitizer) build.
+Played PlayAndKill(const fs::path& dir, int levels, int ms) {
   int pipeFds[2];
   if (pipe(pipeFds) != 0) return {};
   const pid_t pid = fork();
@@ -38,18 +42,20 @@ Played PlayAndKill(const fs::path& dir, int ms) {
   }
   close(pipeFds[1]);
   Played run;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  using Clock = std::chrono::steady_clock;
+  const auto giveUp = Clock::now() + std::chrono::seconds(30);
+  auto deadline = levels == 0 ? Clock::now() + std::chrono::milliseconds(ms) : giveUp;
   char buf[4096];
   for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now())
-            .count();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     if (left <= 0) break;
     pollfd p{pipeFds[0], POLLIN, 0};
     if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
     const ssize_t n = read(pipeFds[0], buf, sizeof buf);
     if (n <= 0) break;  // ended on its own
     run.err.append(buf, static_cast<size_t>(n));
+    if (deadline == giveUp && Count(run.err, " completed\n") >= levels)
+      deadline = Clock::now() + std::chrono::milliseconds(ms);
   }
   run.killed = kill(pid, SIGKILL) == 0;
   // Whatever it wrote before it died is still in the pipe.
@@ -100,16 +106,19 @@ TEST(KillTest, KillsAtRandomMomentsLoseNoLevelAndDamageNoStore) {
   const fs::path dir = fs::temp_directory_path() / ("kill-" + std::to_string(getpid()));
   fs::remove_all(dir);
   std::mt19937 random(24);  // the same moments every run
-  // From a kill during start-up to one a few levels in.
-  std::uniform_int_distribution<int> moment(30, 1200);
+  // Some kills during start-up, the others up to three levels in and at any
+  // point of the next one.
+  std::uniform_int_distribution<int> levels(-1, 3), moment(0, 400);
   int level = 0, completedInAll = 0;
   for (int kill = 1; kill <= 12; ++kill) {
-    const int ms = moment(random);
-    const Played run = PlayAndKill(dir, ms);
-    SCOPED_TRACE("kill " + std::to_string(kill) + " after " + std::to_string(ms) + " ms");
+    const int after = std::max(levels(random), 0), ms = moment(random);
+    const Played run = PlayAndKill(dir, after, ms);
+    SCOPED_TRACE("kill " + std::to_string(kill) + ", " + std::to_string(ms) + " ms after " +
+                 std::to_string(after) + " levels");
     ASSERT_TRUE(run.killed) << run.err;
     EXPECT_EQ(Count(run.err, "error:"), 0) << run.err;
     const int completed = Count(run.err, " completed\n");
+    ASSERT_GE(completed, after) << "the bot stopped playing\n" << run.err;
     completedInAll += completed;
     if (!fs::exists(dir / "store.db")) {
       EXPECT_EQ(completed, 0);  // killed before the store was made
