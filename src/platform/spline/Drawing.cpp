@@ -31,6 +31,11 @@ using Resolver = std::function<std::shared_ptr<Material>(const PaletteEntry&)>;
 constexpr int kMaxGroupDepth = 64;
 constexpr size_t kMaxLineSegments = 2000;
 constexpr size_t kMaxDrawingSegments = 10000;
+// Pan units, once fitted into the pan (its radius is 2.5): the rider rides
+// and the batter is laid along every unit. The longest shipped line is 20
+// units, the longest drawing 61.
+constexpr float kMaxLineLength = 500;
+constexpr float kMaxDrawingLength = 2000;
 
 std::string Hex(const Color& c) {
   char buf[8];
@@ -294,6 +299,7 @@ bool Parse(std::string_view text, const std::string& file, const std::string& na
   for (const RawLine& l : w.lines) ids.insert(l.id);
   std::set<std::string> used;
   int index = 0;
+  float totalLength = 0;
   for (const RawLine& r : w.lines) {
     ++index;
     DrawingLine line;
@@ -314,6 +320,18 @@ bool Parse(std::string_view text, const std::string& file, const std::string& na
       line.bezierPoints.push_back(vec3((centre.x - p.x) * scale, 0, (p.y - centre.y) * scale));
     const std::vector<vec3> v = SampleBezier(line.bezierPoints, 0.05f);
     for (size_t i = 1; i < v.size(); ++i) line.length += glm::length(v[i] - v[i - 1]);
+    totalLength += line.length;
+    if (line.length > kMaxLineLength || totalLength > kMaxDrawingLength) {
+      errors.push_back(file + ": " + r.element + ": " +
+                       (line.length > kMaxLineLength
+                            ? "the line is " + std::to_string(static_cast<int>(line.length)) +
+                                  " units long in the pan; a line may be at most " +
+                                  std::to_string(static_cast<int>(kMaxLineLength))
+                            : "the drawing's lines are more than " +
+                                  std::to_string(static_cast<int>(kMaxDrawingLength)) +
+                                  " units long in all"));
+      return false;
+    }
 
     // The palette entry of exactly this colour, else the nearest one.
     const PaletteEntry* best = nullptr;

@@ -153,7 +153,8 @@ TEST_F(DrawingImport, MalformedFilesNameTheFileAndTheElement) {
 }
 
 // Files that ask for too much: groups nested until the stack would run out,
-// lines with more curve segments than the game can paint, too many in all.
+// lines with more curve segments or length than the game can paint, too
+// much of either in all.
 TEST_F(DrawingImport, OversizedFilesAreErrorsNotCrashesOrStalls) {
   auto nested = [](int depth) {
     std::string s = R"(<svg viewBox="0 0 9 9">)";
@@ -180,6 +181,9 @@ TEST_F(DrawingImport, OversizedFilesAreErrorsNotCrashesOrStalls) {
       {nested(65), "test.svg: g at character "},
       {paths(1, 200000), "test.svg: path #1: 200000 curve segments; a line may have at most 2000"},
       {paths(6, 2000), "test.svg: path #6: the drawing has more than 10000 curve segments in all"},
+      // Zigzags across the pan (5 units a segment): long to ride and to lay batter along.
+      {paths(1, 200), "test.svg: path #1: the line is "},
+      {paths(5, 90), "test.svg: path #5: the drawing's lines are more than 2000 units long in all"},
   };
   for (const Case& c : cases) {
     errors.clear();
@@ -188,11 +192,11 @@ TEST_F(DrawingImport, OversizedFilesAreErrorsNotCrashesOrStalls) {
     ASSERT_EQ(errors.size(), 1u) << c.message;
     EXPECT_EQ(errors[0].rfind(c.message, 0), 0u) << errors[0];
   }
-  // Up to the limits a drawing loads.
+  // Within the limits a drawing loads.
   eng::Drawing d;
   errors.clear();
   EXPECT_TRUE(Parse(nested(64), d)) << errors[0];
-  EXPECT_TRUE(Parse(paths(5, 2000), d)) << errors[0];
+  EXPECT_TRUE(Parse(paths(4, 90), d)) << errors[0];
 }
 
 TEST_F(DrawingImport, ADirectoryImportsEveryGoodFileAndReportsTheRest) {
