@@ -2,6 +2,7 @@
 # make test   - build and run every test, then every test again in the sanitizer build
 # make bench  - build and run the benchmarks (figures only, never a failure)
 # make format-content - rewrite the content JSON in its one style
+# make fuzz   - build and run every fuzz target (FUZZ_SECONDS each, 60 by default)
 JOBS  ?= $(shell nproc)
 BUILD ?= build
 ASAN  ?= build-asan
@@ -48,7 +49,9 @@ test: test-fast asan
 bench: build
 	@for b in $(BUILD)/bench/*; do echo "== $$b"; $$b || true; done
 
-fuzz: build
+# Every fuzz target in turn, FUZZ_SECONDS each (clang comes through install-deps).
+FUZZ_SECONDS ?= 60
+fuzz: deps
 	@scripts/install-deps fuzz
 	scripts/fuzz $(FUZZ_SECONDS)
 

@@ -1,5 +1,7 @@
 #include "app/App.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -64,7 +66,9 @@ int Run(const Options& o) {
 
   const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
   if (!PrepareDataDir(dataDir)) return 1;
-  eng::Log::SetFile(dataDir + "/game.log");
+  if (!eng::Log::SetFile(dataDir + "/game.log"))
+    std::cerr << "error: cannot open " << dataDir << "/game.log (" << std::strerror(errno)
+              << "); the log goes to standard error only\n";
   eng::EventLog::Get().Open(dataDir + "/events.jsonl");
   eng::ConsentRecord::SetPath(dataDir + "/consent.json");
 

@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstdlib>
+#include <limits>
 #include <string_view>
 
 #include "platform/device/SystemLanguage.h"
@@ -17,12 +20,20 @@ const char* Usage() {
 }
 
 namespace {
-bool ParseInt(std::string_view s, long long& v) {
-  if (s.empty()) return false;
-  char* end = nullptr;
-  const std::string str(s);
-  v = std::strtoll(str.c_str(), &end, 10);
-  return end && *end == '\0';
+// Counts of frames and levels stay well inside an int, with room for the
+// frame budget of autoplay (levels x 20000 frames).
+constexpr unsigned long long kMaxFrames = 1000000000;
+constexpr unsigned long long kMaxLevels = 100000;
+
+enum class Whole { Ok, NotANumber, TooLarge };
+// Digits only: no sign, no spaces, and a number too large for its range is
+// refused, never wrapped.
+Whole ParseWhole(std::string_view s, unsigned long long max, unsigned long long& v) {
+  if (s.empty() || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return Whole::NotANumber;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec == std::errc::result_out_of_range || v > max) return Whole::TooLarge;
+  return end == s.data() + s.size() ? Whole::Ok : Whole::NotANumber;
 }
 }  // namespace
 
@@ -36,16 +47,22 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& o, std::string
       }
       return argv[++i];
     };
-    auto number = [&](const char* what, long long min, long long& out) {
+    auto number = [&](const char* what, unsigned long long min, unsigned long long max,
+                      unsigned long long& out) {
       const char* v = value(what);
       if (!v) return false;
-      if (!ParseInt(v, out) || out < min) {
+      const Whole w = ParseWhole(v, max, out);
+      if (w == Whole::TooLarge) {
+        error = std::string(a) + ": \"" + v + "\" is too large (at most " + std::to_string(max) + ")";
+        return false;
+      }
+      if (w != Whole::Ok || out < min) {
         error = std::string(a) + ": \"" + v + "\" is not " + what;
         return false;
       }
       return true;
     };
-    long long n = 0;
+    unsigned long long n = 0;
     if (a == "--data-dir") {
       const char* v = value("a folder");
       if (!v) return false;
@@ -59,8 +76,9 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& o, std::string
       if (!v) return false;
       o.configFile = v;
     } else if (a == "--seed") {
-      if (!number("a whole number of 0 or more", 0, n)) return false;
-      o.seed = static_cast<unsigned long long>(n);
+      if (!number("a whole number of 0 or more", 0, std::numeric_limits<unsigned long long>::max(), n))
+        return false;
+      o.seed = n;
     } else if (a == "--language") {
       const char* v = value("a language code");
       if (!v) return false;
@@ -72,10 +90,10 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& o, std::string
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--frames") {
-      if (!number("a whole number of 1 or more", 1, n)) return false;
+      if (!number("a whole number of 1 or more", 1, kMaxFrames, n)) return false;
       o.frames = static_cast<int>(n);
     } else if (a == "--autoplay") {
-      if (!number("a whole number of 1 or more", 1, n)) return false;
+      if (!number("a whole number of 1 or more", 1, kMaxLevels, n)) return false;
       o.autoplay = static_cast<int>(n);
     } else if (a == "--careless") {
       o.careless = true;
@@ -96,9 +114,15 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& o, std::string
       if (!v) return false;
       const std::string_view s = v;
       const size_t colon = s.find(':');
-      long long f = 0;
-      if (colon == std::string_view::npos || !ParseInt(s.substr(0, colon), f) || f < 1 ||
-          colon + 1 >= s.size()) {
+      unsigned long long f = 0;
+      const Whole w =
+          colon == std::string_view::npos ? Whole::NotANumber : ParseWhole(s.substr(0, colon), kMaxFrames, f);
+      if (w == Whole::TooLarge) {
+        error = "--screenshot: \"" + std::string(s) + "\": FRAME is too large (at most " +
+                std::to_string(kMaxFrames) + ")";
+        return false;
+      }
+      if (w != Whole::Ok || f < 1 || colon + 1 >= s.size()) {
         error = "--screenshot: \"" + std::string(s) + "\" is not FRAME:FILE (FRAME 1 or more)";
         return false;
       }

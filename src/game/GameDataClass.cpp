@@ -2,9 +2,16 @@
 
 #include "game/GameManager.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/device/DateTime.h"
 #include "platform/store/KeyValueStore.h"
 #include "ui/UIControll.h"
+
+namespace {
+// Far beyond any real play, and far enough below the int limit that adding
+// a level or a reward never overflows.
+constexpr int kMostCounted = 1000000000;
+}  // namespace
 
 void PancakeItem::Register(eng::TypeRegistry& r) {
   r.Record<PancakeItem>("PancakeItem")
@@ -59,10 +66,13 @@ void GameDataClass::WorldCount(int v) { worldCount.Set(engine().store(), v); }
 void GameDataClass::Awake() {
   eng::KeyValueStore& s = engine().store();
   if (s.GetInt("FirstPlay") == 0) {
-    s.SetInt("FirstPlay", 1);
-    haptic.Set(s, 1);
-    worldCount.Set(s, 0);
-    s.SetString("lastSpinWheel", eng::DateTime::Now().ToText());
+    // Together: a kill between them would leave haptics off for good.
+    s.Batch([&] {
+      s.SetInt("FirstPlay", 1);
+      haptic.Set(s, 1);
+      worldCount.Set(s, 0);
+      s.SetString("lastSpinWheel", eng::DateTime::Now().ToText());
+    });
   }
   LoadGame();
   WorldCount(level.value / 4);
@@ -71,21 +81,28 @@ void GameDataClass::Awake() {
 
 // Fields only: loading runs no setter's side effects.
 void GameDataClass::LoadGame() {
-  const eng::KeyValueStore& s = engine().store();
-  level.Load(s);
+  eng::KeyValueStore& s = engine().store();
+  level.LoadInRange(s, 0, kMostCounted);
   SaveGame();
   rewardJuice.Load(s);
-  rewardUnlocked.Load(s);
+  if (!(rewardJuice.value >= 0.0f && rewardJuice.value <= 100.0f)) {  // also NaN
+    const float fixed = rewardJuice.value > 100.0f ? 100.0f : 0.0f;
+    eng::Log::Warning("saved game: \"RewardJuice\" was " + std::to_string(rewardJuice.value) +
+                      ", out of range 0 to 100; using " + std::to_string(fixed));
+    rewardJuice.Set(s, fixed);
+  }
+  rewardUnlocked.LoadInRange(s, 0, kMostCounted);
   chosenItem.Load(s);
+  // The kitchens are the game manager's; it checks this one at set-up.
   currentKitchen.Load(s);
-  stackingLevel.Load(s);
-  bonusLevel.Load(s);
-  starsCount.Load(s);
-  orderProgression.Load(s);
-  panLevel.Load(s);
+  stackingLevel.LoadInRange(s, 0, 1);
+  bonusLevel.LoadInRange(s, 0, 1);
+  starsCount.LoadInRange(s, 0, kMostCounted);
+  orderProgression.LoadInRange(s, 0, kMostCounted);
+  panLevel.LoadInRange(s, 0, kMostCounted);
   chosenPan.Load(s);
-  chestKeys.Load(s);
-  haptic.Load(s);
+  chestKeys.LoadInRange(s, 0, kMostCounted);
+  haptic.LoadInRange(s, 0, 1);
   worldCount.Load(s);
 }
 

@@ -73,7 +73,16 @@ void GameManager::GetSpawnLevel() {
   const int n = data ? static_cast<int>(data->SplinePancakeItems.size()) : 0;
   const int level = data ? data->Level() : 0;
   spawnlevel = level;
-  if (level > n - 5) spawnlevel = level - n + 5;
+  if (level <= n - 5) return;
+  // Past the first levels the entries repeat from 1, N - 5 of them a round,
+  // for as long as the player goes on; a list of five or fewer repeats all
+  // but entry 0. 64-bit, so that no saved level overflows the sum.
+  const long long period = n > 5 ? n - 5 : n - 1;
+  if (period <= 0) {
+    spawnlevel = 0;
+    return;
+  }
+  spawnlevel = static_cast<int>(1 + (static_cast<long long>(level) - n + 4) % period);
 }
 
 const std::vector<PancakeItem>* GameManager::ListFor(ABTesting type) const {
@@ -157,6 +166,14 @@ void GameManager::SetupGamePhaseOne() {
   }
   GameDataClass* data = gameData.get();
   if (data) data->current4Pancakes = GetCurrent4Pancakes(spawnlevel);
+  // A saved kitchen that is not one of ours (an edited or foreign store)
+  // would leave the level without a world.
+  const int kitchens = static_cast<int>(theWorldsToSpawn.size());
+  if (data && kitchens > 0 && (data->CurrentKitchen() < 0 || data->CurrentKitchen() >= kitchens)) {
+    eng::Log::Warning("saved game: \"CurrentKitchen\" was " + std::to_string(data->CurrentKitchen()) +
+                      ", out of range 0 to " + std::to_string(kitchens - 1) + "; using 0");
+    data->CurrentKitchen(0);
+  }
   // The bonus flag goes up before the bonus world is made: the world reads it
   // while it is created, to leave its order papers alone.
   if (playBonus) {

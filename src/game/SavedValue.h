@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
 
 template <class T>
@@ -34,6 +35,17 @@ struct SavedValue {
       s.SetFloat(key, value);
     else
       s.SetString(key, value);
+  }
+  // A stored int the game could never have written (an edited or foreign
+  // store) comes back into [lo, hi] with a warning, and the fix is stored.
+  void LoadInRange(eng::KeyValueStore& s, int lo, int hi) {
+    static_assert(std::is_same_v<T, int>);
+    Load(s);
+    if (value >= lo && value <= hi) return;
+    const int fixed = value < lo ? lo : hi;
+    eng::Log::Warning(std::string("saved game: \"") + key + "\" was " + std::to_string(value) + ", out of range " +
+                      std::to_string(lo) + " to " + std::to_string(hi) + "; using " + std::to_string(fixed));
+    Set(s, fixed);
   }
   void Set(eng::KeyValueStore& s, T v) {
     value = std::move(v);

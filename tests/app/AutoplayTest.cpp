@@ -25,10 +25,17 @@ class AutoplayTest : public ::testing::Test {
     fs::remove_all(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
-  int Pancake(const std::string& args) {
-    const std::string cmd =
-        std::string(PANCAKE_EXE) + " --headless --data-dir " + dir.string() + " " + args + " >/dev/null 2>&1";
+  // Runs the game on `dir`; what it writes to standard error goes to `err`.
+  int Pancake(const std::string& args, std::string* err = nullptr) {
+    const fs::path errFile = fs::temp_directory_path() / ("autoplay-" + std::to_string(getpid()) + ".err");
+    const std::string cmd = std::string(PANCAKE_EXE) + " --headless --data-dir " + dir.string() + " " + args +
+                            " >/dev/null 2>" + errFile.string();
     const int rc = std::system(cmd.c_str());
+    if (err) {
+      std::ifstream in(errFile);
+      err->assign(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::remove(errFile);
     return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
   }
   int Stored(const std::string& key) {
@@ -105,6 +112,31 @@ TEST_F(AutoplayTest, EveryVariantWithoutColourPickPlaysThrough) {
               0);
     EXPECT_EQ(Stored("Level"), 2);
   }
+}
+
+// Past the second round of the main list every level still has a drawing.
+TEST_F(AutoplayTest, LongPlayGoesOnPastTheEndOfTheLevelList) {
+  struct Row {
+    int from, levels;
+  };
+  for (Row r : {Row{55, 6}, Row{90, 1}, Row{200, 1}}) {
+    fs::create_directories(dir);
+    {
+      eng::KeyValueStore s;
+      ASSERT_TRUE(s.Open((dir / "store.db").string()));
+      s.SetInt("Level", r.from);
+    }
+    ASSERT_EQ(Pancake("--autoplay " + std::to_string(r.levels)), 0) << "from level " << r.from;
+    EXPECT_EQ(Stored("Level"), r.from + r.levels);
+  }
+}
+
+TEST_F(AutoplayTest, ALogThatCannotBeOpenedIsReportedAndPlayGoesOn) {
+  fs::create_directories(dir / "game.log");  // a folder where the log should be
+  std::string err;
+  ASSERT_EQ(Pancake("--autoplay 1", &err), 0);
+  EXPECT_NE(err.find("cannot open " + (dir / "game.log").string()), std::string::npos) << err;
+  EXPECT_EQ(Stored("Level"), 1);
 }
 
 TEST_F(AutoplayTest, RunningOutOfFramesIsAFailure) { EXPECT_EQ(Pancake("--autoplay 1 --frames 100"), 1); }

@@ -60,6 +60,19 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_TRUE(o.checkContent);
 }
 
+TEST(CommandLineTest, TakesTheLargestNumbersOfEachRange) {
+  app::Options o;
+  std::string error;
+  ASSERT_TRUE(Parse({"--seed", "18446744073709551615", "--frames", "1000000000", "--autoplay", "100000",
+                     "--screenshot", "1000000000:a.png"},
+                    o, error))
+      << error;
+  EXPECT_EQ(*o.seed, 18446744073709551615u);
+  EXPECT_EQ(*o.frames, 1000000000);
+  EXPECT_EQ(*o.autoplay, 100000);
+  EXPECT_EQ(o.screenshots[0].frame, 1000000000);
+}
+
 TEST(CommandLineTest, RejectsBadUsageWithAMessage) {
   struct Row {
     std::vector<const char*> args;
@@ -76,6 +89,17 @@ TEST(CommandLineTest, RejectsBadUsageWithAMessage) {
       {{"--bot-policy", "sometimes"}, "--bot-policy: \"sometimes\" is not take or decline"},
       {{"--bot-policy"}, "--bot-policy needs take or decline"},
       {{"--fly"}, "unknown option --fly"},
+      // Numbers are read whole, within their range, never wrapped.
+      {{"--frames", "4294967296"}, "--frames: \"4294967296\" is too large (at most 1000000000)"},
+      {{"--frames", "+5"}, "--frames: \"+5\" is not a whole number of 1 or more"},
+      {{"--frames", " 5"}, "--frames: \" 5\" is not a whole number of 1 or more"},
+      {{"--frames", "5x"}, "--frames: \"5x\" is not a whole number of 1 or more"},
+      {{"--autoplay", "4294967297"}, "--autoplay: \"4294967297\" is too large (at most 100000)"},
+      {{"--autoplay", "200000"}, "--autoplay: \"200000\" is too large (at most 100000)"},
+      {{"--seed", "18446744073709551616"},
+       "--seed: \"18446744073709551616\" is too large (at most 18446744073709551615)"},
+      {{"--screenshot", "2147483648:a.png"},
+       "--screenshot: \"2147483648:a.png\": FRAME is too large (at most 1000000000)"},
   };
   for (const Row& r : rows) {
     app::Options o;

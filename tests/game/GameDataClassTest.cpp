@@ -1,10 +1,14 @@
 // The saved state: first launch, write-through setters and their side effects.
 #include "game/GameDataClass.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "GameFixture.h"
 #include "game/GameManager.h"
 #include "platform/device/DateTime.h"
 #include "platform/ui/Text.h"
+#include "support/FaultyDisk.h"
 #include "ui/UIControll.h"
 
 namespace {
@@ -32,6 +36,70 @@ TEST_F(GameDataTest, AFreshStoreGetsTheFirstLaunchKeys) {
   EXPECT_EQ(d->ChosenPan(), "00");
   EXPECT_FALSE(store().HasKey("ChosenItem"));  // the default is not stored
   EXPECT_EQ(d->HAPTIC_1ON_0OFF(), 1);
+}
+
+// Cut off right after the first commit of a first launch (a kill, a disk
+// that fills up), the store holds every first-launch key or none.
+TEST_F(GameDataTest, TheFirstLaunchKeysAreStoredTogether) {
+  test_support::FaultyDisk disk;
+  OpenStore();
+  disk.FullAfterCommits(1);
+  Create();
+  disk.Set(test_support::FaultyDisk::Mode::Healthy);
+  OpenStore();
+  EXPECT_EQ(store().GetInt("FirstPlay"), 1);
+  EXPECT_EQ(store().GetInt("HAPTIC_1ON_0OFF"), 1);
+  EXPECT_TRUE(store().HasKey("WorldCount"));
+  EXPECT_FALSE(store().GetString("lastSpinWheel").empty());
+  engine.reset();  // its store reads through the disk
+}
+
+// Values the game never writes come back into range at load, each with a
+// warning naming its key, and the fix is stored; the rest stays as saved.
+TEST_F(GameDataTest, ImpossibleSavedValuesAreBroughtIntoRange) {
+  struct Row {
+    const char* key;
+    int saved, loaded;
+    int (GameDataClass::*get)() const;
+  };
+  const Row rows[] = {
+      {"Level", -3, 0, &GameDataClass::Level},
+      {"Level", 2147483647, 1000000000, &GameDataClass::Level},
+      {"StarsCount", -50, 0, &GameDataClass::StarsCount},
+      {"ChestKeys", -1, 0, &GameDataClass::ChestKeys},
+      {"PanLevel", -2, 0, &GameDataClass::PanLevel},
+      {"OrderProgression", -7, 0, &GameDataClass::OrderProgression},
+      {"RewardUnlocked", -4, 0, &GameDataClass::RewardUnlocked},
+      {"BonusLevel", 5, 1, &GameDataClass::BonusLevel},
+      {"StackingLevel", -1, 0, &GameDataClass::StackingLevel},
+      {"HAPTIC_1ON_0OFF", 9, 1, &GameDataClass::HAPTIC_1ON_0OFF},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(std::string(r.key) + " " + std::to_string(r.saved));
+    store().DeleteAll();
+    store().SetInt("FirstPlay", 1);
+    store().SetInt("StarsCount", 40);
+    store().SetString("ChosenItem", "05");
+    store().SetInt(r.key, r.saved);
+    lines.clear();
+    GameDataClass* d = Create();
+    EXPECT_EQ((d->*r.get)(), r.loaded);
+    EXPECT_EQ(store().GetInt(r.key), r.loaded);
+    const std::string warning = std::string("saved game: \"") + r.key + "\" was " + std::to_string(r.saved);
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.rfind(warning, 0) == 0; }),
+              1);
+    if (std::string(r.key) != "StarsCount") {
+      EXPECT_EQ(d->StarsCount(), 40);
+    }
+    EXPECT_EQ(d->ChosenItem(), "05");
+  }
+  for (float juice : {-1.0f, 250.0f, std::nanf("")}) {
+    store().SetFloat("RewardJuice", juice);
+    GameDataClass* d = Create();
+    EXPECT_TRUE(d->RewardJuice() >= 0.0f && d->RewardJuice() <= 100.0f) << juice;
+    EXPECT_EQ(store().GetFloat("RewardJuice"), d->RewardJuice());
+  }
 }
 
 TEST_F(GameDataTest, WorldCountFollowsTheLevel) {

@@ -150,6 +150,43 @@ TEST_F(GameManagerTest, SpawnIndexWrapsPastTheEndOfTheMainList) {
   }
 }
 
+// Long play: beyond the first round the entries keep repeating from 1, so
+// every level, however high, has a drawing on the pan and lines to paint.
+TEST_F(GameManagerTest, EveryLevelOfLongPlayHasADrawingToPaint) {
+  struct Row {
+    int level, entry;
+  };
+  const Row rows[] = {{52, 26},
+                      {53, 1},
+                      {55, 3},
+                      {56, 4},
+                      {57, 5},
+                      {58, 6},
+                      {59, 7},
+                      {60, 8},
+                      {90, 12},
+                      {200, 18},
+                      {78, 26},
+                      {79, 1},
+                      {1000000000, 1 + (1000000000 - 27) % 26}};  // the highest level a store may hold
+  for (Row r : rows) {
+    engine = std::make_unique<eng::Engine>();
+    OpenStore();
+    store().DeleteAll();
+    store().SetInt("Level", r.level);
+    store().SetInt("BonusLevel", 1);
+    Build(31);  // as many entries as the shipped main list
+    EXPECT_EQ(gm->spawnlevel, r.entry) << "level " << r.level;
+    EXPECT_EQ(DrawingName(), "D" + std::to_string(r.entry) + "(Clone)") << "level " << r.level;
+    for (const PancakeItem& p : data->current4Pancakes)
+      EXPECT_TRUE(p.splinePancake) << "level " << r.level << ": an empty slot in the group of four";
+    auto* rider =
+        gm->currentWorld.get() ? gm->currentWorld->GetComponentInChildren<SplineRiderControll>() : nullptr;
+    ASSERT_NE(rider, nullptr) << "level " << r.level;
+    EXPECT_FALSE(rider->splinePaths.empty()) << "level " << r.level;
+  }
+}
+
 TEST_F(GameManagerTest, LevelZeroIsAlwaysNormalAndSetsBothFlags) {
   store().SetInt("BonusLevel", 0);
   Build();
@@ -416,6 +453,32 @@ TEST_F(GameManagerTest, LeavingTheLevelStillsTheWorldAndReloads) {
   EXPECT_NE(std::find(lines.begin(), lines.end(), "#ads test Phase three start"), lines.end());
   Step();
   EXPECT_EQ(engine->sceneLoads(), loads + 1);
+}
+
+// A saved kitchen that is not one of the three plays the first, with a
+// warning, and the drawing still gets its rider.
+TEST_F(GameManagerTest, ASavedKitchenBeyondTheKitchensPlaysTheFirst) {
+  for (int kitchen : {3, 99, -1}) {
+    engine = std::make_unique<eng::Engine>();
+    OpenStore();
+    store().DeleteAll();
+    store().SetInt("BonusLevel", 1);
+    store().SetInt("Level", 2);
+    store().SetInt("CurrentKitchen", kitchen);
+    lines.clear();
+    Build();
+    ASSERT_NE(gm->currentWorld.get(), nullptr) << kitchen;
+    EXPECT_EQ(gm->currentWorld->name, "Kitchen0(Clone)") << kitchen;
+    EXPECT_EQ(store().GetInt("CurrentKitchen"), 0);
+    EXPECT_EQ(store().GetInt("Level"), 2);
+    EXPECT_FALSE(gm->currentWorld->GetComponentInChildren<SplineRiderControll>()->splinePaths.empty());
+    const std::string warning =
+        "saved game: \"CurrentKitchen\" was " + std::to_string(kitchen) + ", out of range 0 to 2";
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [&](const std::string& l) { return l.rfind(warning, 0) == 0; }),
+              lines.end())
+        << kitchen;
+  }
 }
 
 TEST_F(GameManagerTest, RestartAndLevelUpPutsTheSyrupWorldWhereTheDrawingIs) {

@@ -2,8 +2,10 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <map>
 
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Scene.h"
 
 namespace eng {
@@ -108,6 +110,11 @@ std::string JsonTypeName(const ojson& j) {
 }
 
 bool ParseJson(const std::string& text, const std::string& file, ContentErrors& errors, ojson& out) {
+  if (std::string deep; !JsonDepthWithin(text, deep)) {
+    errors.Add(file, deep.empty() ? "/" : deep,
+               "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels of arrays and objects");
+    return false;
+  }
   try {
     out = ojson::parse(text);
     return true;
@@ -399,7 +406,7 @@ void Compiler::ReadFields(const ojson& j, const std::string& path, int node, siz
       continue;
     }
     Value v;
-    if (!ReadValue(*f->type, it.value(), fpath, v)) continue;
+    if (!ReadField(*f, it.value(), fpath, v)) continue;
     bool replaced = false;
     for (FieldValue& fv : entry.fields)
       if (fv.field == f) {
@@ -409,6 +416,17 @@ void Compiler::ReadFields(const ojson& j, const std::string& path, int node, siz
       }
     if (!replaced) entry.fields.push_back({f, std::move(v)});
   }
+}
+
+bool Compiler::ReadField(const FieldInfo& f, const ojson& j, const std::string& path, Value& out) {
+  if (!ReadValue(*f.type, j, path, out)) return false;
+  if (!f.limited || (f.type->kind != FieldKind::Int && f.type->kind != FieldKind::Float)) return true;
+  const double v = f.type->kind == FieldKind::Int ? out.i : out.num.x;
+  if (v >= f.min && v <= f.max) return true;
+  char range[64];
+  std::snprintf(range, sizeof range, "%.10g to %.10g", f.min, f.max);
+  Error(path, "value " + j.dump() + " is out of range (" + range + ")");
+  return false;
 }
 
 bool Compiler::ReadValue(const FieldType& t, const ojson& j, const std::string& path, Value& out) {
@@ -551,7 +569,7 @@ bool Compiler::ReadValue(const FieldType& t, const ojson& j, const std::string& 
           continue;
         }
         Value fv;
-        if (ReadValue(*f->type, it.value(), fpath, fv))
+        if (ReadField(*f, it.value(), fpath, fv))
           out.fields.push_back({f, std::move(fv)});
         else
           ok = false;

@@ -55,6 +55,8 @@ struct Compiler {
   int FindComponent(int node, std::string_view typeName) const;
 
   bool ReadValue(const FieldType& t, const ojson& j, const std::string& path, Value& out);
+  // ReadValue, then the field's limits.
+  bool ReadField(const FieldInfo& f, const ojson& j, const std::string& path, Value& out);
   bool ReadCurve(const ojson& j, const std::string& path, Value& out);
   // Runs a record's own check on a value just read.
   bool CheckRecord(const FieldType& t, const Value& v, const std::string& path);

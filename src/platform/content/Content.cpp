@@ -520,7 +520,7 @@ bool Content::ApplyOverride(const std::string& text, ContentErrors& errors) {
   const size_t before = errors.size();
   Value v;
   c.owner = node;
-  if (!c.ReadValue(*f->type, j, target, v)) return false;
+  if (!c.ReadField(*f, j, target, v)) return false;
   c.Resolve(v);
   c.CheckCalls();
   if (errors.size() != before) return false;

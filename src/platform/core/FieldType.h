@@ -54,6 +54,10 @@ struct FieldInfo {
   // Address of the field inside its owner (a Component* for component
   // fields, the record itself for record fields).
   std::function<void*(void*)> address;
+  // Numbers only: the values content may give (a field without limits takes
+  // any value of its type).
+  bool limited = false;
+  double min = 0, max = 0;
 };
 
 // A record that names a method to call by name (an interface binding, an

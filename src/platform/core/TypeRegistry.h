@@ -151,6 +151,12 @@ std::remove_cvref_t<T> ArgAs(const MethodArg& a) {
 
 }  // namespace detail
 
+inline void Limit(FieldInfo& f, double min, double max) {
+  f.limited = true;
+  f.min = min;
+  f.max = max;
+}
+
 template <class C>
 class TypeBuilder {
  public:
@@ -165,6 +171,13 @@ class TypeBuilder {
       return &(static_cast<C*>(static_cast<eng::Component*>(owner))->*member);
     };
     info_.fields.push_back(std::move(f));
+    return *this;
+  }
+  // A number field whose content value must lie in [min, max].
+  template <class T>
+  TypeBuilder& field(std::string name, T C::*member, double min, double max) {
+    field(std::move(name), member);
+    Limit(info_.fields.back(), min, max);
     return *this;
   }
 
@@ -242,6 +255,12 @@ class RecordBuilder {
     t_.check = [check = std::move(check)](const void* r, RecordProblems& problems) {
       check(*static_cast<const R*>(r), problems);
     };
+    return *this;
+  }
+  template <class T>
+  RecordBuilder& field(std::string name, T R::*member, double min, double max) {
+    field(std::move(name), member);
+    Limit(t_.fields.back(), min, max);
     return *this;
   }
 

@@ -104,6 +104,8 @@ bool DateTime::ParseIso(std::string_view text, DateTime& out) {
     if (s[i] != 'Z') {
       int oh = 0, om = 0;
       if (std::sscanf(s.c_str() + i + 1, "%d:%d", &oh, &om) < 1) return false;
+      // Real zones lie within 14 hours of UTC; anything else is a broken answer.
+      if (oh < 0 || oh > 18 || om < 0 || om > 59) return false;
       offset = (oh * 60 + om) * 60 * (s[i] == '-' ? -1 : 1);
     }
     // To UTC, then to local time through the C library.
@@ -111,8 +113,10 @@ bool DateTime::ParseIso(std::string_view text, DateTime& out) {
     const int64_t epoch = DateTime{1970, 1, 1, 0, 0, 0}.TotalSeconds();
     const std::time_t tt = static_cast<std::time_t>(utc - epoch);
     std::tm tm{};
-    localtime_r(&tt, &tm);
+    if (!localtime_r(&tt, &tm)) return false;
     t = {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+    // A time near the ends of the calendar can leave it in the shift.
+    if (!Valid(t)) return false;
   }
   out = t;
   return true;

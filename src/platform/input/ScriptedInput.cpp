@@ -1,8 +1,11 @@
 #include "platform/input/ScriptedInput.h"
 
 #include "platform/core/Files.h"
+#include "platform/core/JsonDepth.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 
 namespace eng {
@@ -25,6 +28,10 @@ bool ScriptedInput::LoadFile(const std::string& path, std::string& error) {
 bool ScriptedInput::LoadText(const std::string& text, std::string& error) {
   events_.clear();
   delivered_ = 0;
+  if (std::string deep; !JsonDepthWithin(text, deep)) {
+    error = deep + ": nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return false;
+  }
   json doc = json::parse(text, nullptr, false);
   if (doc.is_discarded()) {
     error = "not valid JSON";
@@ -44,18 +51,60 @@ bool ScriptedInput::LoadText(const std::string& text, std::string& error) {
       error = where + ": an event must be an object";
       return false;
     }
+    // A misspelt key would otherwise quietly fall back to a default.
+    for (auto it = e.begin(); it != e.end(); ++it) {
+      static const char* const known[] = {"frame", "time", "type", "x", "y", "key", "path", "value"};
+      if (std::find(std::begin(known), std::end(known), it.key()) == std::end(known)) {
+        error = where + "/" + it.key() + ": unknown key";
+        return false;
+      }
+    }
+    if (e.contains("frame") && e.contains("time")) {
+      error = where + ": a \"frame\" or a \"time\", not both";
+      return false;
+    }
     Timed t;
-    if (e.contains("frame") && e["frame"].is_number_integer()) {
-      t.frame = e["frame"].get<int>();
-    } else if (e.contains("time") && e["time"].is_number()) {
-      t.time = e["time"].get<double>();
+    // Bounded so that a frame or a time never wraps, not even with the extra
+    // frame of a "key" event.
+    constexpr double kLatest = 1e9;
+    if (e.contains("frame")) {
+      const json& f = e["frame"];
+      // Unsigned JSON integers above 2^63 read as negative here and are refused too.
+      const bool whole = f.is_number_integer();
+      const int64_t n = whole ? f.get<int64_t>() : -1;
+      if (!whole || n < 0 || n > static_cast<int64_t>(kLatest)) {
+        error = where + "/frame: must be a whole number from 0 to 1000000000";
+        return false;
+      }
+      t.frame = static_cast<int>(n);
+    } else if (e.contains("time")) {
+      const json& s = e["time"];
+      if (!s.is_number() || !(s.get<double>() >= 0.0 && s.get<double>() <= kLatest)) {
+        error = where + "/time: must be a number of seconds from 0 to 1000000000";
+        return false;
+      }
+      t.time = s.get<double>();
     } else {
       error = where + ": needs a whole \"frame\" or a \"time\" in seconds";
       return false;
     }
-    const std::string type = e.value("type", "");
-    if (e.contains("x") && e.contains("y") && e["x"].is_number() && e["y"].is_number())
-      pos = vec2(e["x"].get<float>(), e["y"].get<float>());
+    if (!e.contains("type") || !e["type"].is_string()) {
+      error = where + "/type: must be a string naming the event";
+      return false;
+    }
+    const std::string type = e["type"].get<std::string>();
+    if (e.contains("x") || e.contains("y")) {
+      auto coordinate = [&](const char* name, float& out) {
+        const json* c = e.contains(name) ? &e[name] : nullptr;
+        if (!c || !c->is_number() || !(std::fabs(c->get<double>()) <= 1e7)) {
+          error = where + "/" + name + ": a position needs \"x\" and \"y\", numbers of pixels";
+          return false;
+        }
+        out = static_cast<float>(c->get<double>());
+        return true;
+      };
+      if (!coordinate("x", pos.x) || !coordinate("y", pos.y)) return false;
+    }
     t.event.position = pos;
     auto needKey = [&]() {
       t.event.key =
@@ -96,6 +145,10 @@ bool ScriptedInput::LoadText(const std::string& text, std::string& error) {
       t.event.path = e["path"].get<std::string>();
     } else if (type == "focus" || type == "pause") {
       t.event.type = type == "focus" ? T::Focus : T::Pause;
+      if (e.contains("value") && !e["value"].is_boolean()) {
+        error = where + "/value: must be true or false";
+        return false;
+      }
       t.event.flag = e.value("value", type == "focus");
     } else if (type == "quit") {
       t.event.type = T::Quit;

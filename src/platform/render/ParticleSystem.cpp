@@ -14,6 +14,8 @@ ParticleSystem::PointsQuery ParticleSystem::triggerContains;
 namespace {
 constexpr float kPi = 3.14159265358979f;
 constexpr int kHardLimit = 100000;
+// Particles a second, or a unit of distance: far above any effect's need.
+constexpr double kMaxRate = 10000;
 
 std::vector<ParticleSystem*>& Systems() {
   static std::vector<ParticleSystem*> v;
@@ -155,9 +157,16 @@ void ParticleSystem::Simulate(float dt) {
     if (emission.enabled) {
       timeAccumulator_ += std::max(0.0f, emission.rateOverTime) * dt;
       distanceAccumulator_ += std::max(0.0f, emission.rateOverDistance) * glm::length(here - lastPosition_);
-      const int n = static_cast<int>(timeAccumulator_) + static_cast<int>(distanceAccumulator_);
+      // No more than can still be alive: a huge rate (or a teleport) costs
+      // no more than a full system.
+      const float room =
+          static_cast<float>(std::clamp(maxParticles, 0, kHardLimit) - static_cast<int>(particles_.size()));
+      const int n = static_cast<int>(std::clamp(
+          std::floor(timeAccumulator_) + std::floor(distanceAccumulator_), 0.0f, std::max(room, 0.0f)));
       timeAccumulator_ -= std::floor(timeAccumulator_);
       distanceAccumulator_ -= std::floor(distanceAccumulator_);
+      if (!std::isfinite(timeAccumulator_)) timeAccumulator_ = 0;
+      if (!std::isfinite(distanceAccumulator_)) distanceAccumulator_ = 0;
       for (int i = 0; i < n; ++i)
         EmitAt(glm::mix(lastPosition_, here, static_cast<float>(i + 1) / static_cast<float>(n)), 1);
     }
@@ -344,8 +353,8 @@ void ParticleSystem::Register(TypeRegistry& r) {
   r.Enum<ParticleSimulationSpace>("ParticleSimulationSpace", {{"Local", 0}, {"World", 1}});
   r.Record<ParticleEmission>("ParticleEmission")
       .field("enabled", &ParticleEmission::enabled)
-      .field("rateOverTime", &ParticleEmission::rateOverTime)
-      .field("rateOverDistance", &ParticleEmission::rateOverDistance);
+      .field("rateOverTime", &ParticleEmission::rateOverTime, 0, kMaxRate)
+      .field("rateOverDistance", &ParticleEmission::rateOverDistance, 0, kMaxRate);
   r.Record<ParticleShape>("ParticleShape")
       .field("enabled", &ParticleShape::enabled)
       .field("shapeType", &ParticleShape::shapeType)
@@ -369,7 +378,7 @@ void ParticleSystem::Register(TypeRegistry& r) {
       .field("startSizeMax", &ParticleSystem::startSizeMax)
       .field("startSpeed", &ParticleSystem::startSpeed)
       .field("startLifetime", &ParticleSystem::startLifetime)
-      .field("maxParticles", &ParticleSystem::maxParticles)
+      .field("maxParticles", &ParticleSystem::maxParticles, 0, kHardLimit)
       .field("simulationSpace", &ParticleSystem::simulationSpace)
       .field("gravityModifier", &ParticleSystem::gravityModifier)
       .field("emission", &ParticleSystem::emission)

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Files.h"
+#include "platform/core/JsonDepth.h"
 #include "platform/core/Log.h"
 #include "platform/services/Services.h"
 
@@ -25,7 +26,8 @@ bool ConsentRecord::Load() {
   if (Path().empty()) return false;
   std::string text;
   if (!ReadFile(Path(), text)) return false;
-  auto j = nlohmann::json::parse(text, nullptr, false);
+  std::string deep;
+  auto j = JsonDepthWithin(text, deep) ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
   if (!j.is_object()) {
     const std::string aside = Path() + ".corrupt";
     std::rename(Path().c_str(), aside.c_str());
@@ -33,9 +35,14 @@ bool ConsentRecord::Load() {
                " and treating consent as not given");
     return false;
   }
-  accepted = j.value("accepted", false);
-  personalisedAds = j.value("personalisedAds", false);
-  analyticsOn = j.value("analyticsOn", false);
+  // Only a stored true counts; any other value is no consent.
+  auto flag = [&](const char* name) {
+    const auto it = j.find(name);
+    return it != j.end() && it->is_boolean() && it->get<bool>();
+  };
+  accepted = flag("accepted");
+  personalisedAds = flag("personalisedAds");
+  analyticsOn = flag("analyticsOn");
   return true;
 }
 

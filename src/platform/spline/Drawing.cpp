@@ -1,6 +1,7 @@
 #include "platform/spline/Drawing.h"
 
 #include "platform/core/Files.h"
+#include "platform/core/JsonDepth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +23,19 @@ namespace eng {
 namespace {
 
 using Resolver = std::function<std::shared_ptr<Material>(const PaletteEntry&)>;
+
+// What a drawing may ask for. Each walk into a group is a call, and every
+// curve segment is sampled, painted and meshed: the shipped drawings stay
+// under 10 levels and 100 segments a line, and these limits keep a broken or
+// hostile file from overflowing the stack or stalling the load.
+constexpr int kMaxGroupDepth = 64;
+constexpr size_t kMaxLineSegments = 2000;
+constexpr size_t kMaxDrawingSegments = 10000;
+// Pan units, once fitted into the pan (its radius is 2.5): the rider rides
+// and the batter is laid along every unit. The longest shipped line is 20
+// units, the longest drawing 61.
+constexpr float kMaxLineLength = 500;
+constexpr float kMaxDrawingLength = 2000;
 
 std::string Hex(const Color& c) {
   char buf[8];
@@ -71,6 +85,7 @@ struct Walker {
   std::vector<RawLine> lines;
   bool ok = true;
   int pathCount = 0;
+  size_t segments = 0;  // of every line so far
 
   void Error(const std::string& element, const std::string& what) {
     errors.push_back(file + ": " + element + ": " + what);
@@ -86,7 +101,7 @@ struct Walker {
     return d;
   }
 
-  void Walk(const pugi::xml_node& node, Context ctx) {
+  void Walk(const pugi::xml_node& node, Context ctx, int depth = 0) {
     for (pugi::xml_node n : node.children()) {
       if (n.type() != pugi::node_element) continue;
       const std::string tag = n.name();
@@ -108,7 +123,12 @@ struct Walker {
       if (tag == "g" || tag == "svg" || tag == "a") {
         const std::string id = n.attribute("id").value();
         if (id.find("Fill") != std::string::npos) c.fillGroup = id;
-        Walk(n, c);
+        if (depth + 1 > kMaxGroupDepth) {
+          Error(element + " at character " + std::to_string(n.offset_debug()),
+                "groups nested deeper than " + std::to_string(kMaxGroupDepth) + " levels");
+          return;
+        }
+        Walk(n, c, depth + 1);
       } else if (isPath) {
         ++pathCount;
         Path(n, c, element);
@@ -144,6 +164,19 @@ struct Walker {
                            {from + (to - from) / 3.0f, from + (to - from) * (2.0f / 3.0f), to});
         line.points.insert(line.points.end(), s.points.begin() + 1, s.points.end());
       }
+    }
+    const size_t count = line.points.size() / 3;
+    if (count > kMaxLineSegments) {
+      Error(element, std::to_string(count) + " curve segments; a line may have at most " +
+                         std::to_string(kMaxLineSegments));
+      return;
+    }
+    if (segments > kMaxDrawingSegments) return;  // said once
+    segments += count;
+    if (segments > kMaxDrawingSegments) {
+      Error(element,
+            "the drawing has more than " + std::to_string(kMaxDrawingSegments) + " curve segments in all");
+      return;
     }
     line.closed = subs.size() == 1 && subs[0].closed;
     for (vec2& p : line.points) p = c.transform.Apply(p);
@@ -266,6 +299,7 @@ bool Parse(std::string_view text, const std::string& file, const std::string& na
   for (const RawLine& l : w.lines) ids.insert(l.id);
   std::set<std::string> used;
   int index = 0;
+  float totalLength = 0;
   for (const RawLine& r : w.lines) {
     ++index;
     DrawingLine line;
@@ -287,6 +321,18 @@ bool Parse(std::string_view text, const std::string& file, const std::string& na
       line.bezierPoints.push_back(vec3((centre.x - p.x) * scale, 0, (p.y - centre.y) * scale));
     const std::vector<vec3> v = SampleBezier(line.bezierPoints, 0.05f);
     for (size_t i = 1; i < v.size(); ++i) line.length += glm::length(v[i] - v[i - 1]);
+    totalLength += line.length;
+    if (line.length > kMaxLineLength || totalLength > kMaxDrawingLength) {
+      errors.push_back(file + ": " + r.element + ": " +
+                       (line.length > kMaxLineLength
+                            ? "the line is " + std::to_string(static_cast<int>(line.length)) +
+                                  " units long in the pan; a line may be at most " +
+                                  std::to_string(static_cast<int>(kMaxLineLength))
+                            : "the drawing's lines are more than " +
+                                  std::to_string(static_cast<int>(kMaxDrawingLength)) +
+                                  " units long in all"));
+      return false;
+    }
 
     // The palette entry of exactly this colour, else the nearest one.
     const PaletteEntry* best = nullptr;
@@ -334,7 +380,9 @@ bool LoadPalette(const std::string& path, std::vector<PaletteEntry>& out, std::v
     errors.push_back(path + ": cannot read the palette");
     return false;
   }
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  std::string deep;
+  nlohmann::json j =
+      JsonDepthWithin(text, deep) ? nlohmann::json::parse(text, nullptr, false) : nlohmann::json();
   if (j.is_discarded() || !j.is_array()) {
     errors.push_back(path + ": the palette must be a JSON array of {\"name\", \"color\"}");
     return false;

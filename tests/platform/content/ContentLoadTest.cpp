@@ -277,6 +277,26 @@ INSTANTIATE_TEST_SUITE_P(
              "DIR/templates/T.json: /components/0/fields/reward: expected an object (CtReward), got an array",
              "DIR/templates/T.json: /components/0/fields/object: expected an object path or null, got an "
              "integer"}},
+        BadCase{
+            "numbers outside a field's limits",
+            {{T, R"({"components": [{"type": "CtAll", "fields": {"rate": 100.5, "count": 0,
+                   "rewards": [{"copies": 5}, {"copies": 6}]}}, {"type": "CtAll", "fields": {"rate": -1,
+                   "count": 11}}]})"}},
+            {"DIR/templates/T.json: /components/0/fields/rate: value 100.5 is out of range (0 to 100)",
+             "DIR/templates/T.json: /components/0/fields/count: value 0 is out of range (1 to 10)",
+             "DIR/templates/T.json: /components/0/fields/rewards/1/copies: value 6 is out of range (0 to 5)",
+             "DIR/templates/T.json: /components/1/fields/rate: value -1 is out of range (0 to 100)",
+             "DIR/templates/T.json: /components/1/fields/count: value 11 is out of range (1 to 10)"}},
+        BadCase{"nested deeper than the loader goes",
+                {{T, R"({"components": [{"type": "CtAll", "fields": {"floats": )" + std::string(100000, '[') +
+                         std::string(100000, ']') + "}}]}"}},
+                {"DIR/templates/T.json: /components/0/fields/floats" +
+                 [] {
+                   std::string zeros;
+                   for (int i = 0; i < 252; ++i) zeros += "/0";
+                   return zeros;
+                 }() +
+                 ": nested deeper than 256 levels of arrays and objects"}},
         BadCase{"integer out of range",
                 {{T, R"({"components": [{"type": "CtCounter", "fields": {"score": 3000000000}}]})"}},
                 {"DIR/templates/T.json: /components/0/fields/score: integer 3000000000 is out of range"}},

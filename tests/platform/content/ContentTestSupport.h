@@ -33,6 +33,7 @@ struct Reward {
   int amount = 0;
   eng::TemplateRef prefab;
   std::vector<int> weights;
+  int copies = 0;
 };
 
 struct CtCounter : eng::Component {
@@ -81,6 +82,8 @@ struct CtAll : eng::Component {
   eng::Curve curve;
   std::vector<eng::Color> colors;
   eng::LayerMask mask;
+  float rate = 0;
+  int count = 1;
 
   static void Register(eng::TypeRegistry& r) {
     r.Enum<Flavour>("CtFlavour", {{"Plain", 0}, {"Berry", 3}, {"Choco", 7}});
@@ -88,7 +91,8 @@ struct CtAll : eng::Component {
         .field("name", &Reward::name)
         .field("amount", &Reward::amount)
         .field("prefab", &Reward::prefab)
-        .field("weights", &Reward::weights);
+        .field("weights", &Reward::weights)
+        .field("copies", &Reward::copies, 0, 5);
     r.Component<CtAll>("CtAll")
         .field("b", &CtAll::b)
         .field("i", &CtAll::i)
@@ -116,7 +120,9 @@ struct CtAll : eng::Component {
         .field("sprite", &CtAll::sprite)
         .field("curve", &CtAll::curve)
         .field("colors", &CtAll::colors)
-        .field("mask", &CtAll::mask);
+        .field("mask", &CtAll::mask)
+        .field("rate", &CtAll::rate, 0, 100)
+        .field("count", &CtAll::count, 1, 10);
   }
 };
 

@@ -34,6 +34,14 @@ TEST(DateTimeTest, IsoTimesWithOffsetsBecomeLocalTime) {
   ASSERT_TRUE(eng::DateTime::ParseIso("2026-12-23T20:15", t));  // no offset: taken as local
   EXPECT_EQ(t, (eng::DateTime{2026, 12, 23, 20, 15, 0}));
   EXPECT_FALSE(eng::DateTime::ParseIso("not a time", t));
+  // A broken answer is refused whole, never a date that does not exist.
+  for (const char* bad :
+       {"2026-12-23T20:15:30+99999999999:00", "2026-12-23T20:15:30-2147483647", "2026-12-23T20:15:30+01:75",
+        "9999-12-31T23:59:59-14:00", "0001-01-01T00:00:00+14:00"}) {
+    t = eng::DateTime{2000, 1, 1, 0, 0, 0};
+    EXPECT_FALSE(eng::DateTime::ParseIso(bad, t)) << bad;
+    EXPECT_EQ(t, (eng::DateTime{2000, 1, 1, 0, 0, 0})) << bad;
+  }
   unsetenv("TZ");
 }
 

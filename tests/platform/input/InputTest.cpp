@@ -85,15 +85,43 @@ TEST(ScriptedInputTest, ReplaysEventsAtTheirFramesAndTimes) {
 
 TEST(ScriptedInputTest, BadScriptsSayWhatIsWrong) {
   struct Row {
-    const char* text;
-    const char* message;
+    std::string text;
+    std::string message;
   };
+  std::string deep = "/events/0/x";
+  for (int i = 0; i < 253; ++i) deep += "/0";
   for (Row r :
        {Row{"{", "not valid JSON"}, Row{R"({"x": 1})", "expected an \"events\" array"},
         Row{R"([{"type": "down"}])", "/events/0: needs a whole \"frame\" or a \"time\" in seconds"},
         Row{R"([{"frame": 1, "type": "jump"}])", "/events/0: unknown event type \"jump\""},
         Row{R"([{"frame": 1, "type": "key", "key": "F13"}])", "/events/0: unknown or missing \"key\""},
-        Row{R"([{"frame": 1, "type": "press"}])", "/events/0: \"press\" needs a \"path\""}}) {
+        Row{R"([{"frame": 1, "type": "press"}])", "/events/0: \"press\" needs a \"path\""},
+        // Wrong JSON types and out-of-range numbers are errors, never an abort or a wrap.
+        Row{R"([{"frame": 1, "type": 5}])", "/events/0/type: must be a string naming the event"},
+        Row{R"([{"frame": 1, "type": "focus", "valeu": false}])", "/events/0/valeu: unknown key"},
+        Row{R"([{"frame": 1, "time": 2, "type": "up"}])", "/events/0: a \"frame\" or a \"time\", not both"},
+        Row{R"([{"frame": 1}])", "/events/0/type: must be a string naming the event"},
+        Row{R"([{"frame": 1, "type": "up"}, {"frame": 2, "type": "focus", "value": 1}])",
+            "/events/1/value: must be true or false"},
+        Row{R"([{"frame": 1, "type": "pause", "value": "no"}])", "/events/0/value: must be true or false"},
+        Row{R"([{"frame": 2147483648, "type": "up"}])",
+            "/events/0/frame: must be a whole number from 0 to 1000000000"},
+        Row{R"([{"frame": -1, "type": "up"}])",
+            "/events/0/frame: must be a whole number from 0 to 1000000000"},
+        Row{R"([{"frame": 18446744073709551615, "type": "up"}])",
+            "/events/0/frame: must be a whole number from 0 to 1000000000"},
+        Row{R"([{"frame": 1.5, "type": "up"}])",
+            "/events/0/frame: must be a whole number from 0 to 1000000000"},
+        Row{R"([{"time": -2, "type": "up"}])",
+            "/events/0/time: must be a number of seconds from 0 to 1000000000"},
+        Row{R"([{"time": "1", "type": "up"}])",
+            "/events/0/time: must be a number of seconds from 0 to 1000000000"},
+        Row{R"([{"frame": 1, "type": "down", "x": 1}])",
+            "/events/0/y: a position needs \"x\" and \"y\", numbers of pixels"},
+        Row{R"([{"frame": 1, "type": "down", "x": 1e300, "y": 0}])",
+            "/events/0/x: a position needs \"x\" and \"y\", numbers of pixels"},
+        Row{R"({"events": [{"frame": 1, "type": "up", "x": )" + std::string(100000, '[') + "}]}",
+            deep + ": nested deeper than 256 levels"}}) {
     eng::ScriptedInput s;
     std::string error;
     EXPECT_FALSE(s.LoadText(r.text, error));

@@ -89,6 +89,25 @@ TEST_F(ParticleSystemTest, RateOverDistanceLaysAnEvenTrailAlongTheMove) {
     EXPECT_NEAR(ps->particles()[static_cast<size_t>(i)].position.x, 0.1f * (i + 1), 1e-4f);
 }
 
+// A rate far beyond the cap emits a full system, spread along the move,
+// and costs no more than one: no loop over every particle asked for.
+TEST_F(ParticleSystemTest, AHugeRateFillsTheSystemEvenlyAtTheCostOfAFullOne) {
+  ParticleSystem* ps = MakeSystem();
+  ps->simulationSpace = ParticleSimulationSpace::World;
+  ps->startLifetime = 0;
+  ps->maxParticles = 100;
+  ps->emission.rateOverDistance = 1e8f;
+  ps->emission.rateOverTime = 1e30f;
+  Step();
+  ps->Clear();
+  ps->emission.rateOverTime = 0;
+  ps->transform().position({1, 0, 0});
+  Step();
+  ASSERT_EQ(ps->particleCount(), 100);
+  for (int i = 0; i < 100; ++i)
+    EXPECT_NEAR(ps->particles()[static_cast<size_t>(i)].position.x, 0.01f * (i + 1), 1e-4f);
+}
+
 TEST_F(ParticleSystemTest, LifetimesEndParticlesAndForeverKeepsThem) {
   ParticleSystem* ps = MakeSystem();
   ps->startLifetime = 0.5f;

@@ -32,6 +32,14 @@ TEST(ConsentRecordTest, SavesAtomicallyAndReadsBack) {
   std::ofstream(dir / "consent.json") << "{ broken";
   EXPECT_FALSE(again->Load());
   EXPECT_FALSE(again->accepted);
+  // Wrong types and deep nesting too: no consent, never an abort.
+  for (std::string text : {std::string(R"({"accepted": "yes", "analyticsOn": 1, "personalisedAds": null})"),
+                           R"({"accepted": true, "analyticsOn": [)" + std::string(100000, '[') +
+                               std::string(100001, ']') + "}"}) {
+    std::ofstream(dir / "consent.json") << text;
+    again->Load();
+    EXPECT_FALSE(again->accepted || again->analyticsOn || again->personalisedAds) << text.substr(0, 60);
+  }
   eng::ConsentRecord::SetPath("");
   fs::remove_all(dir);
 }

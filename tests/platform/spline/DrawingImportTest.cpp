@@ -140,6 +140,53 @@ TEST_F(DrawingImport, MalformedFilesNameTheFileAndTheElement) {
   }
 }
 
+// Files that ask for too much: groups nested until the stack would run out,
+// lines with more curve segments or length than the game can paint, too
+// much of either in all.
+TEST_F(DrawingImport, OversizedFilesAreErrorsNotCrashesOrStalls) {
+  auto nested = [](int depth) {
+    std::string s = R"(<svg viewBox="0 0 9 9">)";
+    for (int i = 0; i < depth; ++i) s += "<g>";
+    s += R"(<path d="M 0 0 L 9 9" stroke="#5A3A22"/>)";
+    for (int i = 0; i < depth; ++i) s += "</g>";
+    return s + "</svg>";
+  };
+  auto path = [](int segments) {
+    std::string d = "M 0 0";
+    for (int i = 0; i < segments; ++i) d += i % 2 ? " L 0 0" : " L 9 9";
+    return R"(<path d=")" + d + R"(" stroke="#5A3A22"/>)";
+  };
+  auto paths = [&](int count, int segments) {
+    std::string s = R"(<svg viewBox="0 0 9 9">)";
+    for (int i = 0; i < count; ++i) s += path(segments);
+    return s + "</svg>";
+  };
+  struct Case {
+    std::string svg;
+    const char* message;
+  } cases[] = {
+      {nested(15000), "test.svg: g at character "},
+      {nested(65), "test.svg: g at character "},
+      {paths(1, 200000), "test.svg: path #1: 200000 curve segments; a line may have at most 2000"},
+      {paths(6, 2000), "test.svg: path #6: the drawing has more than 10000 curve segments in all"},
+      // Zigzags across the pan (5 units a segment): long to ride and to lay batter along.
+      {paths(1, 200), "test.svg: path #1: the line is "},
+      {paths(5, 90), "test.svg: path #5: the drawing's lines are more than 2000 units long in all"},
+  };
+  for (const Case& c : cases) {
+    errors.clear();
+    eng::Drawing d;
+    EXPECT_FALSE(Parse(c.svg, d));
+    ASSERT_EQ(errors.size(), 1u) << c.message;
+    EXPECT_EQ(errors[0].rfind(c.message, 0), 0u) << errors[0];
+  }
+  // Within the limits a drawing loads.
+  eng::Drawing d;
+  errors.clear();
+  EXPECT_TRUE(Parse(nested(64), d)) << errors[0];
+  EXPECT_TRUE(Parse(paths(4, 90), d)) << errors[0];
+}
+
 TEST_F(DrawingImport, ADirectoryImportsEveryGoodFileAndReportsTheRest) {
   const auto dir = std::filesystem::temp_directory_path() / ("drawings_" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);

@@ -1,6 +1,8 @@
-// The persistent store: types, defaults, deletion, crash safety, damaged files.
+// The persistent store: types, defaults, deletion, crash safety, damaged
+// files, a disk that refuses writes, batches.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,6 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
+#include "support/FaultyDisk.h"
 
 namespace fs = std::filesystem;
 
@@ -25,8 +28,29 @@ class StoreTest : public ::testing::Test {
     path = (dir / "store.db").string();
   }
   void TearDown() override { fs::remove_all(dir); }
+  // Names in the folder other than the store's own files.
+  std::vector<std::string> Strays() const {
+    std::vector<std::string> out;
+    for (auto& e : fs::directory_iterator(dir)) {
+      const std::string n = e.path().filename().string();
+      if (n != "store.db" && n != "store.db-wal" && n != "store.db-shm") out.push_back(n);
+    }
+    return out;
+  }
   fs::path dir;
   std::string path;
+};
+
+// Error lines logged while it lives.
+struct Errors {
+  Errors() {
+    sink = eng::Log::AddSink([this](eng::LogLevel l, std::string_view t) {
+      if (l == eng::LogLevel::Error) lines.emplace_back(t);
+    });
+  }
+  ~Errors() { eng::Log::RemoveSink(sink); }
+  std::vector<std::string> lines;
+  int sink = 0;
 };
 
 TEST_F(StoreTest, ValuesDefaultsAndWrongTypeReads) {
@@ -122,6 +146,147 @@ TEST_F(StoreTest, AnUnopenablePathStillGivesAWorkingStore) {
   ASSERT_TRUE(s.Open(path));
   s.SetInt("a", 1);
   EXPECT_EQ(s.GetInt("a"), 1);
+}
+
+// A full disk or a read-only folder at start keeps the saved progress where
+// it is: it is read, play goes on in memory, and the next healthy start
+// finds it again.
+TEST_F(StoreTest, ADiskThatRefusesWritesKeepsTheSavedStore) {
+  using Mode = test_support::FaultyDisk::Mode;
+  for (Mode mode : {Mode::Full, Mode::ReadOnly}) {
+    SCOPED_TRACE(mode == Mode::Full ? "full disk" : "read-only folder");
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+      eng::KeyValueStore s;
+      ASSERT_TRUE(s.Open(path));
+      s.SetInt("Level", 7);
+      s.SetString("ChosenItem", "03");
+    }
+    test_support::FaultyDisk disk;
+    disk.Set(mode);
+    {
+      Errors errors;
+      eng::KeyValueStore s;
+      ASSERT_TRUE(s.Open(path));
+      EXPECT_FALSE(s.saving());
+      EXPECT_TRUE(s.movedAsideTo().empty());
+      EXPECT_EQ(s.GetInt("Level"), 7);
+      EXPECT_EQ(s.GetString("ChosenItem"), "03");
+      ASSERT_EQ(errors.lines.size(), 1u);
+      EXPECT_NE(errors.lines[0].find("progress cannot be saved"), std::string::npos) << errors.lines[0];
+      // Playable in memory, without an error at every write.
+      s.SetInt("Level", 8);
+      EXPECT_EQ(s.GetInt("Level"), 8);
+      EXPECT_EQ(errors.lines.size(), 1u);
+    }
+    EXPECT_TRUE(Strays().empty()) << Strays().front();
+    disk.Set(Mode::Healthy);
+    eng::KeyValueStore s;
+    ASSERT_TRUE(s.Open(path));
+    EXPECT_TRUE(s.saving());
+    EXPECT_EQ(s.GetInt("Level"), 7);
+  }
+}
+
+TEST_F(StoreTest, AReadOnlyFolderWithoutAStoreStartsEmptyInMemory) {
+  test_support::FaultyDisk disk;
+  disk.Set(test_support::FaultyDisk::Mode::ReadOnly);
+  eng::KeyValueStore s;
+  ASSERT_TRUE(s.Open(path));
+  EXPECT_FALSE(s.saving());
+  EXPECT_TRUE(s.Keys().empty());
+  s.SetInt("FirstPlay", 1);
+  EXPECT_EQ(s.GetInt("FirstPlay"), 1);
+}
+
+// The disk fills up during play: the write that fails and every later one
+// land in memory; what was saved before stays on disk.
+TEST_F(StoreTest, ADiskThatFillsUpDuringPlayLosesNothingOfTheSession) {
+  test_support::FaultyDisk disk;
+  {
+    Errors errors;
+    eng::KeyValueStore s;
+    ASSERT_TRUE(s.Open(path));
+    s.SetInt("Level", 3);
+    s.SetInt("StarsCount", 10);
+    disk.Set(test_support::FaultyDisk::Mode::Full);
+    s.SetInt("Level", 4);
+    s.DeleteKey("StarsCount");
+    s.Batch([&] { s.SetInt("ChestKeys", 2); });
+    EXPECT_FALSE(s.saving());
+    EXPECT_EQ(s.GetInt("Level"), 4);
+    EXPECT_FALSE(s.HasKey("StarsCount"));
+    EXPECT_EQ(s.GetInt("ChestKeys"), 2);
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find("progress cannot be saved"), std::string::npos) << errors.lines[0];
+  }
+  disk.Set(test_support::FaultyDisk::Mode::Healthy);
+  eng::KeyValueStore s;
+  ASSERT_TRUE(s.Open(path));
+  EXPECT_EQ(s.GetInt("Level"), 3);
+  EXPECT_EQ(s.GetInt("StarsCount"), 10);
+  EXPECT_TRUE(Strays().empty()) << Strays().front();
+}
+
+// Another process holding the file's write lock: the write waits, then the
+// session goes on in memory and the file is left as it was.
+TEST_F(StoreTest, AFileLockedByAnotherProcessIsLeftAlone) {
+  {
+    eng::KeyValueStore s;
+    ASSERT_TRUE(s.Open(path));
+    s.SetInt("Level", 5);
+  }
+  sqlite3* other = nullptr;
+  ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  {
+    Errors errors;
+    eng::KeyValueStore s;
+    ASSERT_TRUE(s.Open(path));
+    EXPECT_EQ(s.GetInt("Level"), 5);
+    s.SetInt("Level", 6);
+    EXPECT_EQ(s.GetInt("Level"), 6);
+    EXPECT_FALSE(s.saving());
+    EXPECT_TRUE(s.movedAsideTo().empty());
+    ASSERT_EQ(errors.lines.size(), 1u);
+  }
+  sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+  eng::KeyValueStore s;
+  ASSERT_TRUE(s.Open(path));
+  EXPECT_EQ(s.GetInt("Level"), 5);
+  EXPECT_TRUE(Strays().empty()) << Strays().front();
+}
+
+// A batch reaches the file in one commit: cut off after the first commit,
+// the file holds all of the batch or none of it.
+TEST_F(StoreTest, ABatchIsCommittedAtOnce) {
+  {
+    eng::KeyValueStore s;
+    ASSERT_TRUE(s.Open(path));
+  }
+  test_support::FaultyDisk disk;
+  {
+    eng::KeyValueStore s;
+    ASSERT_TRUE(s.Open(path));
+    disk.FullAfterCommits(1);
+    s.Batch([&] {
+      s.SetInt("a", 1);
+      s.Batch([&] { s.SetInt("b", 2); });  // nested: part of the outer one
+      s.SetString("c", "3");
+    });
+    s.SetInt("d", 4);  // after the cut
+    EXPECT_EQ(s.GetInt("b"), 2);
+    EXPECT_EQ(s.GetInt("d"), 4);
+  }
+  disk.Set(test_support::FaultyDisk::Mode::Healthy);
+  eng::KeyValueStore s;
+  ASSERT_TRUE(s.Open(path));
+  EXPECT_EQ(s.GetInt("a"), 1);
+  EXPECT_EQ(s.GetInt("b"), 2);
+  EXPECT_EQ(s.GetString("c"), "3");
+  EXPECT_FALSE(s.HasKey("d"));
 }
 
 }  // namespace
