@@ -93,7 +93,7 @@ TEST_F(GameSceneTest, FirstLevelIsTheFirstKitchenWithTheFirstDrawingOnItsPan) {
 
   const GameDataClass* data = gm->gameData.get();
   ASSERT_NE(data, nullptr);
-  ASSERT_EQ(data->SplinePancakeItems.size(), 31u);
+  ASSERT_EQ(data->SplinePancakeItems.size(), 35u);
   ASSERT_NE(gm->currentSpline.get(), nullptr);
   EXPECT_EQ(gm->currentSpline->name, data->SplinePancakeItems[0].splinePancake.get()->name() + "(Clone)");
 
@@ -199,6 +199,25 @@ INSTANTIATE_TEST_SUITE_P(Content, GameSceneWorldChoice,
                                            WorldCase{"BonusDue", 4, 0, 1, "BonusWorld"},
                                            WorldCase{"LevelZeroNeverBonus", 0, 0, 0, "Kitchen0"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The spawn index wraps before the last four entries of the main list, so
+// those must repeat drawings played earlier for every drawing to be played.
+TEST_F(GameSceneTest, EveryDrawingOfTheMainListIsPlayedInItsFirstPass) {
+  Boot();
+  GameDataClass* data = gm->gameData.get();
+  ASSERT_NE(data, nullptr);
+  const auto& list = data->SplinePancakeItems;
+  std::set<std::string> listed, played;
+  for (const PancakeItem& item : list) listed.insert(item.Name);
+  for (int level = 0; level < static_cast<int>(list.size()); ++level) {
+    data->Level(level);
+    gm->GetSpawnLevel();
+    ASSERT_GE(gm->spawnlevel, 0);
+    ASSERT_LT(gm->spawnlevel, static_cast<int>(list.size()));
+    played.insert(list[static_cast<size_t>(gm->spawnlevel)].Name);
+  }
+  EXPECT_EQ(played, listed);
+}
 
 TEST_F(GameSceneTest, KitchensEachHaveTheirOwnLook) {
   // Wall and table materials tell the kitchens apart.
