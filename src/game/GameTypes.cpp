@@ -35,6 +35,7 @@
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
 #include "ui/EffectsManager.h"
+#include "ui/GameSounds.h"
 #include "ui/UIControll.h"
 
 namespace game {
@@ -77,6 +78,7 @@ void RegisterGameTypes() {
   FlipEffect::Register(r);
   ButterSlide::Register(r);
   EffectsManager::Register(r);
+  GameSounds::Register(r);
   GameManager::Register(r);
   TheWorld::Register(r);
   LevelProgression::Register(r);
