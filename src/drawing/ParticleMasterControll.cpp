@@ -2,12 +2,16 @@
 
 #include <algorithm>
 
+#include "drawing/BatterFill.h"
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
 
 namespace {
+constexpr float kOutlineFlash = 1.0f;
+constexpr float kFillFlash = 0.35f;
+
 bool Same(const eng::Color& a, const eng::Color& b) {
   const eng::vec4 d = a.ToVec4() - b.ToVec4();
   return glm::dot(d, d) < 0.00001f * 0.00001f;
@@ -65,7 +69,10 @@ eng::Sequence ParticleMasterControll::EndOfTheLineEffect() {
   if (!r || !r->sharedMaterial) co_return;
   const eng::Color target = r->sharedMaterial->color;
   std::shared_ptr<eng::Material> flash = r->sharedMaterial->Copy();
-  flash->color = highlightColor;
+  // The flash brightens the line's own colour. A fill covers much of the
+  // picture, so it brightens less: a fully lit dough would read as an egg.
+  const float amount = ps->GetComponent<BatterFill>() ? kFillFlash : kOutlineFlash;
+  flash->color = eng::Lerp(target, highlightColor, amount);
   r->material(flash);
   while (!Same(flash->color, target)) {
     const float t = std::clamp(eng::Engine::Current().time().deltaTime() * speedColorChange, 0.0f, 1.0f);

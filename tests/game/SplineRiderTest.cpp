@@ -1,6 +1,7 @@
 // The rider: lines in order, speeds, glides, events, the flip touch and the
 // developer keys; finger drawing; paint on and off; guide roads.
 #include "PaintingFixture.h"
+#include "drawing/BatterFill.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/services/EventLog.h"
@@ -367,6 +368,27 @@ TEST_F(SplineRiderTest, TheFlashStartsAtTheHighlightColourAndFadesBack) {
   EXPECT_NE(r->sharedMaterial->name, "Strawberry");  // a copy: the line's material is untouched
   Step(240);
   EXPECT_NEAR(r->sharedMaterial->color.g, line.g, 1e-3f);
+}
+
+// A fill covers much of the picture: its flash only brightens its own
+// colour, so a finished dough never turns white.
+TEST_F(SplineRiderTest, AFillLineFlashesABrighterShadeOfItsOwnColour) {
+  Build(LinesDrawing({{2}, {2}, {2}, {2}}));
+  auto* pm = gm->currentWorld->GetComponentInChildren<ParticleMasterControll>();
+  Start();
+  Step();
+  eng::GameObject* fill = engine->scene().Add(game_test::GameContent().FindTemplate("PaintFill")->Build());
+  ASSERT_NE(fill->GetComponent<BatterFill>(), nullptr);
+  auto* r = fill->GetComponent<eng::ParticleSystemRenderer>();
+  r->material(game_test::GameContent().GetAsset<eng::Material>("Orange"));
+  pm->lastOneIn = fill->GetComponent<eng::ParticleSystem>();
+  for (int i = 0; i < 3; ++i) pm->AddMeToList(rider->drawParticleInUse.get());
+  const eng::Color line = r->sharedMaterial->color;
+  pm->StartEffect();
+  const eng::Color flash = r->sharedMaterial->color;
+  EXPECT_GT(flash.g, line.g + 0.05f);                          // brighter
+  EXPECT_LT(flash.b, 0.5f * (line.b + pm->highlightColor.b));  // still nearer orange than the highlight
+  EXPECT_GT(flash.r - flash.b, 0.4f);                          // and still orange, not white
 }
 
 TEST_F(SplineRiderTest, ColourPickModeHoldsEachLineUntilAColourIsPickedAndTheFingerLifted) {
