@@ -20,6 +20,7 @@
 #include "game/GameManager.h"
 #include "game/GetPathsFromTemplate.h"
 #include "game/LevelProgression.h"
+#include "game/PaintHint.h"
 #include "game/PhaseTwoPrefa.h"
 #include "game/StartHelpers.h"
 #include "game/TapToPlay.h"
@@ -79,6 +80,7 @@ void RegisterGameTypes() {
   ButterSlide::Register(r);
   EffectsManager::Register(r);
   GameSounds::Register(r);
+  PaintHint::Register(r);
   GameManager::Register(r);
   TheWorld::Register(r);
   LevelProgression::Register(r);

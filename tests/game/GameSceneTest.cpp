@@ -20,12 +20,14 @@
 #include "game/TheWorld.h"
 #include "platform/content/Content.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Png.h"
 #include "platform/render/Window.h"
 #include "platform/spline/SplinePath.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "ui/EffectsManager.h"
 #include "ui/UIControll.h"
@@ -170,6 +172,81 @@ TEST_F(GameSceneTest, TapToPlayPanelHidesOnAPressOfItsPath) {
   // The HUD's texts and bar stay.
   EXPECT_NE(engine->scene().Find("HUD/LevelText"), nullptr);
   EXPECT_NE(engine->scene().Find("HUD/LevelProgress/Fill"), nullptr);
+}
+
+struct HintCase {
+  const char* name;
+  bool finger;
+  const char* text;
+};
+
+class GameScenePaintHint : public GameSceneTest, public ::testing::WithParamInterface<HintCase> {
+ protected:
+  void TearDown() override {
+    eng::ContentErrors errs;
+    eng::Content::Main().ApplyOverride("GameManager:GameManager.drawSplines=false", errs);
+    GameSceneTest::TearDown();
+  }
+  void Pointer(eng::InputEvent::Type type) {
+    eng::InputEvent e;
+    e.type = type;
+    e.position = {270, 400};
+    engine->input().Queue(e);
+  }
+  bool Showing() {
+    eng::GameObject* hand = engine->scene().Find("HUD/PaintHint/Hand");
+    eng::GameObject* text = engine->scene().Find("HUD/PaintHint/Text");
+    EXPECT_TRUE(hand && text);
+    EXPECT_EQ(hand && hand->activeSelf(), text && text->activeSelf());
+    return hand && hand->activeSelf();
+  }
+};
+
+// The first level shows the hand and text while the finger is up, until a
+// real stretch of line is painted; then never again that level.
+TEST_P(GameScenePaintHint, FirstLevelShowsItUntilAStretchIsPainted) {
+  const std::string mode = GetParam().finger ? "true" : "false";
+  eng::ContentErrors errs;
+  ASSERT_TRUE(eng::Content::Main().ApplyOverride("GameManager:GameManager.drawSplines=" + mode, errs));
+  Boot();
+  ASSERT_TRUE(Showing());
+  EXPECT_EQ(engine->scene().Find("HUD/PaintHint/Text")->GetComponent<eng::Text>()->text, GetParam().text);
+  Pointer(eng::InputEvent::Type::PointerDown);
+  Step(2);
+  EXPECT_FALSE(Showing()) << "hidden while the finger is down";
+  Pointer(eng::InputEvent::Type::PointerUp);
+  Step(2);
+  EXPECT_TRUE(Showing()) << "a tap is not yet painting";
+  auto* rider = World()->splineRider.get();
+  ASSERT_NE(rider, nullptr);
+  // Hold (finger mode: drag along the pan) until the line is well begun.
+  Pointer(eng::InputEvent::Type::PointerDown);
+  for (int f = 0; f < 600 && rider->distanceTravelled < 2.0f; ++f) {
+    eng::InputEvent move;
+    move.type = eng::InputEvent::Type::PointerMove;
+    const eng::vec3 ahead = gm->mainCam->WorldToScreenPoint(
+        rider->splinePaths[0]->GetPointAtDistance(rider->distanceTravelled + 1));
+    move.position = {ahead.x, ahead.y};
+    engine->input().Queue(move);
+    Step();
+  }
+  ASSERT_GE(rider->distanceTravelled, 2.0f);
+  Pointer(eng::InputEvent::Type::PointerUp);
+  Step(2);
+  EXPECT_FALSE(Showing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GameScenePaintHint,
+                         ::testing::Values(HintCase{"HoldToDraw", false, "HOLD TO PAINT"},
+                                           HintCase{"FingerDrawing", true, "DRAG TO PAINT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameSceneTest, PaintHintIsNotShownAfterTheFirstLevel) {
+  store().SetInt("Level", 1);
+  store().SetInt("FirstPlay", 1);
+  Boot();
+  EXPECT_FALSE(engine->scene().Find("HUD/PaintHint/Hand")->activeSelf());
+  EXPECT_FALSE(engine->scene().Find("HUD/PaintHint/Text")->activeSelf());
 }
 
 struct WorldCase {
