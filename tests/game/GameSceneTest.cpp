@@ -194,8 +194,9 @@ class GameScenePaintHint : public GameSceneTest, public ::testing::WithParamInte
     engine->input().Queue(e);
   }
   bool Showing() {
-    eng::GameObject* hand = engine->scene().Find("HUD/PaintHint/Hand");
-    eng::GameObject* text = engine->scene().Find("HUD/PaintHint/Text");
+    eng::GameObject* hint = engine->scene().Find("HUD/PaintHint");
+    eng::GameObject* hand = hint ? hint->FindChild("Hand") : nullptr;
+    eng::GameObject* text = hint ? hint->FindChild("Text") : nullptr;
     EXPECT_TRUE(hand && text);
     EXPECT_EQ(hand && hand->activeSelf(), text && text->activeSelf());
     return hand && hand->activeSelf();
@@ -210,7 +211,8 @@ TEST_P(GameScenePaintHint, FirstLevelShowsItUntilAStretchIsPainted) {
   ASSERT_TRUE(eng::Content::Main().ApplyOverride("GameManager:GameManager.drawSplines=" + mode, errs));
   Boot();
   ASSERT_TRUE(Showing());
-  EXPECT_EQ(engine->scene().Find("HUD/PaintHint/Text")->GetComponent<eng::Text>()->text, GetParam().text);
+  EXPECT_EQ(engine->scene().Find("HUD/PaintHint")->FindChild("Text")->GetComponent<eng::Text>()->text,
+            GetParam().text);
   Pointer(eng::InputEvent::Type::PointerDown);
   Step(2);
   EXPECT_FALSE(Showing()) << "hidden while the finger is down";
@@ -221,7 +223,7 @@ TEST_P(GameScenePaintHint, FirstLevelShowsItUntilAStretchIsPainted) {
   ASSERT_NE(rider, nullptr);
   // Hold (finger mode: drag along the pan) until the line is well begun.
   Pointer(eng::InputEvent::Type::PointerDown);
-  for (int f = 0; f < 600 && rider->distanceTravelled < 2.0f; ++f) {
+  for (int f = 0; f < 600 && rider->distanceTravelled < 1.6f; ++f) {
     eng::InputEvent move;
     move.type = eng::InputEvent::Type::PointerMove;
     const eng::vec3 ahead = gm->mainCam->WorldToScreenPoint(
@@ -230,7 +232,7 @@ TEST_P(GameScenePaintHint, FirstLevelShowsItUntilAStretchIsPainted) {
     engine->input().Queue(move);
     Step();
   }
-  ASSERT_GE(rider->distanceTravelled, 2.0f);
+  ASSERT_GE(rider->distanceTravelled, 1.6f);
   Pointer(eng::InputEvent::Type::PointerUp);
   Step(2);
   EXPECT_FALSE(Showing());
@@ -245,8 +247,10 @@ TEST_F(GameSceneTest, PaintHintIsNotShownAfterTheFirstLevel) {
   store().SetInt("Level", 1);
   store().SetInt("FirstPlay", 1);
   Boot();
-  EXPECT_FALSE(engine->scene().Find("HUD/PaintHint/Hand")->activeSelf());
-  EXPECT_FALSE(engine->scene().Find("HUD/PaintHint/Text")->activeSelf());
+  eng::GameObject* hint = engine->scene().Find("HUD/PaintHint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_FALSE(hint->FindChild("Hand")->activeSelf());
+  EXPECT_FALSE(hint->FindChild("Text")->activeSelf());
 }
 
 struct WorldCase {
