@@ -17,6 +17,7 @@ namespace {
 float Now() { return eng::Engine::Current().time().time(); }
 float Dt() { return eng::Engine::Current().time().deltaTime(); }
 float Clip01(float t) { return std::clamp(t, 0.0f, 1.0f); }
+constexpr float kLiftOffThePancake = 1.6f;
 bool Same(const eng::Color& a, const eng::Color& b) {
   const eng::vec4 d = a.ToVec4() - b.ToVec4();
   return glm::dot(d, d) < 0.00001f * 0.00001f;
@@ -126,7 +127,15 @@ void PipicaControll::TriggerPipicaBlipOnSplineChange() {
 void PipicaControll::GoToTheBasket() {
   eng::GameObject* place = finalPlaceObject_.get();
   if (!place) return;
-  eng::Engine::Current().tweens().Move(gameObject(), place->transform().position(), 0.8f);
+  // Up first, then across: the baked pancake appears under the dispenser,
+  // which must not be seen standing on it.
+  const vec3 basket = place->transform().position();
+  eng::Ref<eng::GameObject> self(gameObject());
+  eng::Engine::Current().tweens().Move(gameObject(), transform().position() + vec3(0, kLiftOffThePancake, 0),
+                                       0.2f, eng::EaseType::OutSine, [self, basket] {
+                                         if (eng::GameObject* g = self.get())
+                                           eng::Engine::Current().tweens().Move(g, basket, 0.6f);
+                                       });
   place->tag = "Untagged";
   if (eng::Animator* a = animator.get()) a->SetBool("Final", true);
 }
