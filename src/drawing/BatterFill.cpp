@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "drawing/SplineRiderControll.h"
 
@@ -15,6 +16,11 @@ void BatterFill::Start() {
   vec3 sum(0.0f);
   for (int i = 0; i < path->vertexCount(); ++i) sum += path->GetVertex(i);
   centre_ = sum / static_cast<float>(path->vertexCount());
+  nearest_ = std::numeric_limits<float>::max();
+  for (int i = 0; i < path->vertexCount(); ++i) {
+    const vec3 d = path->GetVertex(i) - centre_;
+    nearest_ = std::min(nearest_, glm::length(vec3(d.x, 0, d.z)));
+  }
 }
 
 void BatterFill::LateUpdate() {
@@ -45,18 +51,27 @@ void BatterFill::Fan(eng::ParticleSystem& ps, const vec3& to, float step) {
   auto& particles = ps.particles();
   const size_t cap = static_cast<size_t>(std::max(0, ps.maxParticles));
   ++fans_;
-  for (float r = 0; r <= length && particles.size() < cap; r += spacing) {
+  const auto emit = [&](const vec3& at, float size) {
+    eng::Particle p;
+    p.position = at;
+    p.startColor = ps.startColor;
+    p.startSize = size;
+    p.startLifetime = p.remainingLifetime = ps.startLifetime;
+    particles.push_back(p);
+  };
+  // The centre once, sized to stay inside a shape narrower than a disc (an
+  // eye): the rays of such a shape are too short to reach it.
+  if (!centreDone_ && particles.size() < cap) {
+    emit(vec3(centre_.x, to.y, centre_.z), std::min(fillSize, 2 * nearest_ + fillSize * 0.25f));
+    centreDone_ = true;
+  }
+  for (float r = spacing; r <= length && particles.size() < cap; r += spacing) {
     // Fans crowd together towards the centre: keep only every k-th there.
     const float arc = length > 0 ? step * r / length : 0;
     const int every = arc > 0 ? std::max(1, static_cast<int>(spacing / arc)) : 1 << 20;
     if (fans_ % every != 0) continue;
-    eng::Particle p;
     const vec3 dir = glm::length(ray) > 0 ? ray / glm::length(ray) : vec3(0.0f);
-    p.position = vec3(centre_.x, to.y, centre_.z) + dir * r;
-    p.startColor = ps.startColor;
-    p.startSize = fillSize;
-    p.startLifetime = p.remainingLifetime = ps.startLifetime;
-    particles.push_back(p);
+    emit(vec3(centre_.x, to.y, centre_.z) + dir * r, fillSize);
   }
 }
 

@@ -23,5 +23,7 @@ class BatterFill : public eng::Behaviour {
   eng::vec3 centre_{0.0f};
   eng::vec3 last_{0.0f};
   bool hasLast_ = false;
+  bool centreDone_ = false;
+  float nearest_ = 0;  // from the centre to the closest point of the line
   int fans_ = 0;
 };

@@ -370,6 +370,61 @@ TEST_F(SplineRiderTest, TheFlashStartsAtTheHighlightColourAndFadesBack) {
   EXPECT_NEAR(r->sharedMaterial->color.g, line.g, 1e-3f);
 }
 
+// A fill's batter fans out from the line's centre to the dispenser; the
+// centre itself gets batter too, or a shape narrower than a disc (an eye)
+// keeps a hole in its middle.
+TEST_F(SplineRiderTest, AFillLineCoversItsCentre) {
+  // A straight outline, then a fill round a circle narrower than a fill disc.
+  constexpr float kRadius = 0.25f;
+  Build(game_test::MakeTemplate("Eye", [] {
+    auto root = std::make_unique<eng::GameObject>("Eye");
+    auto* paths = root->AddComponent<GetPathsFromTemplate>();
+    eng::GameObject* outline = root->AddChild(std::make_unique<eng::GameObject>("Outline"));
+    eng::GameObject* fill = root->AddChild(std::make_unique<eng::GameObject>("Fill"));
+    auto add = [&](eng::GameObject* group, std::vector<eng::vec3> points, bool closed) {
+      eng::GameObject* line = group->AddChild(std::make_unique<eng::GameObject>("Line"));
+      auto* p = line->AddComponent<eng::SplinePath>();
+      p->SetBezierPoints(points, closed);
+      line->AddComponent<ColorPickerSPlines>()->splineMat =
+          game_test::GameContent().GetAsset<eng::Material>("Licorice");
+      paths->splinePaths.emplace_back(p);
+    };
+    add(outline, {{-2, 0, -1}, {-1, 0, -1}, {0, 0, -1}, {1, 0, -1}}, false);
+    const float r = kRadius, k = 0.5523f * kRadius;  // four quarter arcs
+    add(fill,
+        {{r, 0, 0},
+         {r, 0, k},
+         {k, 0, r},
+         {0, 0, r},
+         {-k, 0, r},
+         {-r, 0, k},
+         {-r, 0, 0},
+         {-r, 0, -k},
+         {-k, 0, -r},
+         {0, 0, -r},
+         {k, 0, -r},
+         {r, 0, -k},
+         {r, 0, 0}},
+        false);
+    add(outline, {{-2, 0, 1}, {-1, 0, 1}, {0, 0, 1}, {1, 0, 1}}, false);
+    return root;
+  }));
+  Start();
+  for (int f = 0; f < 2000 && rider->splineCounter < 2; ++f) Hold(1);
+  ASSERT_EQ(rider->splineCounter, 2);
+  auto* pm = gm->currentWorld->GetComponentInChildren<ParticleMasterControll>();
+  eng::ParticleSystem* fill = nullptr;
+  for (auto& ps : pm->allParticleSystems)
+    if (ps && ps->GetComponent<BatterFill>() && !ps->particles().empty()) fill = ps.get();
+  ASSERT_NE(fill, nullptr);
+  const eng::vec3 centre = rider->splinePaths[1]->transform().position();
+  bool covered = false;
+  for (const eng::Particle& p : fill->particles())
+    covered |= glm::distance(eng::vec2(p.position.x, p.position.z), eng::vec2(centre.x, centre.z)) <
+               p.startSize * 0.5f;
+  EXPECT_TRUE(covered);
+}
+
 // A fill covers much of the picture: its flash only brightens its own
 // colour, so a finished dough never turns white.
 TEST_F(SplineRiderTest, AFillLineFlashesABrighterShadeOfItsOwnColour) {
