@@ -8,6 +8,12 @@
 
 using eng::vec3;
 
+namespace {
+// A disc's centre stays this many diameters inside the edge; the line's own
+// batter covers the rest of the edge.
+constexpr float kEdgeKeep = 0.4f;
+}  // namespace
+
 void BatterFill::Start() {
   auto* rider = gameObject()->GetComponentInParent<SplineRiderControll>();
   eng::SplinePath* path = rider ? rider->CurrentPath() : nullptr;
@@ -16,11 +22,30 @@ void BatterFill::Start() {
   vec3 sum(0.0f);
   for (int i = 0; i < path->vertexCount(); ++i) sum += path->GetVertex(i);
   centre_ = sum / static_cast<float>(path->vertexCount());
-  nearest_ = std::numeric_limits<float>::max();
-  for (int i = 0; i < path->vertexCount(); ++i) {
-    const vec3 d = path->GetVertex(i) - centre_;
-    nearest_ = std::min(nearest_, glm::length(vec3(d.x, 0, d.z)));
+  outline_.clear();
+  for (int i = 0; i < path->vertexCount(); ++i)
+    outline_.emplace_back(path->GetVertex(i).x, path->GetVertex(i).z);
+}
+
+// Even-odd rule on the line's own vertices (the last joins the first).
+bool BatterFill::Inside(const eng::vec2& q) const {
+  bool in = false;
+  for (size_t i = 0, j = outline_.size() - 1; i < outline_.size(); j = i++) {
+    const eng::vec2 a = outline_[i], b = outline_[j];
+    if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) in = !in;
   }
+  return in;
+}
+
+float BatterFill::EdgeDistance(const eng::vec2& q) const {
+  float best = std::numeric_limits<float>::max();
+  for (size_t i = 0, j = outline_.size() - 1; i < outline_.size(); j = i++) {
+    const eng::vec2 a = outline_[j], ab = outline_[i] - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0 ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    best = std::min(best, glm::distance(q, a + ab * t));
+  }
+  return best;
 }
 
 void BatterFill::LateUpdate() {
@@ -61,8 +86,9 @@ void BatterFill::Fan(eng::ParticleSystem& ps, const vec3& to, float step) {
   };
   // The centre once, sized to stay inside a shape narrower than a disc (an
   // eye): the rays of such a shape are too short to reach it.
-  if (!centreDone_ && particles.size() < cap) {
-    emit(vec3(centre_.x, to.y, centre_.z), std::min(fillSize, 2 * nearest_ + fillSize * 0.25f));
+  const eng::vec2 c2(centre_.x, centre_.z);
+  if (!centreDone_ && particles.size() < cap && Inside(c2)) {
+    emit(vec3(centre_.x, to.y, centre_.z), std::min(fillSize, 2 * EdgeDistance(c2) + fillSize * 0.25f));
     centreDone_ = true;
   }
   for (float r = spacing; r <= length && particles.size() < cap; r += spacing) {
@@ -71,7 +97,12 @@ void BatterFill::Fan(eng::ParticleSystem& ps, const vec3& to, float step) {
     const int every = arc > 0 ? std::max(1, static_cast<int>(spacing / arc)) : 1 << 20;
     if (fans_ % every != 0) continue;
     const vec3 dir = glm::length(ray) > 0 ? ray / glm::length(ray) : vec3(0.0f);
-    emit(vec3(centre_.x, to.y, centre_.z) + dir * r, fillSize);
+    const vec3 at = vec3(centre_.x, to.y, centre_.z) + dir * r;
+    // A ray of a curved shape (a banana) crosses the hollow outside it:
+    // batter only where the shape is, and not across its edge.
+    const eng::vec2 a2(at.x, at.z);
+    if (!Inside(a2) || EdgeDistance(a2) < fillSize * kEdgeKeep) continue;
+    emit(at, fillSize);
   }
 }
 
