@@ -18,6 +18,7 @@
 #include "game/GetPathsFromTemplate.h"
 #include "game/LevelProgression.h"
 #include "game/TheWorld.h"
+#include "phases/PanLevitate.h"
 #include "platform/content/Content.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
@@ -172,6 +173,31 @@ TEST_F(GameSceneTest, TapToPlayPanelHidesOnAPressOfItsPath) {
   // The HUD's texts and bar stay.
   EXPECT_NE(engine->scene().Find("HUD/LevelText"), nullptr);
   EXPECT_NE(engine->scene().Find("HUD/LevelProgress/Fill"), nullptr);
+}
+
+// While the pan floats on the start screen it bobs and leans; no part of
+// its top may sink below the placemat it floats over, or a wedge of the pan
+// vanishes under the placemat for a moment.
+TEST_F(GameSceneTest, FloatingPanStaysAboveThePlacemat) {
+  Boot();
+  auto* levitate = engine->scene().FindObjectOfType<PanLevitate>();
+  ASSERT_NE(levitate, nullptr);
+  eng::GameObject* placemat = World()->gameObject()->FindChild("Placemat");
+  ASSERT_NE(placemat, nullptr);
+  const float matTop = placemat->transform().position().y;
+  auto* mesh = levitate->GetComponent<eng::MeshFilter>()->mesh.get();
+  ASSERT_NE(mesh, nullptr);
+  const float top = mesh->boundsMax().y, radius = mesh->boundsMax().x;
+  float lowest = 1e9f;
+  for (int f = 0; f < 600; ++f) {  // ten seconds
+    Step();
+    const eng::mat4& m = levitate->transform().localToWorldMatrix();
+    for (int i = 0; i < 32; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / 32.0f;
+      lowest = std::min(lowest, (m * eng::vec4(radius * std::cos(a), top, radius * std::sin(a), 1)).y);
+    }
+  }
+  EXPECT_GT(lowest, matTop + 0.01f);
 }
 
 struct HintCase {
