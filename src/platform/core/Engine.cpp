@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
-#include "platform/audio/Audio.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace eng {
