@@ -17,6 +17,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/content/Content.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
 #include "ui/GameSounds.h"
@@ -99,6 +100,28 @@ TEST_F(GameSoundsTest, ALevelSqueezesPopsSizzlesWhooshesAndLands) {
   EXPECT_FALSE(audio().Looping(GameSounds::kSizzle));  // the flip ends the sizzle
   EXPECT_FALSE(audio().Looping(GameSounds::kSqueeze));
   EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The squeeze follows the paint: on while the finger paints, off the frame
+// the finger lifts, on again with the next stroke.
+TEST_F(GameSoundsTest, TheSqueezeStartsAndStopsWithThePaint) {
+  Boot();
+  auto pointer = [&](eng::InputEvent::Type type) {
+    eng::InputEvent e;
+    e.type = type;
+    e.position = {270, 400};
+    engine->input().Queue(e);
+  };
+  EXPECT_FALSE(audio().Looping(GameSounds::kSqueeze));
+  for (int stroke = 0; stroke < 2; ++stroke) {
+    pointer(eng::InputEvent::Type::PointerDown);
+    Step(20);
+    EXPECT_TRUE(audio().Looping(GameSounds::kSqueeze)) << "stroke " << stroke;
+    pointer(eng::InputEvent::Type::PointerUp);
+    Step(2);
+    EXPECT_FALSE(audio().Looping(GameSounds::kSqueeze)) << "stroke " << stroke;
+  }
+  EXPECT_EQ(Count(Record(), "+squeeze"), 2);
 }
 
 TEST_F(GameSoundsTest, EveryInterfaceClickTaps) {
