@@ -1,6 +1,7 @@
 #include "app/App.h"
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
@@ -10,6 +11,7 @@
 #include "app/Setup.h"
 #include "app/Windowed.h"
 #include "platform/anim/AnimSystem.h"
+#include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/SystemLanguage.h"
@@ -82,6 +84,9 @@ int Run(const Options& o) {
     return 1;
   }
   engine.SetStore(std::move(store));
+  // Sound plays in the window. Headless runs stay silent unless a driver is
+  // named (SDL_AUDIODRIVER=dummy lets a test run go through a device).
+  if ((!o.headless && DisplayAvailable()) || std::getenv("SDL_AUDIODRIVER")) engine.audio().OpenDevice();
 
   eng::ScriptedInput script;
   if (!o.inputFile.empty()) {

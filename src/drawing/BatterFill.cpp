@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "drawing/SplineRiderControll.h"
 
 using eng::vec3;
+
+namespace {
+// A disc's centre stays this many diameters inside the edge; the line's own
+// batter covers the rest of the edge.
+constexpr float kEdgeKeep = 0.4f;
+}  // namespace
 
 void BatterFill::Start() {
   auto* rider = gameObject()->GetComponentInParent<SplineRiderControll>();
@@ -15,6 +22,30 @@ void BatterFill::Start() {
   vec3 sum(0.0f);
   for (int i = 0; i < path->vertexCount(); ++i) sum += path->GetVertex(i);
   centre_ = sum / static_cast<float>(path->vertexCount());
+  outline_.clear();
+  for (int i = 0; i < path->vertexCount(); ++i)
+    outline_.emplace_back(path->GetVertex(i).x, path->GetVertex(i).z);
+}
+
+// Even-odd rule on the line's own vertices (the last joins the first).
+bool BatterFill::Inside(const eng::vec2& q) const {
+  bool in = false;
+  for (size_t i = 0, j = outline_.size() - 1; i < outline_.size(); j = i++) {
+    const eng::vec2 a = outline_[i], b = outline_[j];
+    if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
+float BatterFill::EdgeDistance(const eng::vec2& q) const {
+  float best = std::numeric_limits<float>::max();
+  for (size_t i = 0, j = outline_.size() - 1; i < outline_.size(); j = i++) {
+    const eng::vec2 a = outline_[j], ab = outline_[i] - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0 ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+    best = std::min(best, glm::distance(q, a + ab * t));
+  }
+  return best;
 }
 
 void BatterFill::LateUpdate() {
@@ -45,18 +76,33 @@ void BatterFill::Fan(eng::ParticleSystem& ps, const vec3& to, float step) {
   auto& particles = ps.particles();
   const size_t cap = static_cast<size_t>(std::max(0, ps.maxParticles));
   ++fans_;
-  for (float r = 0; r <= length && particles.size() < cap; r += spacing) {
+  const auto emit = [&](const vec3& at, float size) {
+    eng::Particle p;
+    p.position = at;
+    p.startColor = ps.startColor;
+    p.startSize = size;
+    p.startLifetime = p.remainingLifetime = ps.startLifetime;
+    particles.push_back(p);
+  };
+  // The centre once, sized to stay inside a shape narrower than a disc (an
+  // eye): the rays of such a shape are too short to reach it.
+  const eng::vec2 c2(centre_.x, centre_.z);
+  if (!centreDone_ && particles.size() < cap && Inside(c2)) {
+    emit(vec3(centre_.x, to.y, centre_.z), std::min(fillSize, 2 * EdgeDistance(c2) + fillSize * 0.25f));
+    centreDone_ = true;
+  }
+  for (float r = spacing; r <= length && particles.size() < cap; r += spacing) {
     // Fans crowd together towards the centre: keep only every k-th there.
     const float arc = length > 0 ? step * r / length : 0;
     const int every = arc > 0 ? std::max(1, static_cast<int>(spacing / arc)) : 1 << 20;
     if (fans_ % every != 0) continue;
-    eng::Particle p;
     const vec3 dir = glm::length(ray) > 0 ? ray / glm::length(ray) : vec3(0.0f);
-    p.position = vec3(centre_.x, to.y, centre_.z) + dir * r;
-    p.startColor = ps.startColor;
-    p.startSize = fillSize;
-    p.startLifetime = p.remainingLifetime = ps.startLifetime;
-    particles.push_back(p);
+    const vec3 at = vec3(centre_.x, to.y, centre_.z) + dir * r;
+    // A ray of a curved shape (a banana) crosses the hollow outside it:
+    // batter only where the shape is, and not across its edge.
+    const eng::vec2 a2(at.x, at.z);
+    if (!Inside(a2) || EdgeDistance(a2) < fillSize * kEdgeKeep) continue;
+    emit(at, fillSize);
   }
 }
 

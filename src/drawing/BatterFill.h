@@ -2,7 +2,12 @@
 // On a paint effect: while it paints a fill line, batter also runs from the
 // line's centre out to the dispenser, so that going once round the line
 // covers the shape it encloses (a fan swept by the dispenser). The discs
-// stop half a disc short of the dispenser, so the fill stays inside the line.
+// stop half a disc short of the dispenser and go only where the shape is,
+// so the fill stays inside the line even when the centre lies outside a
+// curved shape (every point of the shape is on a ray from the centre to some
+// point of the line beyond it).
+#include <vector>
+
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/ParticleSystem.h"
@@ -19,9 +24,13 @@ class BatterFill : public eng::Behaviour {
 
  private:
   void Fan(eng::ParticleSystem& ps, const eng::vec3& to, float step);
+  bool Inside(const eng::vec2& q) const;
+  float EdgeDistance(const eng::vec2& q) const;
   bool active_ = false;
   eng::vec3 centre_{0.0f};
   eng::vec3 last_{0.0f};
   bool hasLast_ = false;
+  bool centreDone_ = false;
+  std::vector<eng::vec2> outline_;  // the line's vertices seen from above (x, z)
   int fans_ = 0;
 };

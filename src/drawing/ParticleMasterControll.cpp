@@ -1,10 +1,18 @@
 #include "drawing/ParticleMasterControll.h"
 
+#include <algorithm>
+
+#include "drawing/BatterFill.h"
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
 #include "game/GameMath.h"
 #include "platform/core/Engine.h"
 #include "platform/input/Input.h"
+
+namespace {
+constexpr float kOutlineFlash = 1.0f;
+constexpr float kFillFlash = 0.35f;
+}  // namespace
 
 void ParticleMasterControll::Awake() {
   allParticleSystems.clear();
@@ -48,7 +56,10 @@ eng::Sequence ParticleMasterControll::EndOfTheLineEffect() {
   if (!r || !r->sharedMaterial) co_return;
   const eng::Color target = r->sharedMaterial->color;
   std::shared_ptr<eng::Material> flash = r->sharedMaterial->Copy();
-  flash->color = highlightColor;
+  // The flash brightens the line's own colour. A fill covers much of the
+  // picture, so it brightens less: a fully lit dough would read as an egg.
+  const float amount = ps->GetComponent<BatterFill>() ? kFillFlash : kOutlineFlash;
+  flash->color = eng::Lerp(target, highlightColor, amount);
   r->material(flash);
   while (!SameColor(flash->color, target)) {
     flash->color = EaseTowards(flash->color, target, time().deltaTime(), speedColorChange);

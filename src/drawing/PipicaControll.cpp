@@ -12,6 +12,10 @@
 
 using eng::vec3;
 
+namespace {
+constexpr float kLiftOffThePancake = 1.6f;
+}  // namespace
+
 eng::Transform* PipicaControll::FinalPlace() const {
   eng::GameObject* g = finalPlaceObject_.get();
   return g ? &g->transform() : nullptr;
@@ -107,7 +111,15 @@ void PipicaControll::TriggerPipicaBlipOnSplineChange() {
 void PipicaControll::GoToTheBasket() {
   eng::GameObject* place = finalPlaceObject_.get();
   if (!place) return;
-  engine().tweens().Move(gameObject(), place->transform().position(), 0.8f);
+  // Up first, then across: the baked pancake appears under the dispenser,
+  // which must not be seen standing on it.
+  const vec3 basket = place->transform().position();
+  eng::Ref<eng::GameObject> self(gameObject());
+  eng::Tweens* tweens = &engine().tweens();
+  tweens->Move(gameObject(), transform().position() + vec3(0, kLiftOffThePancake, 0), 0.2f,
+               eng::EaseType::OutSine, [self, basket, tweens] {
+                 if (eng::GameObject* g = self.get()) tweens->Move(g, basket, 0.6f);
+               });
   place->tag = "Untagged";
   if (eng::Animator* a = animator.get()) a->SetBool("Final", true);
 }

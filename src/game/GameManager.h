@@ -98,6 +98,7 @@ class GameManager : public eng::Behaviour {
 
   void StartPhaseTwo();
   void SetupGamePhaseOne();
+  void GetSpawnLevel();
   void SetupBonusLevel();
   void SetupPancakesStacking();
   eng::vec3 GetNextSpawnPosition() const;
@@ -123,7 +124,6 @@ class GameManager : public eng::Behaviour {
   static void Register(eng::TypeRegistry& r);
 
  private:
-  void GetSpawnLevel();
   const std::vector<PancakeItem>* ListFor(ABTesting type) const;
   eng::GameObject* Spawn(const eng::TemplateRef& t, const eng::vec3& position);
   void HandOverPaths();

@@ -21,6 +21,7 @@
 #include "game/GameManager.h"
 #include "game/GetPathsFromTemplate.h"
 #include "game/LevelProgression.h"
+#include "game/PaintHint.h"
 #include "game/PhaseTwoPrefa.h"
 #include "game/StartHelpers.h"
 #include "game/TapToPlay.h"
@@ -63,6 +64,7 @@
 #include "ui/LocalizationUIText.h"
 #include "ui/ProgressBarEnds.h"
 #include "ui/SettingsScreen.h"
+#include "ui/GameSounds.h"
 #include "ui/UIControll.h"
 
 namespace game {
@@ -115,6 +117,8 @@ void RegisterGameTypes() {
   FlipEffect::Register(r);
   ButterSlide::Register(r);
   EffectsManager::Register(r);
+  GameSounds::Register(r);
+  PaintHint::Register(r);
   GameManager::Register(r);
   TheWorld::Register(r);
   LevelProgression::Register(r);

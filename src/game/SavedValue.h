@@ -43,8 +43,9 @@ struct SavedValue {
     Load(s);
     if (value >= lo && value <= hi) return;
     const int fixed = value < lo ? lo : hi;
-    eng::Log::Warning(std::string("saved game: \"") + key + "\" was " + std::to_string(value) + ", out of range " +
-                      std::to_string(lo) + " to " + std::to_string(hi) + "; using " + std::to_string(fixed));
+    eng::Log::Warning(std::string("saved game: \"") + key + "\" was " + std::to_string(value) +
+                      ", out of range " + std::to_string(lo) + " to " + std::to_string(hi) + "; using " +
+                      std::to_string(fixed));
     Set(s, fixed);
   }
   void Set(eng::KeyValueStore& s, T v) {

@@ -98,14 +98,15 @@ TEST_F(PaintingPictureTest, TheDrawingShowsOnThePanInItsColours) {
   ASSERT_TRUE(eng::SaveScreenshot(*gl, dir + "/painting_end.png", error)) << error;
   eng::Texture shot;
   ASSERT_TRUE(gl->ReadScreen(shot));
-  // The apple's red batter covers its shape; the leaf is green, the outline dark brown.
+  // The apple's red batter covers its shape; the leaf is green, the outline
+  // brown (cocoa, #8A5A36: light enough to show on the dark pan).
   int red = 0, green = 0, brown = 0;
   for (int i = 0; i < shot.width() * shot.height(); ++i) {
     const uint8_t* p = &shot.pixels()[static_cast<size_t>(i) * 4];
     const int r = p[0], g = p[1], b = p[2];
     if (r > g + 60 && r > b + 60) ++red;
     if (g > r + 40 && g > b + 30) ++green;
-    if (r > 60 && r < 120 && g > 35 && g < 80 && b < 55 && r > b + 25) ++brown;
+    if (r > 100 && r < 175 && g > 60 && g < 115 && b < 80 && r > b + 50 && r > g + 25 && r < g + 60) ++brown;
   }
   EXPECT_GT(red, 40000);
   EXPECT_GT(green, 1500);

@@ -44,6 +44,9 @@ class CameraTest : public game_test::GameFixture {
     high = AddCamera(*holder, "CM LineClose", 0);
     low = AddCamera(*holder, "CM LineWide", 0);
     low->fieldOfView = 50;
+    high->fieldOfView = 45;
+    high->followOffset = vec3(0, 5.6f, 3.0f);
+    low->followOffset = vec3(0, 8.4f, 4.5f);
     auto* touch = AddCamera(*holder, "CM TouchCloseUp", 20);
     touch->gameObject()->SetActive(false);
     target = holder->AddChild(std::make_unique<GameObject>("ZoomTarget"));
@@ -60,9 +63,9 @@ class CameraTest : public game_test::GameFixture {
     engine->scene().Add(std::move(rig));
     engine->scene().Add(std::move(managers));
 
-    // The current world: a rider with two lines, the second an arch from
-    // (1, 0, 4) to (3, 0, 4) whose middle is at (2, 0, 5.5): framed at the
-    // mean of its start, middle and end, (2, 0, 4.5).
+    // The current world: a rider at the origin with two lines, the second an
+    // arch from (1, 0, 4) to (3, 0, 4) that bulges to z = 5.5: framed with
+    // the rider at its start, at the centre of its bounds, (2, 0, 4.75).
     auto world = std::make_unique<GameObject>("World");
     auto* w = world->AddComponent<TheWorld>();
     w->syrupLevel = true;  // no set-up of its parts needed here
@@ -73,7 +76,7 @@ class CameraTest : public game_test::GameFixture {
     rider = riderObject->AddComponent<SplineRiderControll>();
     for (float bend : {0.0f, 2.0f}) {
       const float z = bend == 0 ? 0.0f : 4.0f;
-      auto* line = riderObject->AddChild(std::make_unique<GameObject>("Line"));
+      auto* line = world->AddChild(std::make_unique<GameObject>("Line"));
       auto* p = line->AddComponent<eng::SplinePath>();
       p->SetBezierPoints({vec3(1, 0, z), vec3(1, 0, z + bend), vec3(3, 0, z + bend), vec3(3, 0, z)}, false);
       rider->splinePaths.emplace_back(p);
@@ -148,7 +151,8 @@ TEST_F(CameraTest, TouchCloseUpIsActiveExactlyWhileTheScreenIsTouched) {
 TEST_F(CameraTest, LineChangeWidensAtOnceAndClosesInAFifthOfASecondLater) {
   Build();
   EXPECT_EQ(zoom->splineRider.get(), rider);
-  rider->splineCounter = 1;  // the rider moves on a frame before it announces the change
+  rider->splineCounter = 1;                    // the rider moves on a frame before it announces the change
+  rider->transform().position(vec3(1, 0, 4));  // having glided to the line's start
   SplineRiderControll::OnSplineChangedHandler.Invoke();
   EXPECT_EQ(high->priority, 0);
   EXPECT_EQ(low->priority, 80);
@@ -158,7 +162,25 @@ TEST_F(CameraTest, LineChangeWidensAtOnceAndClosesInAFifthOfASecondLater) {
   EXPECT_EQ(high->priority, 150);
   EXPECT_EQ(low->priority, 80);
   Step(50);  // the target reaches the framing point of the rider's current line after 1 s
-  EXPECT_NEAR(glm::distance(target->transform().position(), vec3(2, 0, 4.5f)), 0.0f, 1e-2f);
+  EXPECT_NEAR(glm::distance(target->transform().position(), vec3(2, 0, 4.75f)), 0.0f, 1e-2f);
+  // Both views keep their direction and stand back far enough that the line
+  // and the rider stay well inside the picture, clear of the HUD at the top.
+  for (eng::VirtualCamera* c : {high, low}) {
+    const vec3 eye = target->transform().position() + c->followOffset;
+    const vec3 axis = glm::normalize(target->transform().position() - eye);
+    const float t = std::tan(glm::radians(c->fieldOfView) * 0.5f);
+    const float safe = std::min(std::atan(t * 0.6f), std::atan(t * 9.0f / 16.0f * 0.86f));
+    EXPECT_GT(glm::dot(glm::normalize(c->followOffset),
+                       glm::normalize(c == high ? vec3(0, 5.6f, 3) : vec3(0, 8.4f, 4.5f))),
+              0.999f);
+    auto* path = rider->splinePaths[1].get();
+    for (int i = 0; i <= 10; ++i) {
+      const vec3 p = path->GetPointAtDistance(path->length() * static_cast<float>(i) / 10.0f,
+                                              eng::EndOfPathInstruction::Stop);
+      EXPECT_LT(std::acos(glm::dot(glm::normalize(p - eye), axis)), safe) << "point " << i;
+    }
+    EXPECT_LT(std::acos(glm::dot(glm::normalize(vec3(1, 0, 4) - eye), axis)), safe) << "the rider";
+  }
 }
 
 TEST_F(CameraTest, LastLineZoomsOutHalfASecondLater) {
@@ -173,8 +195,8 @@ TEST_F(CameraTest, LastLineZoomsOutHalfASecondLater) {
   EXPECT_EQ(low->fieldOfView, 80.0f);
   EXPECT_EQ(high->priority, 0);
   EXPECT_EQ(low->priority, 80) << "the wide view stays for the last line";
-  Step(61);
-  EXPECT_NEAR(glm::length(target->transform().position()), 0.0f, 1e-3f);
+  Step(61);  // the last line is framed whole too: here the first line and the rider
+  EXPECT_NEAR(glm::distance(target->transform().position(), vec3(1.5f, 0, 0)), 0.0f, 1e-3f);
 }
 
 TEST_F(CameraTest, PhaseEventsHandTheViewBackOnlyAfterPainting) {

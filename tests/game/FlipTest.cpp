@@ -263,6 +263,27 @@ TEST_F(ShippedFlipTest, TheFlipFiresFlippedOnceAndLeavesTheLevelToTheScreens) {
   EXPECT_EQ(leaving.count, 0);
 }
 
+// The pancake turns over only once it is high enough: a pancake nearly as
+// wide as the pan never dips its edge into the pan on the way up or down.
+TEST_F(ShippedFlipTest, TheTurningPancakeKeepsItsEdgeAboveThePan) {
+  constexpr float kRadius = 2.6f;
+  BuildManagers();
+  GameObject* model = MakeModel();
+  Step(60);
+  model->GetComponent<AnimateMe>()->StartAnimation();
+  GameObject* pancake = model->FindChild("Pancake");
+  float lowest = 1e9f;
+  for (int i = 0; i < 60; ++i) {  // from the throw to the landing
+    Step();
+    const eng::mat4& m = pancake->transform().localToWorldMatrix();
+    for (int k = 0; k < 16; ++k) {
+      const float a = 6.2831853f * static_cast<float>(k) / 16.0f;
+      lowest = std::min(lowest, (m * eng::vec4(kRadius * std::cos(a), 0, kRadius * std::sin(a), 1)).y);
+    }
+  }
+  EXPECT_GT(lowest, -0.15f) << "the edge went this far into the pan";
+}
+
 TEST_F(FlipTest, TouchingTheFloatingPanStartsPaintingOnce) {
   BuildManagers();
   auto holder = std::make_unique<GameObject>("PanRig");

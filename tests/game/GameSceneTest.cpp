@@ -19,8 +19,10 @@
 #include "game/GetPathsFromTemplate.h"
 #include "game/LevelProgression.h"
 #include "game/TheWorld.h"
+#include "phases/PanLevitate.h"
 #include "platform/content/Content.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/render/Camera.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/MeshRenderer.h"
@@ -28,6 +30,7 @@
 #include "platform/render/Window.h"
 #include "platform/services/ConsentRecord.h"
 #include "platform/spline/SplinePath.h"
+#include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "ui/EffectsManager.h"
 #include "ui/UIControll.h"
@@ -49,10 +52,17 @@ class GameSceneTest : public game_test::GameFixture {
     ui = std::make_unique<eng::UiSystem>(*engine);
   }
   void TearDown() override {
+    eng::ConsentRecord::SetPath("");
     ui.reset();
     GameFixture::TearDown();
   }
-  void Boot(int frames = 3) {
+  // A player who answered the consent screen before, unless a test wants a first start.
+  void Boot(int frames = 3, bool consented = true) {
+    if (consented) {
+      std::ofstream(dir / "consent.json")
+          << R"({"accepted": true, "personalisedAds": true, "analyticsOn": true})";
+      eng::ConsentRecord::SetPath((dir / "consent.json").string());
+    }
     eng::Content::Main().RegisterScenes(*engine);
     ASSERT_TRUE(engine->LoadSceneNow(0));
     Step(frames);
@@ -99,7 +109,7 @@ TEST_F(GameSceneTest, FirstLevelIsTheFirstKitchenWithTheFirstDrawingOnItsPan) {
 
   const GameDataClass* data = gm->gameData.get();
   ASSERT_NE(data, nullptr);
-  ASSERT_EQ(data->SplinePancakeItems.size(), 31u);
+  ASSERT_EQ(data->SplinePancakeItems.size(), 35u);
   ASSERT_NE(gm->currentSpline.get(), nullptr);
   EXPECT_EQ(gm->currentSpline->name, data->SplinePancakeItems[0].splinePancake.get()->name() + "(Clone)");
 
@@ -179,6 +189,113 @@ TEST_F(GameSceneTest, TapToPlayPanelHidesOnAPressOfItsPath) {
   EXPECT_NE(engine->scene().Find("HUD/LevelProgress/Fill"), nullptr);
 }
 
+// While the pan floats on the start screen it bobs and leans; no part of
+// its top may sink below the placemat it floats over, or a wedge of the pan
+// vanishes under the placemat for a moment.
+TEST_F(GameSceneTest, FloatingPanStaysAboveThePlacemat) {
+  Boot();
+  auto* levitate = engine->scene().FindObjectOfType<PanLevitate>();
+  ASSERT_NE(levitate, nullptr);
+  eng::GameObject* placemat = World()->gameObject()->FindChild("Placemat");
+  ASSERT_NE(placemat, nullptr);
+  const float matTop = placemat->transform().position().y;
+  // The pan's body (its mesh) floats with it.
+  auto* body = levitate->gameObject()->GetComponentInChildren<eng::MeshFilter>();
+  ASSERT_NE(body, nullptr);
+  auto* mesh = body->mesh.get();
+  ASSERT_NE(mesh, nullptr);
+  const float top = mesh->boundsMax().y, radius = mesh->boundsMax().x;
+  float lowest = 1e9f;
+  for (int f = 0; f < 600; ++f) {  // ten seconds
+    Step();
+    const eng::mat4& m = body->transform().localToWorldMatrix();
+    for (int i = 0; i < 32; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / 32.0f;
+      lowest = std::min(lowest, (m * eng::vec4(radius * std::cos(a), top, radius * std::sin(a), 1)).y);
+    }
+  }
+  EXPECT_GT(lowest, matTop + 0.01f);
+}
+
+struct HintCase {
+  const char* name;
+  bool finger;
+  const char* text;
+};
+
+class GameScenePaintHint : public GameSceneTest, public ::testing::WithParamInterface<HintCase> {
+ protected:
+  void TearDown() override {
+    eng::ContentErrors errs;
+    eng::Content::Main().ApplyOverride("GameManager:GameManager.drawSplines=false", errs);
+    GameSceneTest::TearDown();
+  }
+  void Pointer(eng::InputEvent::Type type) {
+    eng::InputEvent e;
+    e.type = type;
+    e.position = {270, 400};
+    engine->input().Queue(e);
+  }
+  bool Showing() {
+    eng::GameObject* hint = engine->scene().Find("HUD/PaintHint");
+    eng::GameObject* hand = hint ? hint->FindChild("Hand") : nullptr;
+    eng::GameObject* text = hint ? hint->FindChild("Text") : nullptr;
+    EXPECT_TRUE(hand && text);
+    EXPECT_EQ(hand && hand->activeSelf(), text && text->activeSelf());
+    return hand && hand->activeSelf();
+  }
+};
+
+// The first level shows the hand and text while the finger is up, until a
+// real stretch of line is painted; then never again that level.
+TEST_P(GameScenePaintHint, FirstLevelShowsItUntilAStretchIsPainted) {
+  const std::string mode = GetParam().finger ? "true" : "false";
+  eng::ContentErrors errs;
+  ASSERT_TRUE(eng::Content::Main().ApplyOverride("GameManager:GameManager.drawSplines=" + mode, errs));
+  Boot();
+  ASSERT_TRUE(Showing());
+  EXPECT_EQ(engine->scene().Find("HUD/PaintHint")->FindChild("Text")->GetComponent<eng::Text>()->text,
+            GetParam().text);
+  Pointer(eng::InputEvent::Type::PointerDown);
+  Step(2);
+  EXPECT_FALSE(Showing()) << "hidden while the finger is down";
+  Pointer(eng::InputEvent::Type::PointerUp);
+  Step(2);
+  EXPECT_TRUE(Showing()) << "a tap is not yet painting";
+  auto* rider = World()->splineRider.get();
+  ASSERT_NE(rider, nullptr);
+  // Hold (finger mode: drag along the pan) until the line is well begun.
+  Pointer(eng::InputEvent::Type::PointerDown);
+  for (int f = 0; f < 600 && rider->distanceTravelled < 1.6f; ++f) {
+    eng::InputEvent move;
+    move.type = eng::InputEvent::Type::PointerMove;
+    const eng::vec3 ahead = gm->mainCam->WorldToScreenPoint(
+        rider->splinePaths[0]->GetPointAtDistance(rider->distanceTravelled + 1));
+    move.position = {ahead.x, ahead.y};
+    engine->input().Queue(move);
+    Step();
+  }
+  ASSERT_GE(rider->distanceTravelled, 1.6f);
+  Pointer(eng::InputEvent::Type::PointerUp);
+  Step(2);
+  EXPECT_FALSE(Showing());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, GameScenePaintHint,
+                         ::testing::Values(HintCase{"HoldToDraw", false, "HOLD TO PAINT"},
+                                           HintCase{"FingerDrawing", true, "DRAG TO PAINT"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(GameSceneTest, PaintHintIsNotShownAfterTheFirstLevel) {
+  store().SetInt("Level", 1);
+  store().SetInt("FirstPlay", 1);
+  Boot();
+  eng::GameObject* hint = engine->scene().Find("HUD/PaintHint");
+  ASSERT_NE(hint, nullptr);
+  EXPECT_FALSE(hint->FindChild("Hand")->activeSelf());
+  EXPECT_FALSE(hint->FindChild("Text")->activeSelf());
+}
+
 struct WorldCase {
   const char* name;
   int level, bonusLevel, kitchen;
@@ -206,6 +323,25 @@ INSTANTIATE_TEST_SUITE_P(Content, GameSceneWorldChoice,
                                            WorldCase{"BonusDue", 4, 0, 1, "BonusWorld"},
                                            WorldCase{"LevelZeroNeverBonus", 0, 0, 0, "Kitchen0"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The spawn index wraps before the last four entries of the main list, so
+// those must repeat drawings played earlier for every drawing to be played.
+TEST_F(GameSceneTest, EveryDrawingOfTheMainListIsPlayedInItsFirstPass) {
+  Boot();
+  GameDataClass* data = gm->gameData.get();
+  ASSERT_NE(data, nullptr);
+  const auto& list = data->SplinePancakeItems;
+  std::set<std::string> listed, played;
+  for (const PancakeItem& item : list) listed.insert(item.Name);
+  for (int level = 0; level < static_cast<int>(list.size()); ++level) {
+    data->Level(level);
+    gm->GetSpawnLevel();
+    ASSERT_GE(gm->spawnlevel, 0);
+    ASSERT_LT(gm->spawnlevel, static_cast<int>(list.size()));
+    played.insert(list[static_cast<size_t>(gm->spawnlevel)].Name);
+  }
+  EXPECT_EQ(played, listed);
+}
 
 TEST_F(GameSceneTest, KitchensEachHaveTheirOwnLook) {
   // Wall and table materials tell the kitchens apart.

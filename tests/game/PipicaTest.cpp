@@ -181,6 +181,14 @@ TEST_F(PipicaTest, AfterPaintingItGoesToTheBasketDropsTheBottleAndTheBottleSettl
   EXPECT_TRUE(animator->GetBool("Final"));
   EXPECT_FALSE(pipica->arrived);
   EXPECT_EQ(bottle->transform().parent(), &pipica->transform());
+  // It rises off the pan first: the baked pancake appears right under it.
+  const float startY = pipica->transform().position().y;
+  const eng::vec3 startXZ(pipica->transform().position().x, 0, pipica->transform().position().z);
+  Step(11);
+  EXPECT_GT(pipica->transform().position().y, startY + 1.0f);
+  EXPECT_LT(glm::distance(startXZ,
+                          eng::vec3(pipica->transform().position().x, 0, pipica->transform().position().z)),
+            0.3f);
 
   // Within a unit of the place, the bottle comes off and falls under physics.
   int frames = 0;

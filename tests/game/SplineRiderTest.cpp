@@ -1,6 +1,7 @@
 // The rider: lines in order, speeds, glides, events, the flip touch and the
 // developer keys; finger drawing; paint on and off; guide roads.
 #include "PaintingFixture.h"
+#include "drawing/BatterFill.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/services/EventLog.h"
@@ -367,6 +368,139 @@ TEST_F(SplineRiderTest, TheFlashStartsAtTheHighlightColourAndFadesBack) {
   EXPECT_NE(r->sharedMaterial->name, "Strawberry");  // a copy: the line's material is untouched
   Step(240);
   EXPECT_NEAR(r->sharedMaterial->color.g, line.g, 1e-3f);
+}
+
+// A fill's batter fans out from the line's centre to the dispenser; the
+// centre itself gets batter too, or a shape narrower than a disc (an eye)
+// keeps a hole in its middle.
+TEST_F(SplineRiderTest, AFillLineCoversItsCentre) {
+  // A straight outline, then a fill round a circle narrower than a fill disc.
+  constexpr float kRadius = 0.25f;
+  Build(game_test::MakeTemplate("Eye", [] {
+    auto root = std::make_unique<eng::GameObject>("Eye");
+    auto* paths = root->AddComponent<GetPathsFromTemplate>();
+    eng::GameObject* outline = root->AddChild(std::make_unique<eng::GameObject>("Outline"));
+    eng::GameObject* fill = root->AddChild(std::make_unique<eng::GameObject>("Fill"));
+    auto add = [&](eng::GameObject* group, std::vector<eng::vec3> points, bool closed) {
+      eng::GameObject* line = group->AddChild(std::make_unique<eng::GameObject>("Line"));
+      auto* p = line->AddComponent<eng::SplinePath>();
+      p->SetBezierPoints(points, closed);
+      line->AddComponent<ColorPickerSPlines>()->splineMat =
+          game_test::GameContent().GetAsset<eng::Material>("Licorice");
+      paths->splinePaths.emplace_back(p);
+    };
+    add(outline, {{-2, 0, -1}, {-1, 0, -1}, {0, 0, -1}, {1, 0, -1}}, false);
+    const float r = kRadius, k = 0.5523f * kRadius;  // four quarter arcs
+    add(fill,
+        {{r, 0, 0},
+         {r, 0, k},
+         {k, 0, r},
+         {0, 0, r},
+         {-k, 0, r},
+         {-r, 0, k},
+         {-r, 0, 0},
+         {-r, 0, -k},
+         {-k, 0, -r},
+         {0, 0, -r},
+         {k, 0, -r},
+         {r, 0, -k},
+         {r, 0, 0}},
+        false);
+    add(outline, {{-2, 0, 1}, {-1, 0, 1}, {0, 0, 1}, {1, 0, 1}}, false);
+    return root;
+  }));
+  Start();
+  for (int f = 0; f < 2000 && rider->splineCounter < 2; ++f) Hold(1);
+  ASSERT_EQ(rider->splineCounter, 2);
+  auto* pm = gm->currentWorld->GetComponentInChildren<ParticleMasterControll>();
+  eng::ParticleSystem* fill = nullptr;
+  for (auto& ps : pm->allParticleSystems)
+    if (ps && ps->GetComponent<BatterFill>() && !ps->particles().empty()) fill = ps.get();
+  ASSERT_NE(fill, nullptr);
+  const eng::vec3 centre = rider->splinePaths[1]->transform().position();
+  bool covered = false;
+  for (const eng::Particle& p : fill->particles())
+    covered |= glm::distance(eng::vec2(p.position.x, p.position.z), eng::vec2(centre.x, centre.z)) <
+               p.startSize * 0.5f;
+  EXPECT_TRUE(covered);
+}
+
+// A "U": the centre of its vertices lies in the hollow, outside the shape.
+// Batter must stay inside the outline (within the line's own width).
+TEST_F(SplineRiderTest, ACurvedFillKeepsItsBatterInsideItsOutline) {
+  const std::vector<eng::vec2> u = {{-2, -1},       {2, -1},    {2, 1},  {1.4f, 1}, {1.4f, -0.4f},
+                                    {-1.4f, -0.4f}, {-1.4f, 1}, {-2, 1}, {-2, -1}};
+  Build(game_test::MakeTemplate("U", [u] {
+    auto root = std::make_unique<eng::GameObject>("U");
+    auto* paths = root->AddComponent<GetPathsFromTemplate>();
+    eng::GameObject* outline = root->AddChild(std::make_unique<eng::GameObject>("Outline"));
+    eng::GameObject* fill = root->AddChild(std::make_unique<eng::GameObject>("Fill"));
+    auto add = [&](eng::GameObject* group, std::vector<eng::vec3> points) {
+      eng::GameObject* line = group->AddChild(std::make_unique<eng::GameObject>("Line"));
+      auto* p = line->AddComponent<eng::SplinePath>();
+      p->SetBezierPoints(points, false);
+      line->AddComponent<ColorPickerSPlines>()->splineMat =
+          game_test::GameContent().GetAsset<eng::Material>("Lemon");
+      paths->splinePaths.emplace_back(p);
+    };
+    add(outline, {{-2, 0, -2}, {-1, 0, -2}, {0, 0, -2}, {1, 0, -2}});
+    std::vector<eng::vec3> corners;  // straight sides as cubic segments
+    for (size_t i = 0; i + 1 < u.size(); ++i) {
+      const eng::vec3 a(u[i].x, 0, u[i].y), b(u[i + 1].x, 0, u[i + 1].y);
+      if (i == 0) corners.push_back(a);
+      corners.insert(corners.end(), {a + (b - a) / 3.0f, a + (b - a) * 2.0f / 3.0f, b});
+    }
+    add(fill, corners);
+    add(outline, {{-2, 0, 2}, {-1, 0, 2}, {0, 0, 2}, {1, 0, 2}});
+    return root;
+  }));
+  Start();
+  for (int f = 0; f < 4000 && rider->splineCounter < 2; ++f) Hold(1);
+  ASSERT_EQ(rider->splineCounter, 2);
+  auto* pm = gm->currentWorld->GetComponentInChildren<ParticleMasterControll>();
+  eng::ParticleSystem* fill = nullptr;
+  for (auto& ps : pm->allParticleSystems)
+    if (ps && ps->GetComponent<BatterFill>() && !ps->particles().empty()) fill = ps.get();
+  ASSERT_NE(fill, nullptr);
+  // Distance outside the U (0 inside): how far batter reaches past the line.
+  const eng::vec3 origin = rider->splinePaths[1]->transform().position();
+  auto outside = [&](eng::vec2 q) {
+    q -= eng::vec2(origin.x, origin.z);
+    const bool inBar = q.x >= -2 && q.x <= 2 && q.y >= -1 && q.y <= -0.4f;
+    const bool inArm = q.y >= -1 && q.y <= 1 && ((q.x >= -2 && q.x <= -1.4f) || (q.x >= 1.4f && q.x <= 2));
+    if (inBar || inArm) return 0.0f;
+    // Outside: the nearest of the three rectangles.
+    auto box = [&](float x0, float x1, float y0, float y1) {
+      const float dx = std::max({x0 - q.x, 0.0f, q.x - x1}), dy = std::max({y0 - q.y, 0.0f, q.y - y1});
+      return std::sqrt(dx * dx + dy * dy);
+    };
+    return std::min({box(-2, 2, -1, -0.4f), box(-2, -1.4f, -1, 1), box(1.4f, 2, -1, 1)});
+  };
+  float worst = 0;
+  for (const eng::Particle& p : fill->particles())
+    worst = std::max(worst, outside({p.position.x, p.position.z}) + p.startSize * 0.5f);
+  EXPECT_LT(worst, 0.25f) << "batter reaches this far past the outline";
+}
+
+// A fill covers much of the picture: its flash only brightens its own
+// colour, so a finished dough never turns white.
+TEST_F(SplineRiderTest, AFillLineFlashesABrighterShadeOfItsOwnColour) {
+  Build(LinesDrawing({{2}, {2}, {2}, {2}}));
+  auto* pm = gm->currentWorld->GetComponentInChildren<ParticleMasterControll>();
+  Start();
+  Step();
+  eng::GameObject* fill = engine->scene().Add(game_test::GameContent().FindTemplate("PaintFill")->Build());
+  ASSERT_NE(fill->GetComponent<BatterFill>(), nullptr);
+  auto* r = fill->GetComponent<eng::ParticleSystemRenderer>();
+  r->material(game_test::GameContent().GetAsset<eng::Material>("Orange"));
+  pm->lastOneIn = fill->GetComponent<eng::ParticleSystem>();
+  for (int i = 0; i < 3; ++i) pm->AddMeToList(rider->drawParticleInUse.get());
+  const eng::Color line = r->sharedMaterial->color;
+  pm->StartEffect();
+  const eng::Color flash = r->sharedMaterial->color;
+  EXPECT_GT(flash.g, line.g + 0.05f);                          // brighter
+  EXPECT_LT(flash.b, 0.5f * (line.b + pm->highlightColor.b));  // still nearer orange than the highlight
+  EXPECT_GT(flash.r - flash.b, 0.4f);                          // and still orange, not white
 }
 
 TEST_F(SplineRiderTest, ColourPickModeHoldsEachLineUntilAColourIsPickedAndTheFingerLifted) {

@@ -341,7 +341,7 @@ void Content::LoadMaterials(ContentErrors& errors) {
       c.Error(path, "expected an object, got " + JsonTypeName(m));
       continue;
     }
-    c.CheckKeys(m, path, {"name", "color", "mainTexture", "shader", "transparent"});
+    c.CheckKeys(m, path, {"name", "color", "mainTexture", "shader", "transparent", "keepHue"});
     auto name = m.find("name");
     if (name == m.end() || !name->is_string() || name->get_ref<const std::string&>().empty()) {
       c.Error(path + "/name", "every material needs a name");
@@ -379,6 +379,9 @@ void Content::LoadMaterials(ContentErrors& errors) {
     if (auto f = m.find("transparent");
         f != m.end() && c.ReadValue(*FieldTypeOf<bool>::Get(), *f, path + "/transparent", v))
       mat->transparent = v.i != 0;
+    if (auto f = m.find("keepHue");
+        f != m.end() && c.ReadValue(*FieldTypeOf<bool>::Get(), *f, path + "/keepHue", v))
+      mat->keepHue = v.i != 0;
     materials[mat->name] = std::move(mat);
   }
 }

@@ -3,7 +3,8 @@
 // the type registry, and instantiated from memory afterwards.
 //
 //   content/layers.json       {"Filler": 8, ...}: layer names (optional)
-//   content/materials.json    {"materials": [{"name", "color", "mainTexture", "shader", "transparent"}]}
+//   content/materials.json    {"materials": [{"name", "color", "mainTexture", "shader", "transparent",
+//                                             "keepHue"}]}
 //   content/templates/**.json one object hierarchy per file, named after the file (no folder)
 //   content/scenes/game.json  {"roots": [objects...]}: scene 0
 //   content/textures/NAME.png textures, and the sprites of the same name

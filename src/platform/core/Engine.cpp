@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/audio/Audio.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/store/KeyValueStore.h"
@@ -50,6 +51,14 @@ KeyValueStore& Engine::store() {
 }
 
 void Engine::SetStore(std::unique_ptr<KeyValueStore> store) { store_ = std::move(store); }
+
+Audio& Engine::audio() {
+  if (!audio_) {
+    audio_ = std::make_unique<Audio>();
+    audio_->clock(&time_);
+  }
+  return *audio_;
+}
 
 void Engine::AddSystem(EngineSystem* s) {
   if (std::find(systems_.begin(), systems_.end(), s) == systems_.end()) systems_.push_back(s);

@@ -20,6 +20,7 @@
 
 namespace eng {
 
+class Audio;
 class Input;
 class KeyValueStore;
 
@@ -59,6 +60,8 @@ class Engine {
   // The persistent store; an in-memory one until the app opens a file.
   KeyValueStore& store();
   void SetStore(std::unique_ptr<KeyValueStore> store);
+  // The sound service; silent (no device) until the app opens one.
+  Audio& audio();
 
   void AddSystem(EngineSystem* s);
   void RemoveSystem(EngineSystem* s);
@@ -91,6 +94,7 @@ class Engine {
   Tweens tweens_;
   Random random_;
   std::unique_ptr<KeyValueStore> store_;
+  std::unique_ptr<Audio> audio_;
   std::unique_ptr<Scene> scene_;
   std::vector<EngineSystem*> systems_;
   std::vector<std::unique_ptr<EngineSystem>> ownedSystems_;

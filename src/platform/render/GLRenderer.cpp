@@ -601,6 +601,7 @@ void GLRenderer::DrawMeshes(const CameraView& v, bool transparent) {
     const vec4 c = mat.color.ToVec4();
     glUniform4fv(m.lit["uColor"], 1, &c[0]);
     glUniform1i(m.lit["uLit"], mat.shader == ShaderKind::Lit ? 1 : 0);
+    glUniform1i(m.lit["uKeepHue"], mat.keepHue ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, m.Texture(mat.mainTexture));
     glBindVertexArray(d.mesh->vao);
     glDrawElements(GL_TRIANGLES, d.mesh->submeshes[d.submesh].second, GL_UNSIGNED_INT,

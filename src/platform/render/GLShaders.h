@@ -41,6 +41,7 @@ uniform vec3 uSky;
 uniform vec3 uGround;
 uniform vec3 uCamPos;
 uniform int uLit;
+uniform int uKeepHue;
 out vec4 fragColor;
 
 float Shadow() {
@@ -72,8 +73,14 @@ void main() {
   vec3 c = albedo.rgb * (ambient + uLightColor * diffuse * shade) + uLightColor * shine + rim;
   // A soft shoulder instead of a hard clip keeps bright lit colours from
   // washing out flat.
-  vec3 over = max(c - 0.8, 0.0);
-  c = min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+  if (uKeepHue != 0) {
+    // The same shoulder on the brightest channel, the others scaled with it.
+    float peak = max(max(c.r, c.g), max(c.b, 1e-4));
+    c *= (min(peak, 0.8) + 0.2 * (1.0 - exp(-max(peak - 0.8, 0.0) / 0.2))) / peak;
+  } else {
+    vec3 over = max(c - 0.8, 0.0);
+    c = min(c, 0.8) + 0.2 * (1.0 - exp(-over / 0.2));
+  }
   fragColor = vec4(c, albedo.a);
 }
 )";

@@ -21,6 +21,10 @@ class Material {
   ShaderKind shader = ShaderKind::Lit;
   // Drawn after opaque objects, back to front, blended by alpha.
   bool transparent = false;
+  // Lit colours keep their hue as they brighten (a bright orange stays
+  // orange instead of running into yellow); for painted colours that must
+  // read as the colour they were painted in.
+  bool keepHue = false;
 
   std::shared_ptr<Material> Copy() const {
     auto m = std::make_shared<Material>(*this);

@@ -42,6 +42,7 @@ void Selectable::Register(TypeRegistry& r) {
 
 void Button::Click() {
   if (!IsInteractable()) return;
+  anyClicked.Invoke();
   InvokeBindings(onClick);
   clicked.Invoke();
 }
@@ -79,7 +80,9 @@ void Toggle::isOn(bool on) {
 }
 
 void Toggle::OnPointerClick(const PointerEventData&) {
-  if (IsInteractable()) isOn(!isOn_);
+  if (!IsInteractable()) return;
+  anyClicked.Invoke();
+  isOn(!isOn_);
 }
 
 void Toggle::Register(TypeRegistry& r) {
@@ -145,6 +148,7 @@ void Dropdown::AddOptions(const std::vector<std::string>& more) {
 
 void Dropdown::OnPointerClick(const PointerEventData&) {
   if (!IsInteractable()) return;
+  anyClicked.Invoke();
   if (IsExpanded())
     Hide();
   else

@@ -36,6 +36,10 @@ class Selectable : public Component, public PointerHandler {
 
   static void Register(TypeRegistry& r);
 
+  // Raised by every click that a button, toggle or drop-down acts on, so a
+  // game can give all its controls one click sound.
+  static inline Event<> anyClicked;
+
  protected:
   // Picks up the graphic to tint; added components may come after this one.
   void BindGraphic();

@@ -16,7 +16,7 @@ class ContentLoad : public ::testing::Test {
     RegisterTestTypes();
     dir.Write("materials.json", R"({"materials": [
       {"name": "Red", "color": "#FF0000", "shader": "Unlit"},
-      {"name": "Glass", "color": [0.5, 0.5, 1, 0.25], "mainTexture": "dots", "shader": "Particle", "transparent": true}]})");
+      {"name": "Glass", "color": [0.5, 0.5, 1, 0.25], "mainTexture": "dots", "shader": "Particle", "transparent": true, "keepHue": true}]})");
     eng::Texture t(2, 1);
     t.pixels() = {255, 0, 0, 255, 0, 255, 0, 255};
     std::string error;
@@ -98,6 +98,8 @@ TEST_F(ContentLoad, EveryFieldKindReadsBack) {
   EXPECT_EQ(a->materials[0], a->material);  // one material, not a copy
   EXPECT_EQ(a->materials[1]->mainTexture, a->texture);
   EXPECT_TRUE(a->materials[1]->transparent);
+  EXPECT_TRUE(a->materials[1]->keepHue);
+  EXPECT_FALSE(a->materials[0]->keepHue);
   EXPECT_EQ(a->materials[1]->color, eng::Color(0.5f, 0.5f, 1, 0.25f));
   EXPECT_EQ(a->materials[2], nullptr);
   ASSERT_NE(a->mesh, nullptr);

@@ -99,6 +99,31 @@ TEST_F(GLRenderTest, LitCubeIsShadedAndBrightestOnTheLitFace) {
   EXPECT_GT(side[0], 40);  // sides are softly lit by the ambient, not black
 }
 
+// A brightly lit orange runs into yellow under the per-channel shoulder; a
+// material that keeps its hue stays orange (green about 60 % of red).
+TEST_F(GLRenderTest, BrightlyLitColourKeepsItsHueOnlyWhenTheMaterialAsks) {
+  Camera* cam = MakeCamera({1.5f, 1.5f, -1.5f}, {0, 0, 0});
+  cam->backgroundColor = Color::Black();
+  GameObject* sun = Make("Sun");
+  sun->transform().rotation(LookRotation(vec3(0, -1, 0.01f)));
+  sun->AddComponent<Light>()->intensity = 1.6f;
+  const Color orange(0.95f, 0.55f, 0.16f);
+  auto mat = MakeMesh("cube", {0, 0, 0}, orange, ShaderKind::Lit)->sharedMaterial();
+  float ratio[2];
+  for (bool keep : {false, true}) {
+    mat->keepHue = keep;
+    engine().Frame(1 / 60.0f);
+    const vec3 top = cam->WorldToScreenPoint({0, 0.5f, 0});
+    Texture screen;
+    ASSERT_TRUE(renderer_->ReadScreen(screen));
+    const auto c = PixelAt(screen, static_cast<int>(top.x), static_cast<int>(top.y));
+    ASSERT_GT(c[0], 200);
+    ratio[keep] = static_cast<float>(c[1]) / static_cast<float>(c[0]);
+  }
+  EXPECT_GT(ratio[false], 0.75f);
+  EXPECT_NEAR(ratio[true], orange.g / orange.r, 0.05f);
+}
+
 TEST_F(GLRenderTest, ShadowDarkensTheGroundBelowAFloatingCube) {
   Camera* cam = MakeCamera({0, 6, -6}, {0, 0, 0});
   MakeMesh("plane", {0, 0, 0}, Color(0.6f, 0.6f, 0.6f), ShaderKind::Lit)->transform().localScale({12, 1, 12});

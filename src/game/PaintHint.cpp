@@ -1,0 +1,42 @@
+#include "game/PaintHint.h"
+
+#include "drawing/SplineRiderControll.h"
+#include "game/GameDataClass.h"
+#include "game/GameManager.h"
+#include "game/StartHelpers.h"
+
+void PaintHint::OnEnable() { Listen(SplineRiderControll::OnDistanceChangedHandler, &PaintHint::Painted); }
+
+void PaintHint::Start() {
+  GameManager* gm = GameManager::_Ins();
+  GameDataClass* data = gm ? gm->gameData.get() : nullptr;
+  const bool firstLevel = data && data->Level() == 0 && !gm->bonusLevel;
+  if (eng::Text* t = hintText.get()) t->text = gm && gm->drawSplines ? dragText : holdText;
+  Show(firstLevel);
+}
+
+namespace {
+// A tap already paints a little; the hint stays (while the finger is up)
+// until a real stretch of line has been painted.
+constexpr float kLearnedDistance = 1.5f;
+}  // namespace
+
+void PaintHint::Painted(float distance, bool painting) {
+  if (shown && painting && distance >= kLearnedDistance) Show(false);
+}
+
+void PaintHint::Show(bool on) {
+  shown = on;
+  if (auto* hint = GetComponent<OnOfInstructions>()) {
+    hint->enableInstruction = on;
+    hint->Update();  // at once, not a frame late
+  }
+}
+
+void PaintHint::Register(eng::TypeRegistry& r) {
+  r.Component<PaintHint>("PaintHint")
+      .field("hintText", &PaintHint::hintText)
+      .field("holdText", &PaintHint::holdText)
+      .field("dragText", &PaintHint::dragText)
+      .field("shown", &PaintHint::shown);
+}
