@@ -25,7 +25,6 @@ void AdCard::Update() {
   if (eng::GameObject* b = banner.get())
     if (b->activeSelf() != n.bannerShown()) b->SetActive(n.bannerShown());
   if (!ad) return;
-  if (eng::Text* t = title.get()) t->text = ad->rewarded ? "VIDEO" : "AD";
   const float left = ad->duration - ad->elapsed;
   if (eng::Text* t = countdown.get())
     t->text = left > 0 ? std::to_string(static_cast<int>(std::ceil(left))) : "";
@@ -60,7 +59,6 @@ void AdCard::Show(bool on) {
 void AdCard::Register(eng::TypeRegistry& r) {
   r.Component<AdCard>("AdCard")
       .field("card", &AdCard::card)
-      .field("title", &AdCard::title)
       .field("countdown", &AdCard::countdown)
       .field("closeButton", &AdCard::closeButton)
       .field("banner", &AdCard::banner)

@@ -15,7 +15,6 @@ class Text;
 class AdCard : public eng::Behaviour {
  public:
   eng::Ref<eng::GameObject> card;
-  eng::Ref<eng::Text> title;
   eng::Ref<eng::Text> countdown;
   eng::Ref<eng::Button> closeButton;
   eng::Ref<eng::GameObject> banner;
