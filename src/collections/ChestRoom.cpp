@@ -4,6 +4,7 @@
 
 #include "collections/Shop.h"
 #include "game/GameManager.h"
+#include "game/SetActive.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/services/Services.h"
@@ -15,9 +16,6 @@
 namespace ZolvoSauce {
 
 namespace {
-void SetActive(const eng::Ref<eng::GameObject>& g, bool on) {
-  if (eng::GameObject* o = g.get()) o->SetActive(on);
-}
 eng::GameObject* Child(const eng::GameObject* g, size_t i) {
   return g && i < g->children().size() ? g->children()[i].get() : nullptr;
 }

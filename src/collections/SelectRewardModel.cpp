@@ -2,15 +2,10 @@
 
 #include "game/GameDataClass.h"
 #include "game/GameManager.h"
+#include "game/SetActive.h"
 #include "platform/core/GameObject.h"
 #include "services/AnalyticsManager.h"
 #include "ui/UIControll.h"
-
-namespace {
-void SetActive(const eng::Ref<eng::GameObject>& g, bool on) {
-  if (eng::GameObject* o = g.get()) o->SetActive(on);
-}
-}  // namespace
 
 void SelectRewardModel::OnEnable() {
   GameManager* gm = GameManager::_Ins();

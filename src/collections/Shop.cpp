@@ -2,6 +2,7 @@
 
 #include "game/GameDataClass.h"
 #include "game/GameManager.h"
+#include "game/SetActive.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
@@ -28,9 +29,6 @@ void StretchInto(eng::GameObject& g, eng::GameObject& parent) {
   r->Stretch();
 }
 
-void SetActive(const eng::Ref<eng::GameObject>& g, bool on) {
-  if (eng::GameObject* o = g.get()) o->SetActive(on);
-}
 }  // namespace
 
 // ---- Records ----

@@ -1,15 +1,13 @@
 #include "services/ABTestManager.h"
 
 #include "game/GameManager.h"
+#include "game/SetActive.h"
 #include "platform/core/Engine.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Selectable.h"
 #include "ui/UIControll.h"
 
 namespace {
-void SetActive(const eng::Ref<eng::GameObject>& g, bool on) {
-  if (eng::GameObject* o = g.get()) o->SetActive(on);
-}
 
 // The drop-down offers six of the eight variants.
 constexpr AB_Tests kDropDownVariants[] = {AB_Tests::OriginialGame,

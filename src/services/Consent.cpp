@@ -1,6 +1,7 @@
 #include "services/Consent.h"
 
 #include "game/GameManager.h"
+#include "game/SetActive.h"
 #include "platform/core/Scene.h"
 #include "platform/device/WebPage.h"
 #include "platform/services/Services.h"
@@ -9,9 +10,6 @@
 #include "services/AnalyticsManager.h"
 
 namespace {
-void SetActive(const eng::Ref<eng::GameObject>& g, bool on) {
-  if (eng::GameObject* o = g.get()) o->SetActive(on);
-}
 ConsentToggle* ToggleOn(const eng::Ref<eng::GameObject>& g) {
   eng::GameObject* o = g.get();
   return o ? o->GetComponent<ConsentToggle>() : nullptr;

@@ -9,6 +9,7 @@
 #include "game/GameManager.h"
 #include "game/LevelProgression.h"
 #include "game/SessionInfo.h"
+#include "game/SetActive.h"
 #include "game/StartHelpers.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -39,9 +40,6 @@ constexpr float kCounterDeadline = 2.5f;
 // The longer label in a smaller size; 25 would be unreadable on a 1080-wide canvas.
 constexpr int kBonusLabelFontSize = 64;
 
-void SetActive(const eng::Ref<eng::GameObject>& g, bool on) {
-  if (eng::GameObject* o = g.get()) o->SetActive(on);
-}
 bool ActiveSelf(const eng::Ref<eng::GameObject>& g) { return g && g->activeSelf(); }
 void SetText(const eng::Ref<eng::Text>& t, const std::string& s) {
   if (eng::Text* text = t.get()) text->text = s;

@@ -22,17 +22,4 @@ std::string ContentErrors::Text() const {
   return out;
 }
 
-std::string JsonPointerSegment(std::string_view key) {
-  std::string out = "/";
-  for (char c : key) {
-    if (c == '~')
-      out += "~0";
-    else if (c == '/')
-      out += "~1";
-    else
-      out += c;
-  }
-  return out;
-}
-
 }  // namespace eng

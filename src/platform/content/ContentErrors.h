@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/JsonDepth.h"  // JsonPointerSegment
+
 namespace eng {
 
 struct ContentError {
@@ -31,8 +33,5 @@ class ContentErrors {
  private:
   std::vector<ContentError> list_;
 };
-
-// One segment of a JSON pointer, escaped ("~" and "/").
-std::string JsonPointerSegment(std::string_view key);
 
 }  // namespace eng

@@ -12,9 +12,10 @@ struct Level {
   std::string key;
 };
 
-// A JSON pointer token: "~" and "/" escaped.
-std::string Token(const std::string& key) {
-  std::string out;
+}  // namespace
+
+std::string JsonPointerSegment(std::string_view key) {
+  std::string out = "/";
   for (char c : key) {
     if (c == '~')
       out += "~0";
@@ -25,7 +26,6 @@ std::string Token(const std::string& key) {
   }
   return out;
 }
-}  // namespace
 
 bool JsonDepthWithin(std::string_view text, std::string& path, int limit) {
   std::vector<Level> levels;
@@ -41,7 +41,8 @@ bool JsonDepthWithin(std::string_view text, std::string& path, int limit) {
     } else if (c == '[' || c == '{') {
       if (static_cast<int>(levels.size()) >= limit) {
         path.clear();
-        for (const Level& l : levels) path += "/" + (l.array ? std::to_string(l.index) : Token(l.key));
+        for (const Level& l : levels)
+          path += l.array ? "/" + std::to_string(l.index) : JsonPointerSegment(l.key);
         return false;
       }
       levels.push_back(Level{c == '[', c == '{', 0, {}});

@@ -17,4 +17,7 @@ constexpr int kMaxJsonDepth = 256;
 // Malformed text passes: the parser reports it.
 bool JsonDepthWithin(std::string_view text, std::string& path, int limit = kMaxJsonDepth);
 
+// One JSON pointer step for an object key: "/" and the key, "~" and "/" escaped.
+std::string JsonPointerSegment(std::string_view key);
+
 }  // namespace eng
