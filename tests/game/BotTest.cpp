@@ -71,10 +71,7 @@ TEST_F(PaintingPictureTest, TheDrawingShowsOnThePanInItsColours) {
   o.height = 960;
   o.hidden = true;
   std::string error;
-  // The window is kept until the process ends: closing it unloads the
-  // software GL driver, whose leftovers the leak checker could then no longer
-  // tell from ours (it knows the driver's own by name, tests/support/lsan.supp).
-  static eng::GLWindow* window = eng::GLWindow::Create(o, error).release();
+  auto window = eng::GLWindow::Create(o, error);
   if (!window) GTEST_SKIP() << error;
   auto gl = std::make_unique<eng::GLRenderer>(*engine, *window);
   engine->input().screenSize({540, 960});

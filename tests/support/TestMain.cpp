@@ -11,7 +11,7 @@
 class DriverLeaksIgnored : public ::testing::EmptyTestEventListener {
   static bool UsesGl(const ::testing::TestInfo& t) {
     const std::string s = t.test_suite_name();
-    for (const char* name : {"GL", "Demo", "Offscreen", "Window", "GameScene", "Bot"})
+    for (const char* name : {"GL", "Demo", "Offscreen", "Window", "GameScene", "Bot", "PaintingPicture"})
       if (s.find(name) != std::string::npos) return true;
     return false;
   }
