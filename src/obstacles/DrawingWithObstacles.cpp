@@ -1,11 +1,45 @@
 #include "obstacles/DrawingWithObstacles.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include "collections/ChestKey.h"
+#include "game/GetPathsFromTemplate.h"
 #include "platform/content/Content.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+
+namespace {
+// The key template, placed at a point of the drawing (the key spawner takes
+// the template's own placement as the spot on the drawing).
+class PlacedKey : public eng::Template {
+ public:
+  PlacedKey(const eng::Template& key, eng::vec3 at) : key_(key), at_(at) {}
+  const std::string& name() const override { return key_.name(); }
+  std::unique_ptr<eng::GameObject> Build() const override {
+    std::unique_ptr<eng::GameObject> g = key_.Build();
+    if (g) g->transform().localPosition(at_ + g->transform().localPosition());
+    return g;
+  }
+
+ private:
+  const eng::Template& key_;
+  eng::vec3 at_;
+};
+
+// The drawing-local point of the spot, or false when its line does not exist.
+bool SpotPoint(const eng::GameObject& root, const KeySpot& spot, eng::vec3& out) {
+  const auto* paths = root.GetComponent<GetPathsFromTemplate>();
+  if (!paths || spot.line < 0 || spot.line >= static_cast<int>(paths->GetPaths().size())) return false;
+  const eng::SplinePath* path = paths->GetPaths()[static_cast<size_t>(spot.line)].get();
+  if (!path) return false;
+  const float at = std::clamp(spot.at, 0.0f, 1.0f);
+  out = path->GetPointAtDistance(at * path->length(), eng::EndOfPathInstruction::Stop);
+  return true;
+}
+}  // namespace
 
 DrawingWithObstacles::DrawingWithObstacles(std::shared_ptr<eng::Template> drawing,
                                            const eng::Content& content, std::string obstacles)
@@ -19,6 +53,16 @@ std::unique_ptr<eng::GameObject> DrawingWithObstacles::Build() const {
   std::vector<eng::GameObject*> obstacles;
   for (auto& c : holder->children()) obstacles.push_back(c.get());
   for (eng::GameObject* o : obstacles) o->SetParent(root.get(), false);
+  if (const KeySpot* spot = holder->GetComponent<KeySpot>()) {
+    const eng::Template* key = content_.FindTemplate(kKeyTemplate);
+    eng::vec3 at;
+    if (key && SpotPoint(*root, *spot, at)) {
+      root->AddComponent<KeySpawner>()->key = eng::TemplateRef{std::make_shared<PlacedKey>(*key, at)};
+    } else {
+      eng::Log::Error(obstacles_ + ": the key spot names line " + std::to_string(spot->line) +
+                      ", which the drawing does not have");
+    }
+  }
   return root;
 }
 
