@@ -3,11 +3,16 @@
 // screen of the HUD, and presses its buttons by path, as the pointer's
 // press would reach them, after a moment to read. Its policy decides the
 // offers: take every offered video, or decline every offer and continue.
+// In the chest room it opens chests while it has keys; on the main menu it
+// spins the daily wheel whenever the wheel is offered.
 #include <string>
 
 #include "platform/core/Engine.h"
 
 class UIControll;
+namespace ZolvoSauce {
+class SpinWheelScreen;
+}
 
 namespace app {
 
@@ -30,6 +35,8 @@ class ScreenBot {
   bool RewardItems(UIControll& ui);
   bool Bonus(UIControll& ui);
   bool LevelFinish(UIControll& ui);
+  bool ChestRoom(UIControll& ui);
+  bool Wheel(ZolvoSauce::SpinWheelScreen& screen);
 
   eng::Engine& engine_;
   VideoPolicy policy_;

@@ -10,6 +10,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "services/AnalyticsManager.h"
+#include "ui/GameSounds.h"
 #include "ui/UIControll.h"
 
 namespace ZolvoSauce {
@@ -156,6 +157,7 @@ void ChestRoom::UnlockChest(int id) {
   ShowKeyIcon(_keys - 1, false);
   --_keys;
   const ChestRewardInstance reward = GetRandomReward();
+  GameSounds::Play(GameSounds::kChestOpen);
   if (id >= 0 && id < static_cast<int>(_chestButtons.size()))
     if (ChestButton* b = _chestButtons[static_cast<size_t>(id)].get()) {
       b->UpdateRewardInfo(reward.icon, reward.amount);
