@@ -98,6 +98,13 @@ bool ScreenBot::ChestRoom(UIControll&) {
       if (chest && std::find(open.begin(), open.end(), chest->id) == open.end())
         return Press(chest->gameObject());
   }
+  // The offer comes a moment after the last chest opens: read it first.
+  if (!Shown(room->getMoreKeysBtn) && !Shown(room->closeBtn)) {
+    offerFrames_ = 0;
+    return false;
+  }
+  if (++offerFrames_ < kReadFrames) return false;
+  offerFrames_ = 0;
   if (policy_ == VideoPolicy::Take && PressIfShown(room->getMoreKeysBtn)) return true;
   return PressIfShown(room->declineMoreKeysBtn) || PressIfShown(room->closeBtn);
 }

@@ -42,7 +42,8 @@ class ScreenBot {
   VideoPolicy policy_;
   int seenFrames_ = 0;  // frames the current screen has been up
   bool doubled_ = false;
-  int barStill_ = 0;  // frames the reward bar has stood still
+  int barStill_ = 0;     // frames the reward bar has stood still
+  int offerFrames_ = 0;  // frames the chest room's way on has been up
   std::string lastPressed_;
 };
 
