@@ -84,8 +84,9 @@ bool ScreenBot::LevelFinish(UIControll& ui) {
     doubled_ = true;
     return true;
   }
-  return PressIfShown(ui.levelFInishedNoRewardContinueButton) ||
-         PressIfShown(ui.levelFinishCanvasOpenChestRoomButton);
+  // Keys to spend come first: after a doubling the continue button shows beside the chests'.
+  return PressIfShown(ui.levelFinishCanvasOpenChestRoomButton) ||
+         PressIfShown(ui.levelFInishedNoRewardContinueButton);
 }
 
 bool ScreenBot::ChestRoom(UIControll&) {

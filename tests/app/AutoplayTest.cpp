@@ -276,6 +276,52 @@ INSTANTIATE_TEST_SUITE_P(Policies, AutoplayPolicy,
                          ::testing::Values(PolicyCase{"take", true}, PolicyCase{"decline", false}),
                          [](const auto& info) { return std::string(info.param.policy); });
 
+// A key level with two keys saved: the bot paints through the key, which
+// opens the chest room; it opens a chest a key, and three more after the
+// key video when it takes videos.
+TEST_P(AutoplayPolicy, TheKeyOfAKeyLevelOpensTheChestRoom) {
+  const PolicyCase& c = GetParam();
+  {
+    fs::create_directories(dir);
+    eng::KeyValueStore s;
+    ASSERT_TRUE(s.Open((dir / "store.db").string()));
+    s.SetInt("Level", 5);
+    s.SetInt("NextKeyLevel", 5);
+    s.SetInt("ChestKeys", 2);
+  }
+  ASSERT_EQ(Pancake(std::string("--seed 5 --autoplay 1 --bot-policy ") + c.policy), 0);
+  EXPECT_EQ(Stored("ChestKeys"), 0);  // three saved, then spent on the room
+  EXPECT_EQ(Stored("LastKeyOrderNumber"), 1);
+  EXPECT_GE(Stored("NextKeyLevel"), 9);
+  EXPECT_LE(Stored("NextKeyLevel"), 11);
+  EXPECT_EQ(Count(dir / "game.log", "#chest skidam kljuc i dajem reward"), c.videos ? 6 : 3);
+  EXPECT_EQ(Count(dir / "events.jsonl", "bonusChest") > 0, c.videos);
+  EXPECT_GE(Stored("StarsCount"), 3 * 25);
+  EXPECT_EQ(Stored("Level"), 6);
+}
+
+// With the last spin before the latest 20:00 the main menu offers the wheel;
+// the bot spins it, and the spin is the period's last.
+TEST_F(AutoplayTest, TheOfferedWheelIsSpunOnceAndPaysItsPrize) {
+  {
+    fs::create_directories(dir);
+    eng::KeyValueStore s;
+    ASSERT_TRUE(s.Open((dir / "store.db").string()));
+    s.SetInt("FirstPlay", 1);
+    s.SetString("lastSpinWheel", "01/01/2020 10:00:00");
+  }
+  ASSERT_EQ(Pancake("--seed 2 --autoplay 2"), 0);
+  EXPECT_EQ(Count(dir / "game.log", "autoplay: pressed HUD/SpinWheelCanvas/Card/SpinButton"), 1);
+  EXPECT_EQ(Count(dir / "game.log", "autoplay: pressed HUD/SpinWheelCanvas/Card/CloseButton"), 1);
+  eng::KeyValueStore s;
+  s.Open((dir / "store.db").string());
+  EXPECT_NE(s.GetString("lastSpinWheel"), "01/01/2020 10:00:00");
+  const bool pen = s.HasKey("shopItem_01") || s.HasKey("shopItem_02") || s.HasKey("shopItem_03") ||
+                   s.HasKey("shopItem_04") || s.HasKey("shopItem_05") || s.HasKey("shopItem_06") ||
+                   s.HasKey("shopItem_07");
+  EXPECT_TRUE(pen || s.GetInt("StarsCount") >= 10);
+}
+
 TEST_F(AutoplayTest, AnUnknownBotPolicyIsAUsageError) {
   EXPECT_EQ(Pancake("--autoplay 1 --bot-policy maybe"), 2);
 }
