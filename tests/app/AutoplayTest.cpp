@@ -301,25 +301,38 @@ TEST_P(AutoplayPolicy, TheKeyOfAKeyLevelOpensTheChestRoom) {
 }
 
 // With the last spin before the latest 20:00 the main menu offers the wheel;
-// the bot spins it, and the spin is the period's last.
+// the bot spins it, and the spin is the period's last. Without an answer
+// from the world clock the wheel is not offered and the game plays on.
 TEST_F(AutoplayTest, TheOfferedWheelIsSpunOnceAndPaysItsPrize) {
-  {
+  struct Case {
+    const char* clock;
+    int spins;
+  } cases[] = {{"local", 1}, {"http://127.0.0.1:9", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    fs::remove_all(dir);
     fs::create_directories(dir);
+    {
+      eng::KeyValueStore s;
+      ASSERT_TRUE(s.Open((dir / "store.db").string()));
+      s.SetInt("FirstPlay", 1);
+      s.SetString("lastSpinWheel", "01/01/2020 10:00:00");
+    }
+    std::ifstream in(fs::path(PANCAKE_SOURCE_DIR) / "content" / "config.json");
+    auto config = nlohmann::json::parse(in);
+    config["worldClockUrl"] = c.clock;
+    std::ofstream(dir / "config.json") << config.dump();
+    ASSERT_EQ(Pancake("--seed 2 --autoplay 2 --config " + (dir / "config.json").string()), 0);
+    EXPECT_EQ(Count(dir / "game.log", "autoplay: pressed HUD/SpinWheelCanvas/Card/SpinButton"), c.spins);
+    EXPECT_EQ(Count(dir / "game.log", "autoplay: pressed HUD/SpinWheelCanvas/Card/CloseButton"), c.spins);
     eng::KeyValueStore s;
-    ASSERT_TRUE(s.Open((dir / "store.db").string()));
-    s.SetInt("FirstPlay", 1);
-    s.SetString("lastSpinWheel", "01/01/2020 10:00:00");
+    s.Open((dir / "store.db").string());
+    EXPECT_EQ(s.GetString("lastSpinWheel") != "01/01/2020 10:00:00", c.spins > 0);
+    if (c.spins == 0) continue;
+    bool pen = false;
+    for (char i = '1'; i <= '7'; ++i) pen = pen || s.HasKey(std::string("shopItem_0") + i);
+    EXPECT_TRUE(pen || s.GetInt("StarsCount") >= 10);  // the smallest prize
   }
-  ASSERT_EQ(Pancake("--seed 2 --autoplay 2"), 0);
-  EXPECT_EQ(Count(dir / "game.log", "autoplay: pressed HUD/SpinWheelCanvas/Card/SpinButton"), 1);
-  EXPECT_EQ(Count(dir / "game.log", "autoplay: pressed HUD/SpinWheelCanvas/Card/CloseButton"), 1);
-  eng::KeyValueStore s;
-  s.Open((dir / "store.db").string());
-  EXPECT_NE(s.GetString("lastSpinWheel"), "01/01/2020 10:00:00");
-  const bool pen = s.HasKey("shopItem_01") || s.HasKey("shopItem_02") || s.HasKey("shopItem_03") ||
-                   s.HasKey("shopItem_04") || s.HasKey("shopItem_05") || s.HasKey("shopItem_06") ||
-                   s.HasKey("shopItem_07");
-  EXPECT_TRUE(pen || s.GetInt("StarsCount") >= 10);
 }
 
 TEST_F(AutoplayTest, AnUnknownBotPolicyIsAUsageError) {
