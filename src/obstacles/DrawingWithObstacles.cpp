@@ -57,7 +57,9 @@ std::unique_ptr<eng::GameObject> DrawingWithObstacles::Build() const {
     const eng::Template* key = content_.FindTemplate(kKeyTemplate);
     eng::vec3 at;
     if (key && SpotPoint(*root, *spot, at)) {
-      root->AddComponent<KeySpawner>()->key = eng::TemplateRef{std::make_shared<PlacedKey>(*key, at)};
+      auto* spawner = root->AddComponent<KeySpawner>();
+      spawner->key = eng::TemplateRef{std::make_shared<PlacedKey>(*key, at)};
+      spawner->drawing = root.get();
     } else {
       eng::Log::Error(obstacles_ + ": the key spot names line " + std::to_string(spot->line) +
                       ", which the drawing does not have");
