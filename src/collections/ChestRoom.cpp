@@ -25,6 +25,13 @@ eng::GameObject* Child(const eng::GameObject* g, size_t i) {
 bool VideoAvailable() { return eng::ServiceSet::Get().ads->IsRewardedVideoAvailable(); }
 }  // namespace
 
+// The way out: the close button, and no refusal of an offer that is gone.
+void ChestRoom::ShowClose() {
+  SetActive(getMoreKeysBtn, false);
+  SetActive(declineMoreKeysBtn, false);
+  SetActive(closeBtn, true);
+}
+
 // ---- ChestButton ----
 
 void ChestButton::Init(int chestId, ChestRoom* room) {
@@ -148,8 +155,7 @@ void ChestRoom::UnlockChest(int id) {
         a->RewardRVOffered("BonusChest", "bonusChest");
     } else {
       eng::Log::Info("#chest nemam kljuceva gornja");
-      SetActive(getMoreKeysBtn, false);
-      SetActive(closeBtn, true);
+      ShowClose();
     }
     return;
   }
@@ -169,14 +175,12 @@ void ChestRoom::UnlockChest(int id) {
   if (_keys > 0) return;
   if (_refills <= 0) {
     eng::Log::Info("#chest nemam kljuceva");
-    SetActive(getMoreKeysBtn, false);
-    SetActive(closeBtn, true);
+    ShowClose();
   } else if (VideoAvailable()) {
     eng::Log::Info("#chest nemam kljuceva imam reklamu");
     StartCoroutine(ShowMoreKeys(), "ShowMoreKeys");
   } else {
-    SetActive(getMoreKeysBtn, false);
-    SetActive(closeBtn, true);
+    ShowClose();
     eng::Log::Info("#chest nemam kljuceva else");
   }
 }
