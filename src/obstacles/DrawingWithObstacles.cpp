@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "collections/ChestKey.h"
 #include "game/GetPathsFromTemplate.h"
 #include "platform/content/Content.h"
@@ -68,6 +70,28 @@ std::unique_ptr<eng::GameObject> DrawingWithObstacles::Build() const {
   return root;
 }
 
+// A spot on a line the drawing lacks would leave its key level without a key.
+void DrawingWithObstacles::CheckKeySpot(const std::string& text, const eng::Template& drawing,
+                                        const std::string& file, eng::ContentErrors& errors) {
+  const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  if (!j.is_object() || !j.contains("components") || !j["components"].is_array()) return;
+  const auto& components = j["components"];
+  for (size_t i = 0; i < components.size(); ++i) {
+    const auto& c = components[i];
+    if (!c.is_object() || c.value("type", "") != "KeySpot" || !c.contains("fields")) continue;
+    const auto& line = c["fields"].value("line", nlohmann::json(0));
+    if (!line.is_number_integer()) continue;  // the template check names a wrong type
+    const std::unique_ptr<eng::GameObject> built = drawing.Build();
+    const auto* paths = built ? built->GetComponent<GetPathsFromTemplate>() : nullptr;
+    const int lines = paths ? static_cast<int>(paths->GetPaths().size()) : 0;
+    const int n = line.get<int>();
+    if (n < 0 || n >= lines)
+      errors.Add(file, "/components/" + std::to_string(i) + "/fields/line",
+                 "the key spot names line " + std::to_string(n) + ", but the drawing has lines 0 to " +
+                     std::to_string(lines - 1));
+  }
+}
+
 std::shared_ptr<eng::Template> DrawingWithObstacles::Attach(eng::Content& content,
                                                             const std::string& drawingName,
                                                             std::shared_ptr<eng::Template> drawing,
@@ -83,6 +107,7 @@ std::shared_ptr<eng::Template> DrawingWithObstacles::Attach(eng::Content& conten
   }
   std::stringstream text;
   text << in.rdbuf();
+  CheckKeySpot(text.str(), *drawing, content.FileName(rel), errors);
   const std::string obstacles = drawingName + "_Obstacles";
   content.AddSource("templates/" + obstacles + ".json", text.str(), rel);
   return std::make_shared<DrawingWithObstacles>(std::move(drawing), content, obstacles);

@@ -34,6 +34,8 @@ class DrawingWithObstacles : public eng::Template {
                                                eng::ContentErrors& errors);
 
  private:
+  static void CheckKeySpot(const std::string& text, const eng::Template& drawing, const std::string& file,
+                           eng::ContentErrors& errors);
   std::shared_ptr<eng::Template> drawing_;
   const eng::Content& content_;
   std::string obstacles_;
