@@ -1,6 +1,8 @@
 #include "app/ScreenBot.h"
 
+#include "collections/ChestRoom.h"
 #include "collections/SelectRewardModel.h"
+#include "collections/SpinWheelScreen.h"
 #include "game/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -82,8 +84,35 @@ bool ScreenBot::LevelFinish(UIControll& ui) {
     doubled_ = true;
     return true;
   }
-  return PressIfShown(ui.levelFInishedNoRewardContinueButton) ||
-         PressIfShown(ui.levelFinishCanvasOpenChestRoomButton);
+  // Keys to spend come first: after a doubling the continue button shows beside the chests'.
+  return PressIfShown(ui.levelFinishCanvasOpenChestRoomButton) ||
+         PressIfShown(ui.levelFInishedNoRewardContinueButton);
+}
+
+bool ScreenBot::ChestRoom(UIControll&) {
+  GameManager* gm = GameManager::_Ins();
+  ZolvoSauce::ChestRoom* room = gm ? gm->chestRoomRef.get() : nullptr;
+  if (!room) return false;
+  if (room->keys() > 0) {
+    const auto& open = room->openChests();
+    for (const auto& chest : room->chestButtons())
+      if (chest && std::find(open.begin(), open.end(), chest->id) == open.end())
+        return Press(chest->gameObject());
+  }
+  // The offer comes a moment after the last chest opens: read it first.
+  if (!Shown(room->getMoreKeysBtn) && !Shown(room->closeBtn)) {
+    offerFrames_ = 0;
+    return false;
+  }
+  if (++offerFrames_ < kReadFrames) return false;
+  offerFrames_ = 0;
+  if (policy_ == VideoPolicy::Take && PressIfShown(room->getMoreKeysBtn)) return true;
+  return PressIfShown(room->declineMoreKeysBtn) || PressIfShown(room->closeBtn);
+}
+
+bool ScreenBot::Wheel(ZolvoSauce::SpinWheelScreen& screen) {
+  if (!screen.gameObject()->activeInHierarchy()) return PressIfShown(screen.openButton);
+  return PressIfShown(screen.spinButton) || PressIfShown(screen.closeButton);
 }
 
 bool ScreenBot::BeforeFrame() {
@@ -100,9 +129,18 @@ bool ScreenBot::BeforeFrame() {
   UIControll* ui = gm ? gm->uIControll.get() : nullptr;
   if (!ui) return false;
   // The topmost screen first: the reward screen opens over the level-finish screen.
-  enum class Screen { None, RewardItems, Bonus, LevelFinish } screen = Screen::None;
+  enum class Screen { None, RewardItems, ChestRoom, Wheel, Bonus, LevelFinish } screen = Screen::None;
+  // The wheel is offered on the main menu, before the level starts.
+  ZolvoSauce::SpinWheel* wheel = gm->wheelRef.get();
+  auto* wheelScreen =
+      wheel ? wheel->gameObject()->GetComponentInParent<ZolvoSauce::SpinWheelScreen>() : nullptr;
   if (Shown(ui->rewardItemsCanvas))
     screen = Screen::RewardItems;
+  else if (Shown(ui->chestRoomCanvas))
+    screen = Screen::ChestRoom;
+  else if (wheelScreen && !gm->gameStarted &&
+           (wheelScreen->gameObject()->activeInHierarchy() || Shown(wheelScreen->openButton)))
+    screen = Screen::Wheel;
   else if (Shown(ui->bonusCanvas))
     screen = Screen::Bonus;
   else if (Shown(ui->levelFinishedCanvas))
@@ -115,6 +153,12 @@ bool ScreenBot::BeforeFrame() {
   switch (screen) {
     case Screen::RewardItems:
       RewardItems(*ui);
+      break;
+    case Screen::ChestRoom:
+      ChestRoom(*ui);
+      break;
+    case Screen::Wheel:
+      Wheel(*wheelScreen);
       break;
     case Screen::Bonus:
       Bonus(*ui);

@@ -3,11 +3,16 @@
 // screen of the HUD, and presses its buttons by path, as the pointer's
 // press would reach them, after a moment to read. Its policy decides the
 // offers: take every offered video, or decline every offer and continue.
+// In the chest room it opens chests while it has keys; on the main menu it
+// spins the daily wheel whenever the wheel is offered.
 #include <string>
 
 #include "platform/core/Engine.h"
 
 class UIControll;
+namespace ZolvoSauce {
+class SpinWheelScreen;
+}
 
 namespace app {
 
@@ -30,12 +35,15 @@ class ScreenBot {
   bool RewardItems(UIControll& ui);
   bool Bonus(UIControll& ui);
   bool LevelFinish(UIControll& ui);
+  bool ChestRoom(UIControll& ui);
+  bool Wheel(ZolvoSauce::SpinWheelScreen& screen);
 
   eng::Engine& engine_;
   VideoPolicy policy_;
   int seenFrames_ = 0;  // frames the current screen has been up
   bool doubled_ = false;
-  int barStill_ = 0;  // frames the reward bar has stood still
+  int barStill_ = 0;     // frames the reward bar has stood still
+  int offerFrames_ = 0;  // frames the chest room's way on has been up
   std::string lastPressed_;
 };
 

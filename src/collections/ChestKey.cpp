@@ -61,6 +61,10 @@ void KeySpawner::Register(eng::TypeRegistry& r) {
       .method("CalculateNextKeyLevel", &KeySpawner::CalculateNextKeyLevel);
 }
 
+void KeySpot::Register(eng::TypeRegistry& r) {
+  r.Component<KeySpot>("KeySpot").field("line", &KeySpot::line).field("at", &KeySpot::at);
+}
+
 void ChestKey::OnTriggerStay(eng::Collider& other) {
   if (taken_ || !other.gameObject()->CompareTag("Player") || !engine().input().GetPointer()) return;
   taken_ = true;
@@ -78,4 +82,5 @@ void ChestKey::OnTriggerStay(eng::Collider& other) {
 
 void ChestKey::Register(eng::TypeRegistry& r) {
   r.Component<ChestKey>("ChestKey").field("particleEffect", &ChestKey::particleEffect);
+  KeySpot::Register(r);
 }

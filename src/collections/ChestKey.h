@@ -19,6 +19,17 @@ class KeySpawner : public eng::Behaviour {
   static void Register(eng::TypeRegistry& r);
 };
 
+// Where a drawing keeps its key: a point of one of its lines, as the line's
+// index in painting order and a fraction of its length. Authored on the root
+// of "drawings/<Name>.json"; the drawing then carries a KeySpawner whose key
+// lies at that point, so painting the line runs through it.
+class KeySpot : public eng::Component {
+ public:
+  int line = 0;
+  float at = 0.5f;
+  static void Register(eng::TypeRegistry& r);
+};
+
 class ChestKey : public eng::Behaviour {
  public:
   eng::TemplateRef particleEffect;

@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "services/AnalyticsManager.h"
+#include "ui/GameSounds.h"
 #include "ui/UIControll.h"
 
 namespace ZolvoSauce {
@@ -21,6 +22,13 @@ eng::GameObject* Child(const eng::GameObject* g, size_t i) {
 }
 bool VideoAvailable() { return eng::ServiceSet::Get().ads->IsRewardedVideoAvailable(); }
 }  // namespace
+
+// The way out: the close button, and no refusal of an offer that is gone.
+void ChestRoom::ShowClose() {
+  SetActive(getMoreKeysBtn, false);
+  SetActive(declineMoreKeysBtn, false);
+  SetActive(closeBtn, true);
+}
 
 // ---- ChestButton ----
 
@@ -145,8 +153,7 @@ void ChestRoom::UnlockChest(int id) {
         a->RewardRVOffered("BonusChest", "bonusChest");
     } else {
       eng::Log::Info("#chest nemam kljuceva gornja");
-      SetActive(getMoreKeysBtn, false);
-      SetActive(closeBtn, true);
+      ShowClose();
     }
     return;
   }
@@ -154,6 +161,7 @@ void ChestRoom::UnlockChest(int id) {
   ShowKeyIcon(_keys - 1, false);
   --_keys;
   const ChestRewardInstance reward = GetRandomReward();
+  GameSounds::Play(GameSounds::kChestOpen);
   if (id >= 0 && id < static_cast<int>(_chestButtons.size()))
     if (ChestButton* b = _chestButtons[static_cast<size_t>(id)].get()) {
       b->UpdateRewardInfo(reward.icon, reward.amount);
@@ -165,14 +173,12 @@ void ChestRoom::UnlockChest(int id) {
   if (_keys > 0) return;
   if (_refills <= 0) {
     eng::Log::Info("#chest nemam kljuceva");
-    SetActive(getMoreKeysBtn, false);
-    SetActive(closeBtn, true);
+    ShowClose();
   } else if (VideoAvailable()) {
     eng::Log::Info("#chest nemam kljuceva imam reklamu");
     StartCoroutine(ShowMoreKeys(), "ShowMoreKeys");
   } else {
-    SetActive(getMoreKeysBtn, false);
-    SetActive(closeBtn, true);
+    ShowClose();
     eng::Log::Info("#chest nemam kljuceva else");
   }
 }

@@ -94,6 +94,7 @@ class ChestRoom : public eng::Behaviour {
   void DetermineBestReward();
   eng::Sequence ShowMoreKeys();
   void ShowKeyIcon(int slot, bool on);
+  void ShowClose();
 
   std::vector<eng::Ref<ChestButton>> _chestButtons;
   std::vector<int> _openChestIds;

@@ -10,6 +10,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "ui/GameSounds.h"
 
 namespace ZolvoSauce {
 
@@ -84,8 +85,10 @@ eng::Sequence SpinWheel::SpinSequence() {
 void SpinWheel::Update() {
   const float dt = time().deltaTime();
   if (_spinSpeed != 0) {
+    const int before = PrizeIndex(angle());
     const eng::vec3 e = transform().localEulerAngles();
     transform().localEulerAngles({e.x, e.y, e.z - _spinSpeed * dt});
+    if (PrizeIndex(angle()) != before) GameSounds::Play(GameSounds::kWheelClick);  // a segment passes the top
   }
   if (!_decelerating) return;
   _spinSpeed -= decelerationSpeed * dt;

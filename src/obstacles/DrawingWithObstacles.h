@@ -5,7 +5,8 @@
 // placement and field overrides. This template builds the drawing
 // ("<Name>_Spline") and moves those children under its root, so that they
 // move with the drawing and a key level finds them as the drawing's direct
-// "Enemy" children.
+// "Enemy" children. A KeySpot on the file's root gives the drawing a
+// KeySpawner whose key (the template "ChestKey") lies on that spot.
 #include <memory>
 #include <string>
 
@@ -22,6 +23,7 @@ class DrawingWithObstacles : public eng::Template {
                        std::string obstacles);
   const std::string& name() const override { return drawing_->name(); }
   std::unique_ptr<eng::GameObject> Build() const override;
+  static constexpr const char* kKeyTemplate = "ChestKey";
 
   // For the drawing importer: with a "drawings/<drawing name>.json" in the
   // content folder, hands that file to the content as the template
@@ -32,6 +34,8 @@ class DrawingWithObstacles : public eng::Template {
                                                eng::ContentErrors& errors);
 
  private:
+  static void CheckKeySpot(const std::string& text, const eng::Template& drawing, const std::string& file,
+                           eng::ContentErrors& errors);
   std::shared_ptr<eng::Template> drawing_;
   const eng::Content& content_;
   std::string obstacles_;

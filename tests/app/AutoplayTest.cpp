@@ -276,6 +276,65 @@ INSTANTIATE_TEST_SUITE_P(Policies, AutoplayPolicy,
                          ::testing::Values(PolicyCase{"take", true}, PolicyCase{"decline", false}),
                          [](const auto& info) { return std::string(info.param.policy); });
 
+// A key level with two keys saved: the bot paints through the key, which
+// opens the chest room; it opens a chest a key, and three more after the
+// key video when it takes videos.
+TEST_P(AutoplayPolicy, TheKeyOfAKeyLevelOpensTheChestRoom) {
+  const PolicyCase& c = GetParam();
+  {
+    fs::create_directories(dir);
+    eng::KeyValueStore s;
+    ASSERT_TRUE(s.Open((dir / "store.db").string()));
+    s.SetInt("Level", 5);
+    s.SetInt("NextKeyLevel", 5);
+    s.SetInt("ChestKeys", 2);
+  }
+  ASSERT_EQ(Pancake(std::string("--seed 5 --autoplay 1 --bot-policy ") + c.policy), 0);
+  EXPECT_EQ(Stored("ChestKeys"), 0);  // three saved, then spent on the room
+  EXPECT_EQ(Stored("LastKeyOrderNumber"), 1);
+  EXPECT_GE(Stored("NextKeyLevel"), 9);
+  EXPECT_LE(Stored("NextKeyLevel"), 11);
+  EXPECT_EQ(Count(dir / "game.log", "#chest skidam kljuc i dajem reward"), c.videos ? 6 : 3);
+  EXPECT_EQ(Count(dir / "events.jsonl", "bonusChest") > 0, c.videos);
+  EXPECT_GE(Stored("StarsCount"), 3 * 25);
+  EXPECT_EQ(Stored("Level"), 6);
+}
+
+// With the last spin before the latest 20:00 the main menu offers the wheel;
+// the bot spins it, and the spin is the period's last. Without an answer
+// from the world clock the wheel is not offered and the game plays on.
+TEST_F(AutoplayTest, TheOfferedWheelIsSpunOnceAndPaysItsPrize) {
+  struct Case {
+    const char* clock;
+    int spins;
+  } cases[] = {{"local", 1}, {"http://127.0.0.1:9", 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.clock);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    {
+      eng::KeyValueStore s;
+      ASSERT_TRUE(s.Open((dir / "store.db").string()));
+      s.SetInt("FirstPlay", 1);
+      s.SetString("lastSpinWheel", "01/01/2020 10:00:00");
+    }
+    std::ifstream in(fs::path(PANCAKE_SOURCE_DIR) / "content" / "config.json");
+    auto config = nlohmann::json::parse(in);
+    config["worldClockUrl"] = c.clock;
+    std::ofstream(dir / "config.json") << config.dump();
+    ASSERT_EQ(Pancake("--seed 2 --autoplay 2 --config " + (dir / "config.json").string()), 0);
+    EXPECT_EQ(Count(dir / "game.log", "autoplay: pressed HUD/SpinWheelCanvas/Card/SpinButton"), c.spins);
+    EXPECT_EQ(Count(dir / "game.log", "autoplay: pressed HUD/SpinWheelCanvas/Card/CloseButton"), c.spins);
+    eng::KeyValueStore s;
+    s.Open((dir / "store.db").string());
+    EXPECT_EQ(s.GetString("lastSpinWheel") != "01/01/2020 10:00:00", c.spins > 0);
+    if (c.spins == 0) continue;
+    bool pen = false;
+    for (char i = '1'; i <= '7'; ++i) pen = pen || s.HasKey(std::string("shopItem_0") + i);
+    EXPECT_TRUE(pen || s.GetInt("StarsCount") >= 10);  // the smallest prize
+  }
+}
+
 TEST_F(AutoplayTest, AnUnknownBotPolicyIsAUsageError) {
   EXPECT_EQ(Pancake("--autoplay 1 --bot-policy maybe"), 2);
 }

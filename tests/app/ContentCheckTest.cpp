@@ -162,4 +162,32 @@ TEST(ObstacleContent, AMistakeInADrawingsObstacleFileNamesThatFile) {
   std::filesystem::remove_all(broken);
 }
 
+// A key spot on a line the drawing lacks, or of the wrong type, is a content
+// error of that file: its key level would pass without a key.
+TEST(ObstacleContent, AKeySpotOffTheDrawingsLinesNamesItsFileAndField) {
+  struct Case {
+    const char* fields;
+    const char* expected;
+  } cases[] = {{R"({"line": 40, "at": 0.5})", "/components/0/fields/line"},
+               {R"({"line": -1})", "/components/0/fields/line"},
+               {R"({"line": "first"})", "/components/0/fields/line"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.fields);
+    const auto broken = std::filesystem::temp_directory_path() / ("broken-key-" + std::to_string(getpid()));
+    std::filesystem::remove_all(broken);
+    std::filesystem::copy(PANCAKE_SOURCE_DIR "/content", broken, std::filesystem::copy_options::recursive);
+    std::ofstream(broken / "drawings" / "Apple.json")
+        << R"({"name": "AppleObstacles", "components": [{"type": "KeySpot", "fields": )" << c.fields << "}]}";
+    const auto out = broken / "out.txt";
+    const int rc = std::system((std::string(PANCAKE_EXE) + " --check-content --content " + broken.string() +
+                                " >" + out.string() + " 2>&1")
+                                   .c_str());
+    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2);
+    std::ifstream in(out);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find(std::string("drawings/Apple.json: ") + c.expected), std::string::npos) << text;
+    std::filesystem::remove_all(broken);
+  }
+}
+
 }  // namespace

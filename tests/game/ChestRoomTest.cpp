@@ -113,6 +113,8 @@ TEST_F(ChestRoomTest, EachKeyOpensOneChestAndTheLastOffersAVideoAfterASecond) {
   EXPECT_EQ(room->refills(), 0);
   for (int c = 3; c < 6; ++c) room->UnlockChest(c);
   EXPECT_TRUE(close->activeSelf());  // no refill left
+  EXPECT_FALSE(more->activeSelf());
+  EXPECT_FALSE(decline->activeSelf());  // nothing left to refuse
   EXPECT_EQ(opened.size(), 6u);
 }
 

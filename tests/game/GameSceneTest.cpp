@@ -11,6 +11,7 @@
 // (the fixture needs the field types first)
 #include "GameFixture.h"
 #include "app/Setup.h"
+#include "collections/ChestKey.h"
 #include "drawing/ParticleMasterControll.h"
 #include "drawing/PipicaControll.h"
 #include "drawing/ShowPathTrail.h"
@@ -84,11 +85,12 @@ TEST_F(GameSceneTest, FirstLaunchStoresExactlyTheFirstKeysAndTheLevelFlags) {
   std::vector<std::string> keys = store().Keys();
   std::sort(keys.begin(), keys.end());
   // The ads manager stores its "not allowed" flag and the first session's countdown at creation;
-  // the shop owns and selects its first pen, which the game manager takes as the chosen one.
+  // the shop owns and selects its first pen, which the game manager takes as the chosen one;
+  // the drawing's key spawner picks the first key level.
   EXPECT_EQ(keys, (std::vector<std::string>{"BonusLevel", "ChosenItem", "FirstPlay", "HAPTIC_1ON_0OFF",
-                                            "Level", "StackingLevel", "WorldCount", "allowAdsInTimer",
-                                            "allowIntertistialAds", "lastSpinWheel", "selectedShopItem",
-                                            "selectedShopPan", "shopItem_00"}));
+                                            "Level", "NextKeyLevel", "StackingLevel", "WorldCount",
+                                            "allowAdsInTimer", "allowIntertistialAds", "lastSpinWheel",
+                                            "selectedShopItem", "selectedShopPan", "shopItem_00"}));
   EXPECT_EQ(store().GetInt("FirstPlay"), 1);
   EXPECT_EQ(store().GetInt("HAPTIC_1ON_0OFF"), 1);
   EXPECT_EQ(store().GetInt("Level"), 0);
@@ -419,6 +421,42 @@ TEST_F(GameSceneTest, FirstFrameShowsTheKitchenAroundADarkPan) {
   }
   EXPECT_GT(colours.size(), 50u);
   renderer.reset();
+}
+
+}  // namespace
+
+namespace {
+
+// Every drawing an ordinary level can play brings its key spawner, with the
+// key on one of the drawing's lines, so painting the drawing runs through
+// it; the bonus levels' syrup drawings bring none, since a bonus level never
+// saves a key and shares its level number with the ordinary level after it.
+TEST_F(GameSceneTest, EveryLevelDrawingKeepsItsKeyOnALineAndSyrupDrawingsNone) {
+  Boot(1);
+  const GameDataClass* data = gm->gameData.get();
+  ASSERT_NE(data, nullptr);
+  auto keyOf = [](const PancakeItem& item) -> std::unique_ptr<eng::GameObject> {
+    std::unique_ptr<eng::GameObject> drawing = item.splinePancake.get()->Build();
+    auto* spawner = drawing->GetComponent<KeySpawner>();
+    if (!spawner) return nullptr;
+    std::unique_ptr<eng::GameObject> key = spawner->key.get()->Build();
+    EXPECT_NE(key->GetComponent<ChestKey>(), nullptr);
+    EXPECT_FALSE(key->children().empty());  // the sparkle's spot
+    const eng::vec3 at = key->transform().localPosition();
+    float nearest = 1e9f;
+    for (const auto& path : drawing->GetComponent<GetPathsFromTemplate>()->GetPaths()) {
+      eng::vec3 p = path->GetClosestPointOnPath(at);
+      nearest = std::min(nearest, glm::length(eng::vec2(p.x - at.x, p.z - at.z)));
+    }
+    EXPECT_LT(nearest, 0.02f) << item.Name;
+    return key;
+  };
+  for (const auto* list : {&data->SplinePancakeItems, &data->SplinePancakeItemsFood,
+                           &data->SplinePancakeItemsFruits, &data->SplinePancakeItemsEmoticons,
+                           &data->SplinePancakeItemsPokemons, &data->SplinePancakeItemsColorPickAB_Test})
+    for (const PancakeItem& item : *list) EXPECT_NE(keyOf(item), nullptr) << item.Name;
+  for (const PancakeItem& item : data->SplineSyrupItems)
+    EXPECT_EQ(item.splinePancake.get()->Build()->GetComponent<KeySpawner>(), nullptr) << item.Name;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The prize wheel: the prize under the top, the amounts on the icons, a whole
 // spin, and the daily cooldown against the world clock.
 #include "collections/SpinWheel.h"
+#include "collections/SpinWheelScreen.h"
 
 #include <httplib.h>
 
@@ -117,6 +118,41 @@ TEST_F(SpinWheelTest, ASpinStopsAndPaysTheTopPrizeTwoSecondsLater) {
   ASSERT_EQ(prizes.size(), 1u);
   EXPECT_EQ(prizes[0], w->rewards[static_cast<size_t>(expected)].name +
                            std::to_string(w->rewards[static_cast<size_t>(expected)].amount));
+}
+
+// The screen can be left before a spin, not during one; the spin takes the
+// day's turn, so the menu button goes with it.
+TEST_F(SpinWheelTest, TheScreenStaysUpWhileTheWheelTurns) {
+  SpinWheel* w = Wheel(8);
+  w->StartSpinWheel();
+  eng::GameObject* menu = engine->scene().Add(std::make_unique<eng::GameObject>("Menu"));
+  auto g = std::make_unique<eng::GameObject>("Screen");
+  g->SetActive(false);
+  auto* screen = g->AddComponent<ZolvoSauce::SpinWheelScreen>();
+  eng::GameObject* root = engine->scene().Add(std::move(g));
+  eng::GameObject* spin = engine->scene().Add(std::make_unique<eng::GameObject>("Spin"), root);
+  eng::GameObject* close = engine->scene().Add(std::make_unique<eng::GameObject>("Close"), root);
+  screen->wheel = w;
+  screen->openButton = menu;
+  screen->spinButton = spin;
+  screen->closeButton = close;
+
+  screen->Open();
+  EXPECT_TRUE(root->activeSelf());
+  EXPECT_TRUE(spin->activeSelf());
+  EXPECT_TRUE(close->activeSelf());
+  w->Spin();
+  screen->Spun();
+  EXPECT_FALSE(menu->activeSelf());
+  EXPECT_FALSE(spin->activeSelf());
+  EXPECT_FALSE(close->activeSelf());
+  screen->Close();  // ignored while the wheel turns
+  EXPECT_TRUE(root->activeSelf());
+  for (int f = 0; f < 600 && !close->activeSelf(); ++f) Step();
+  EXPECT_FALSE(w->spinning());
+  EXPECT_TRUE(close->activeSelf());  // the prize is in
+  screen->Close();
+  EXPECT_FALSE(root->activeSelf());
 }
 
 TEST_F(SpinWheelTest, ThePeriodRunsFromOne8PmToTheNext) {
