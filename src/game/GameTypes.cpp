@@ -1,8 +1,10 @@
 #include "game/GameTypes.h"
 
+#include "collections/ChestKey.h"
 #include "collections/ChestRoom.h"
 #include "collections/SelectRewardModel.h"
 #include "collections/Shop.h"
+#include "collections/SkinSelectors.h"
 #include "collections/SpinWheel.h"
 #include "drawing/AddMeToParticleControll.h"
 #include "drawing/BatterFill.h"
@@ -40,31 +42,35 @@
 #include "obstacles/SinMovement.h"
 #include "phases/AnimateMe.h"
 #include "phases/BakePancake.h"
+#include "phases/BonusWorldManager.h"
 #include "phases/ButterSlide.h"
+#include "phases/DelayAnimationStart.h"
+#include "phases/DisableProgressionSyrupWorld.h"
 #include "phases/FlipEffect.h"
 #include "phases/FlipThePancake.h"
 #include "phases/PanLevitate.h"
+#include "phases/PancakeTriggerStack.h"
+#include "phases/RenderProgressionSystem.h"
+#include "phases/SpawnLast4Pancakes.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/services/ConsentRecord.h"
 #include "services/ABTestManager.h"
 #include "services/AdCard.h"
-#include "services/Consent.h"
-#include "collections/ChestKey.h"
-#include "collections/SkinSelectors.h"
-#include "services/DeveloperPanel.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
+#include "services/Consent.h"
+#include "services/DeveloperPanel.h"
 #include "ui/ActivateFinishingParticles.h"
 #include "ui/EffectsManager.h"
 #include "ui/EmmitStars.h"
 #include "ui/FXParticleCanvasLerp.h"
 #include "ui/FinishingParticleMovement.h"
+#include "ui/GameSounds.h"
 #include "ui/GradingText.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizationUIText.h"
 #include "ui/ProgressBarEnds.h"
 #include "ui/SettingsScreen.h"
-#include "ui/GameSounds.h"
 #include "ui/UIControll.h"
 
 namespace game {
@@ -116,6 +122,12 @@ void RegisterGameTypes() {
   FlipThePancake::Register(r);
   FlipEffect::Register(r);
   ButterSlide::Register(r);
+  DisableProgressionSyrupWorld::Register(r);
+  BonusWorldManager::Register(r);
+  SpawnLast4Pancakes::Register(r);
+  PancakeTriggerStack::Register(r);
+  DelayAnimationStart::Register(r);
+  RenderProgressionSystem::Register(r);
   EffectsManager::Register(r);
   GameSounds::Register(r);
   PaintHint::Register(r);
