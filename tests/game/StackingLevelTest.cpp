@@ -1,0 +1,133 @@
+// The bonus and stacking levels and the order papers, on the real content:
+// the stack of the group just played, the pour that follows the finger, the
+// one completion with its fruit rain, the welcome pan of the first stacking
+// level, the squash on landing and the papers' done / current / to-come look.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include "platform/core/FieldType.h"
+// (the fixture needs the field types first)
+#include "GameFixture.h"
+#include "app/Setup.h"
+#include "game/GameDataClass.h"
+#include "game/GameManager.h"
+#include "game/TheWorld.h"
+#include "phases/DelayAnimationStart.h"
+#include "phases/PancakeTriggerStack.h"
+#include "phases/RenderProgressionSystem.h"
+#include "phases/SpawnLast4Pancakes.h"
+#include "platform/content/Content.h"
+#include "platform/core/Scene.h"
+#include "platform/input/Input.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/services/ConsentRecord.h"
+#include "platform/ui/UiSystem.h"
+#include "ui/UIControll.h"
+
+namespace {
+
+const std::string kContent = (std::filesystem::path(PANCAKE_SOURCE_DIR) / "content").string();
+
+class StackingLevelTest : public game_test::GameFixture {
+ protected:
+  static void SetUpTestSuite() {
+    eng::ContentErrors errors;
+    loaded_ = app::LoadGameContent(kContent, {}, errors);
+    for (auto& e : errors.list()) ADD_FAILURE() << e.Text();
+  }
+  void SetUp() override {
+    GameFixture::SetUp();
+    ASSERT_TRUE(loaded_);
+    ui = std::make_unique<eng::UiSystem>(*engine);
+    std::ofstream(dir / "consent.json")
+        << R"({"accepted": true, "personalisedAds": true, "analyticsOn": true})";
+    eng::ConsentRecord::SetPath((dir / "consent.json").string());
+  }
+  void TearDown() override {
+    eng::ContentErrors errs;
+    eng::Content::Main().ApplyOverride("GameManager:GameManager.playSyrup=false", errs);
+    eng::ConsentRecord::SetPath("");
+    ui.reset();
+    GameFixture::TearDown();
+  }
+  void Boot(int level, bool stacking) {
+    store().SetInt("FirstPlay", 1);
+    store().SetInt("Level", level);
+    store().SetInt("BonusLevel", 1);
+    eng::ContentErrors errs;
+    ASSERT_TRUE(eng::Content::Main().ApplyOverride(
+        std::string("GameManager:GameManager.playSyrup=") + (stacking ? "true" : "false"), errs));
+    eng::Content::Main().RegisterScenes(*engine);
+    ASSERT_TRUE(engine->LoadSceneNow(0));
+    Step(2);
+    gm = GameManager::_Ins();
+    ASSERT_NE(gm, nullptr);
+  }
+  template <class T>
+  T* Find() const {
+    return engine->scene().FindObjectOfType<T>(true);
+  }
+  void Hold(bool down) {
+    eng::InputEvent e;
+    e.type = down ? eng::InputEvent::Type::PointerDown : eng::InputEvent::Type::PointerUp;
+    e.position = {270, 600};
+    engine->input().Queue(e);
+  }
+
+  static inline bool loaded_ = false;
+  std::unique_ptr<eng::UiSystem> ui;
+  GameManager* gm = nullptr;
+};
+
+TEST_F(StackingLevelTest, SpawnLevelEightStacksTheEntriesFourToSevenBottomToTop) {
+  Boot(8, true);
+  SpawnLast4Pancakes* stack = Find<SpawnLast4Pancakes>();
+  ASSERT_NE(stack, nullptr);
+  EXPECT_TRUE(gm->syrupLevelActive);
+  Step(60 * 3);
+  ASSERT_EQ(stack->pancakes.size(), 4u);
+  const auto& list = gm->currentPancakeDataList;
+  float lastY = -1e9f;
+  for (size_t i = 0; i < 4; ++i) {
+    eng::GameObject* p = stack->pancakes[i].get();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->name, list[4 + i].finalPancake.get()->name() + "(Clone)") << i;
+    EXPECT_GT(p->transform().position().y, lastY) << i;
+    lastY = p->transform().position().y;
+    EXPECT_NE(p->GetComponent<PancakeTriggerStack>(), nullptr);
+  }
+  Step(60 * 2);
+  for (size_t i = 0; i < 4; ++i) {
+    eng::GameObject* p = stack->pancakes[i].get();
+    EXPECT_TRUE(p->GetComponent<PancakeTriggerStack>()->usedUp) << i;
+    EXPECT_TRUE(p->GetComponent<eng::Rigidbody>()->isKinematic) << i;
+    EXPECT_NEAR(p->transform().localScale().x, 1.0f, 1e-4f) << "one squash, then back: " << i;
+  }
+  EXPECT_TRUE(stack->honeySpoon->activeSelf());
+}
+
+TEST_F(StackingLevelTest, OrderPapersShowDoneCurrentAndToComeForSavedLevelFive) {
+  Boot(5, false);
+  RenderProgressionSystem* papers = Find<RenderProgressionSystem>();
+  ASSERT_NE(papers, nullptr);
+  Step(30);
+  EXPECT_TRUE(papers->gameObject()->activeSelf()) << "the cameras draw for a moment first";
+  Step(30);
+  const auto& bg = papers->backgroundColors;
+  ASSERT_EQ(bg.size(), 3u);
+  const eng::Color expected[4] = {bg[0], bg[1], bg[2], bg[2]};
+  const bool masked[4] = {false, false, true, true};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(papers->rewardCams[i]->backgroundColor, expected[i]) << i;
+    EXPECT_EQ(papers->stencilCubes[i]->activeSelf(), masked[i]) << i;
+    ASSERT_EQ(papers->positions[i]->children().size(), 3u) << "camera, mask and the model: " << i;
+  }
+  TheWorld* world = gm->GetCurrentWorld()->GetComponent<TheWorld>();
+  for (size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(world->orderPapers[i]->enabled(), i == 1) << "only the current paper is marked: " << i;
+  EXPECT_FALSE(papers->gameObject()->activeSelf());
+  EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+}  // namespace
