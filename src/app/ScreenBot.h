@@ -3,6 +3,8 @@
 // screen of the HUD, and presses its buttons by path, as the pointer's
 // press would reach them, after a moment to read. Its policy decides the
 // offers: take every offered video, or decline every offer and continue.
+// In the stacking level it holds to pour once the prompt shows, lets go
+// when the pour is done, and continues (or opens the gift first).
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -30,12 +32,15 @@ class ScreenBot {
   bool RewardItems(UIControll& ui);
   bool Bonus(UIControll& ui);
   bool LevelFinish(UIControll& ui);
+  bool Stacking(UIControll& ui);
+  void Pointer(bool down);
 
   eng::Engine& engine_;
   VideoPolicy policy_;
   int seenFrames_ = 0;  // frames the current screen has been up
   bool doubled_ = false;
-  int barStill_ = 0;  // frames the reward bar has stood still
+  int barStill_ = 0;      // frames the reward bar has stood still
+  bool pouring_ = false;  // the finger is down on the stacking level
   std::string lastPressed_;
 };
 
