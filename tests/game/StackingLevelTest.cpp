@@ -17,10 +17,12 @@
 #include "phases/PancakeTriggerStack.h"
 #include "phases/RenderProgressionSystem.h"
 #include "phases/SpawnLast4Pancakes.h"
+#include "platform/anim/AnimSystem.h"
 #include "platform/content/Content.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/render/ParticleSystem.h"
 #include "platform/services/ConsentRecord.h"
 #include "platform/ui/UiSystem.h"
 #include "ui/UIControll.h"
@@ -40,6 +42,7 @@ class StackingLevelTest : public game_test::GameFixture {
     GameFixture::SetUp();
     ASSERT_TRUE(loaded_);
     ui = std::make_unique<eng::UiSystem>(*engine);
+    anim = std::make_unique<eng::AnimSystem>(*engine);
     std::ofstream(dir / "consent.json")
         << R"({"accepted": true, "personalisedAds": true, "analyticsOn": true})";
     eng::ConsentRecord::SetPath((dir / "consent.json").string());
@@ -48,6 +51,7 @@ class StackingLevelTest : public game_test::GameFixture {
     eng::ContentErrors errs;
     eng::Content::Main().ApplyOverride("GameManager:GameManager.playSyrup=false", errs);
     eng::ConsentRecord::SetPath("");
+    anim.reset();
     ui.reset();
     GameFixture::TearDown();
   }
@@ -77,6 +81,7 @@ class StackingLevelTest : public game_test::GameFixture {
 
   static inline bool loaded_ = false;
   std::unique_ptr<eng::UiSystem> ui;
+  std::unique_ptr<eng::AnimSystem> anim;
   GameManager* gm = nullptr;
 };
 
@@ -128,6 +133,112 @@ TEST_F(StackingLevelTest, OrderPapersShowDoneCurrentAndToComeForSavedLevelFive) 
     EXPECT_EQ(world->orderPapers[i]->enabled(), i == 1) << "only the current paper is marked: " << i;
   EXPECT_FALSE(papers->gameObject()->activeSelf());
   EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(StackingLevelTest, PourFollowsTheFingerAndStopsAtOnceWhenLifted) {
+  Boot(8, true);
+  Step(60 * 3);
+  DelayAnimationStart* pour = Find<DelayAnimationStart>();
+  ASSERT_NE(pour, nullptr);
+  ASSERT_TRUE(pour->gameObject()->activeInHierarchy()) << "the spoon shows once all four are down";
+  eng::ParticleSystem* syrup = pour->mainParticle.get();
+  ASSERT_NE(syrup, nullptr);
+  EXPECT_EQ(syrup->maxParticles, 0) << "no syrup before the finger";
+  Hold(true);
+  Step(30);
+  EXPECT_EQ(syrup->maxParticles, DelayAnimationStart::kFlowingParticles);
+  EXPECT_NEAR(pour->animationPlayer, 0.25f, 0.02f) << "half an animation a second";
+  Hold(false);
+  Step(1);
+  EXPECT_EQ(syrup->maxParticles, 0) << "lifting stops the syrup at once";
+  const float held = pour->animationPlayer;
+  const float shown = pour->animator->normalizedTime(0);
+  Step(60);
+  EXPECT_FLOAT_EQ(pour->animationPlayer, held);
+  EXPECT_FLOAT_EQ(pour->animator->normalizedTime(0), shown) << "the animation waits where it is";
+  EXPECT_FALSE(pour->finished);
+}
+
+TEST_F(StackingLevelTest, PourCompletesOnceWithOneFruitRain) {
+  Boot(8, true);
+  Step(60 * 3);
+  DelayAnimationStart* pour = Find<DelayAnimationStart>();
+  ASSERT_NE(pour, nullptr);
+  int rains = 0;
+  pour->OnSpawnFruitHandler.Add(this, [&rains] { ++rains; });
+  Hold(true);
+  Step(60 * 2 + 10);  // the animation's event comes near its end
+  EXPECT_FALSE(pour->finished) << "the button waits a second after the event";
+  Step(60);
+  EXPECT_TRUE(pour->finished);
+  EXPECT_EQ(rains, 1);
+  EXPECT_TRUE(gm->uIControll->syrupCanvas->activeInHierarchy()) << "the continue button shows";
+  EXPECT_EQ(pour->mainParticle->maxParticles, 0) << "a finished pour flows no more, held or not";
+  const size_t fruit = engine->scene().FindObjectsOfType<eng::Rigidbody>().size();
+  pour->DelayContinueButton();
+  pour->EnableContinueButton();
+  Step(90);
+  EXPECT_EQ(rains, 1) << "a late call after completion does nothing";
+  EXPECT_EQ(engine->scene().FindObjectsOfType<eng::Rigidbody>().size(), fruit);
+  pour->OnSpawnFruitHandler.Remove(this);
+}
+
+TEST_F(StackingLevelTest, FruitRainsFifteenPiecesAboveTheSpawner) {
+  Boot(8, true);
+  SpawnLast4Pancakes* stack = Find<SpawnLast4Pancakes>();
+  ASSERT_NE(stack, nullptr);
+  const size_t before = engine->scene().FindObjectsOfType<eng::Rigidbody>().size();
+  stack->SpawnFruit();
+  const auto bodies = engine->scene().FindObjectsOfType<eng::Rigidbody>();
+  EXPECT_EQ(bodies.size(), before + SpawnLast4Pancakes::kFruitPieces);
+  const eng::vec3 c = stack->cutFruitSpawner->transform().position();
+  int pieces = 0;
+  for (eng::Rigidbody* b : bodies) {
+    if (b->gameObject()->name.rfind("Fruit", 0) != 0) continue;
+    ++pieces;
+    const eng::vec3 p = b->transform().position();
+    EXPECT_LE(std::abs(p.x - c.x), 2.0f);
+    EXPECT_LE(std::abs(p.z - c.z), 2.0f);
+    EXPECT_FLOAT_EQ(p.y, c.y + 2);
+  }
+  EXPECT_EQ(pieces, SpawnLast4Pancakes::kFruitPieces);
+}
+
+struct PanRewardCase {
+  int level;
+  bool pan;
+};
+
+class StackingPanReward : public StackingLevelTest, public ::testing::WithParamInterface<PanRewardCase> {};
+
+TEST_P(StackingPanReward, OnlyTheFirstStackingLevelGivesTheWelcomePan) {
+  Boot(GetParam().level, true);
+  DelayAnimationStart* pour = Find<DelayAnimationStart>();
+  ASSERT_NE(pour, nullptr);
+  GameDataClass* data = gm->gameData.get();
+  data->OrderProgression(1);
+  const int pans = data->PanLevel();
+  pour->DelayContinueButton();
+  EXPECT_EQ(data->PanLevel(), pans + (GetParam().pan ? 1 : 0));
+  EXPECT_EQ(gm->uIControll->falsePipaTruePan, GetParam().pan);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, StackingPanReward,
+                         ::testing::Values(PanRewardCase{3, false}, PanRewardCase{4, true},
+                                           PanRewardCase{5, false}, PanRewardCase{8, false}));
+
+TEST_F(StackingLevelTest, PancakeLandingOnAnotherTurnsKinematicOnThatContact) {
+  Boot(8, true);
+  SpawnLast4Pancakes* stack = Find<SpawnLast4Pancakes>();
+  ASSERT_NE(stack, nullptr);
+  Step(60 * 4);
+  ASSERT_EQ(stack->pancakes.size(), 4u);
+  // Each lands on the one below, not on the pan: it rests higher than it.
+  for (size_t i = 1; i < 4; ++i) {
+    eng::GameObject* p = stack->pancakes[i].get();
+    EXPECT_TRUE(p->GetComponent<eng::Rigidbody>()->isKinematic) << i;
+    EXPECT_GT(p->transform().position().y, stack->pancakes[i - 1]->transform().position().y + 0.02f) << i;
+  }
 }
 
 }  // namespace
