@@ -263,6 +263,20 @@ TEST_F(AutoplayTest, APersonTapsThroughABonusLevelAndTheStackingLevelAfterIt) {
   EXPECT_EQ(Count(dir / "game.log", "#ads test Phase three start"), 1);
 }
 
+TEST_F(AutoplayTest, ThreeGroupsFromAFreshStorePassTwoBonusAndTwoStackingLevels) {
+  ASSERT_EQ(Pancake("--seed 3 --autoplay 12 --bot-policy decline"), 0);
+  EXPECT_EQ(Stored("Level"), 12);
+  // The flip onto level 12 armed the next bonus level.
+  EXPECT_EQ(Stored("BonusLevel"), 0);
+  EXPECT_EQ(Stored("StackingLevel"), 0);
+  EXPECT_EQ(Count(dir / "game.log", "autoplay: holding to pour"), 2);
+  EXPECT_EQ(Count(dir / "game.log", "autoplay: poured"), 2);
+  EXPECT_EQ(Stored("OrderProgression"), 2);
+  EXPECT_EQ(Stored("PanLevel"), 1) << "the welcome pan of the first stacking level";
+  EXPECT_GT(Stored("StarsCount"), 0) << "both bonus levels paid";
+  EXPECT_EQ(Count(dir / "game.log", "autoplay: stuck"), 0);
+}
+
 struct PolicyCase {
   const char* policy;
   bool videos;
