@@ -21,6 +21,8 @@
 #include "platform/content/Content.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/services/ConsentRecord.h"
@@ -239,6 +241,46 @@ TEST_F(StackingLevelTest, PancakeLandingOnAnotherTurnsKinematicOnThatContact) {
     EXPECT_TRUE(p->GetComponent<eng::Rigidbody>()->isKinematic) << i;
     EXPECT_GT(p->transform().position().y, stack->pancakes[i - 1]->transform().position().y + 0.02f) << i;
   }
+}
+
+// A small scene: a kinematic pancake resting on a pan, a second one dropped
+// onto it. The second must stop on the first, not fall through to the pan.
+class PancakeLandingTest : public game_test::GameFixture {
+ protected:
+  eng::GameObject* Disc(const std::string& name, float y, bool falling) {
+    auto g = std::make_unique<eng::GameObject>(name);
+    g->transform().position({0, y, 0});
+    g->AddComponent<eng::BoxCollider>()->size = {5.6f, 0.1f, 5.6f};
+    if (falling) {
+      g->AddComponent<eng::Rigidbody>();
+      g->AddComponent<PancakeTriggerStack>();
+    }
+    return engine->scene().Add(std::move(g));
+  }
+};
+
+TEST_F(PancakeLandingTest, APancakeLandingOnAnotherStopsThereAndSquashesOnce) {
+  Disc("Pan", -1.0f, false);
+  eng::GameObject* below = Disc("Below", 0.0f, false);
+  eng::GameObject* top = Disc("Top", 1.5f, true);
+  auto* stack = top->GetComponent<PancakeTriggerStack>();
+  float widest = 1.0f;
+  for (int i = 0; i < 90 && !stack->usedUp; ++i) Step();
+  ASSERT_TRUE(stack->usedUp) << "it lands within 1.5 s";
+  EXPECT_TRUE(top->GetComponent<eng::Rigidbody>()->isKinematic);
+  for (int i = 0; i < 30; ++i) {
+    Step();
+    widest = std::max(widest, top->transform().localScale().x);
+  }
+  EXPECT_GT(widest, 1.05f) << "squashed on landing";
+  EXPECT_NEAR(top->transform().localScale().x, 1.0f, 1e-4f);
+  EXPECT_NEAR(top->transform().localScale().y, 1.0f, 1e-4f);
+  EXPECT_GT(top->transform().position().y, below->transform().position().y) << "rests on the pancake below";
+  // A later touch finds it used up: no second squash.
+  eng::Collision again;
+  stack->OnCollisionEnter(again);
+  Step(3);
+  EXPECT_NEAR(top->transform().localScale().x, 1.0f, 1e-4f);
 }
 
 }  // namespace
