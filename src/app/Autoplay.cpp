@@ -1,21 +1,9 @@
 #include "app/Autoplay.h"
 
 #include "game/GameManager.h"
-#include "game/TheWorld.h"
 #include "platform/core/Log.h"
 
 namespace app {
-
-namespace {
-// The stacking world lands before it is left.
-constexpr int kStackingSettleFrames = 90;
-
-bool InStackingWorld(GameManager& gm) {
-  eng::GameObject* w = gm.GetCurrentWorld();
-  TheWorld* world = w ? w->GetComponent<TheWorld>() : nullptr;
-  return gm.syrupLevelActive || (world && world->syrupLevel);
-}
-}  // namespace
 
 Autoplay::Autoplay(eng::Engine& engine, int levels, VideoPolicy policy, ConsentPolicy consent, bool careless)
     : engine_(engine), levels_(levels), policy_(policy), careless_(careless), consent_(engine, consent) {
@@ -57,18 +45,9 @@ void Autoplay::BeforeFrame() {
     bot_ = std::make_unique<Bot>(engine_, careless_);
     screens_ = std::make_unique<ScreenBot>(engine_, policy_);
     screenFrames_ = 0;
-    stackingFrames_ = -1;
   }
   if (done()) {
     engine_.Quit();
-    return;
-  }
-  if (InStackingWorld(*gm)) {
-    if (++stackingFrames_ > kStackingSettleFrames) {
-      eng::Log::Info("autoplay: the stacking level has no controls yet; it is restarted");
-      gm->RestartLevel();
-      stackingFrames_ = -1000000;  // once
-    }
     return;
   }
   if (screens_->BeforeFrame()) {

@@ -2,8 +2,7 @@
 // Plays whole levels as a person would: the consent screen is answered
 // first, the painter paints and flips, then
 // the screen player takes the way on that the screens offer, under its
-// video policy, through bonus levels too. A stacking level has no controls
-// of its own yet, so it is restarted once its world has settled.
+// video policy, through bonus and stacking levels too.
 #include <memory>
 
 #include "app/Bot.h"
@@ -44,9 +43,8 @@ class Autoplay {
   const void* level_ = nullptr;  // the game manager the bot plays for
   const void* world_ = nullptr;  // and its current world
   int completed_ = 0;
-  bool left_ = false;        // the last completed level has been left
-  int screenFrames_ = 0;     // frames spent on the screens of this world
-  int stackingFrames_ = -1;  // frames in a stacking world, while it settles
+  bool left_ = false;     // the last completed level has been left
+  int screenFrames_ = 0;  // frames spent on the screens of this world
   bool stuck_ = false;
 };
 

@@ -4,11 +4,13 @@
 #include "collections/SelectRewardModel.h"
 #include "collections/SpinWheelScreen.h"
 #include "game/GameManager.h"
+#include "phases/DelayAnimationStart.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Text.h"
 #include "services/AdCard.h"
 #include "ui/UIControll.h"
 
@@ -115,6 +117,35 @@ bool ScreenBot::Wheel(ZolvoSauce::SpinWheelScreen& screen) {
   return PressIfShown(screen.spinButton) || PressIfShown(screen.closeButton);
 }
 
+void ScreenBot::Pointer(bool down) {
+  eng::InputEvent e;
+  e.type = down ? eng::InputEvent::Type::PointerDown : eng::InputEvent::Type::PointerUp;
+  // Mid-screen, clear of the order panel: the pour reads the finger anywhere.
+  const eng::vec2 size = engine_.input().screenSize();
+  e.position = {size.x * 0.5f, size.y * 0.5f};
+  engine_.input().Queue(e);
+  pouring_ = down;
+  eng::Log::Info(down ? "autoplay: holding to pour" : "autoplay: poured");
+}
+
+bool ScreenBot::Stacking(UIControll& ui) {
+  // Once the pour is done the continue button comes up, or, with the welcome
+  // pan, the gift alone.
+  const DelayAnimationStart* pour = engine_.scene().FindObjectOfType<DelayAnimationStart>(true);
+  if (!Shown(ui.syrupCanvas) && !(pour && pour->finished)) {
+    const eng::Text* prompt = ui.syrupHoldTOPourText.get();
+    if (!pouring_ && prompt && prompt->gameObject()->activeInHierarchy()) Pointer(true);
+    seenFrames_ = 0;
+    return true;
+  }
+  if (pouring_) Pointer(false);
+  if (++seenFrames_ < kReadFrames) return true;
+  // The gift is free: a person opens it before going on.
+  if (PressIfShown(ui.orderProgressionOpenGiftButton)) return true;
+  PressIfShown(ui.orderProgressionContinueButton);
+  return true;
+}
+
 bool ScreenBot::BeforeFrame() {
   // An ad on screen: wait for it, and close its card once it may be closed.
   if (const auto& ads = eng::ServiceSet::Get().ads; ads && ads->showing()) {
@@ -145,6 +176,7 @@ bool ScreenBot::BeforeFrame() {
     screen = Screen::Bonus;
   else if (Shown(ui->levelFinishedCanvas))
     screen = Screen::LevelFinish;
+  if (screen == Screen::None && gm->syrupLevelActive) return Stacking(*ui);
   if (screen == Screen::None) {
     seenFrames_ = 0;
     return false;

@@ -5,6 +5,8 @@
 // offers: take every offered video, or decline every offer and continue.
 // In the chest room it opens chests while it has keys; on the main menu it
 // spins the daily wheel whenever the wheel is offered.
+// In the stacking level it holds to pour once the prompt shows, lets go
+// when the pour is done, and continues (or opens the gift first).
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -37,13 +39,16 @@ class ScreenBot {
   bool LevelFinish(UIControll& ui);
   bool ChestRoom(UIControll& ui);
   bool Wheel(ZolvoSauce::SpinWheelScreen& screen);
+  bool Stacking(UIControll& ui);
+  void Pointer(bool down);
 
   eng::Engine& engine_;
   VideoPolicy policy_;
   int seenFrames_ = 0;  // frames the current screen has been up
   bool doubled_ = false;
-  int barStill_ = 0;     // frames the reward bar has stood still
-  int offerFrames_ = 0;  // frames the chest room's way on has been up
+  int barStill_ = 0;      // frames the reward bar has stood still
+  int offerFrames_ = 0;   // frames the chest room's way on has been up
+  bool pouring_ = false;  // the finger is down on the stacking level
   std::string lastPressed_;
 };
 

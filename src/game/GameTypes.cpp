@@ -43,10 +43,16 @@
 #include "obstacles/SinMovement.h"
 #include "phases/AnimateMe.h"
 #include "phases/BakePancake.h"
+#include "phases/BonusWorldManager.h"
 #include "phases/ButterSlide.h"
+#include "phases/DelayAnimationStart.h"
+#include "phases/DisableProgressionSyrupWorld.h"
 #include "phases/FlipEffect.h"
 #include "phases/FlipThePancake.h"
 #include "phases/PanLevitate.h"
+#include "phases/PancakeTriggerStack.h"
+#include "phases/RenderProgressionSystem.h"
+#include "phases/SpawnLast4Pancakes.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/services/ConsentRecord.h"
 #include "services/ABTestManager.h"
@@ -118,6 +124,12 @@ void RegisterGameTypes() {
   FlipThePancake::Register(r);
   FlipEffect::Register(r);
   ButterSlide::Register(r);
+  DisableProgressionSyrupWorld::Register(r);
+  BonusWorldManager::Register(r);
+  SpawnLast4Pancakes::Register(r);
+  PancakeTriggerStack::Register(r);
+  DelayAnimationStart::Register(r);
+  RenderProgressionSystem::Register(r);
   EffectsManager::Register(r);
   GameSounds::Register(r);
   PaintHint::Register(r);

@@ -238,6 +238,45 @@ TEST_F(AutoplayTest, APersonTapsThroughTheFirstLevelAndItsScreensToTheNext) {
   EXPECT_GT(later, 3);
 }
 
+TEST_F(AutoplayTest, APersonTapsThroughABonusLevelAndTheStackingLevelAfterIt) {
+  // Level 8 with the bonus due: paints the bonus drawing until its bar
+  // fills, says no thanks to the five-times video, holds to pour syrup over
+  // the stack, and continues to the next ordinary level.
+  fs::create_directories(dir);
+  {
+    eng::KeyValueStore s;
+    s.Open((dir / "store.db").string());
+    for (const auto& [key, value] :
+         {std::pair{"FirstPlay", 1}, {"Level", 8}, {"BonusLevel", 0}, {"StackingLevel", 0}})
+      s.SetInt(key, value);
+  }
+  const std::string script =
+      std::string(PANCAKE_SOURCE_DIR) + "/tests/app/scripts/bonus_and_stacking_by_hand.json";
+  ASSERT_EQ(Pancake("--frames 2400 --input " + script), 0);
+  EXPECT_EQ(Stored("Level"), 8) << "neither special level raises the level";
+  EXPECT_GT(Stored("StarsCount"), 0) << "the bonus paid its stars";
+  EXPECT_EQ(Stored("CurrentKitchen"), 1) << "the stacking world moved the kitchens on";
+  EXPECT_EQ(Stored("OrderProgression"), 1) << "one order done";
+  // Continue reloaded the scene into the ordinary level 8, which sets the flags again.
+  EXPECT_EQ(Stored("BonusLevel"), 1);
+  EXPECT_EQ(Stored("StackingLevel"), 1);
+  EXPECT_EQ(Count(dir / "game.log", "#ads test Phase three start"), 1);
+}
+
+TEST_F(AutoplayTest, ThreeGroupsFromAFreshStorePassTwoBonusAndTwoStackingLevels) {
+  ASSERT_EQ(Pancake("--seed 3 --autoplay 12 --bot-policy decline"), 0);
+  EXPECT_EQ(Stored("Level"), 12);
+  // The flip onto level 12 armed the next bonus level.
+  EXPECT_EQ(Stored("BonusLevel"), 0);
+  EXPECT_EQ(Stored("StackingLevel"), 0);
+  EXPECT_EQ(Count(dir / "game.log", "autoplay: holding to pour"), 2);
+  EXPECT_EQ(Count(dir / "game.log", "autoplay: poured"), 2);
+  EXPECT_EQ(Stored("OrderProgression"), 2);
+  EXPECT_EQ(Stored("PanLevel"), 1) << "the welcome pan of the first stacking level";
+  EXPECT_GT(Stored("StarsCount"), 0) << "both bonus levels paid";
+  EXPECT_EQ(Count(dir / "game.log", "autoplay: stuck"), 0);
+}
+
 struct PolicyCase {
   const char* policy;
   bool videos;
