@@ -1,8 +1,11 @@
 #include "game/GameTypes.h"
 
+#include "collections/ChestKey.h"
 #include "collections/ChestRoom.h"
 #include "collections/SelectRewardModel.h"
 #include "collections/Shop.h"
+#include "collections/ShopScreen.h"
+#include "collections/SkinSelectors.h"
 #include "collections/SpinWheel.h"
 #include "drawing/AddMeToParticleControll.h"
 #include "drawing/BatterFill.h"
@@ -48,23 +51,21 @@
 #include "platform/services/ConsentRecord.h"
 #include "services/ABTestManager.h"
 #include "services/AdCard.h"
-#include "services/Consent.h"
-#include "collections/ChestKey.h"
-#include "collections/SkinSelectors.h"
-#include "services/DeveloperPanel.h"
 #include "services/AdsManager.h"
 #include "services/AnalyticsManager.h"
+#include "services/Consent.h"
+#include "services/DeveloperPanel.h"
 #include "ui/ActivateFinishingParticles.h"
 #include "ui/EffectsManager.h"
 #include "ui/EmmitStars.h"
 #include "ui/FXParticleCanvasLerp.h"
 #include "ui/FinishingParticleMovement.h"
+#include "ui/GameSounds.h"
 #include "ui/GradingText.h"
 #include "ui/LocalizationManager.h"
 #include "ui/LocalizationUIText.h"
 #include "ui/ProgressBarEnds.h"
 #include "ui/SettingsScreen.h"
-#include "ui/GameSounds.h"
 #include "ui/UIControll.h"
 
 namespace game {
@@ -79,6 +80,7 @@ void RegisterGameTypes() {
   TextKeyValue::Register(r);
   Language::Register(r);
   ZolvoSauce::Shop::Register(r);
+  ZolvoSauce::ShopScreen::Register(r);
   ZolvoSauce::ChestRoom::Register(r);
   ZolvoSauce::SpinWheel::Register(r);
   ZolvoSauce::SpinWheelCooldown::Register(r);
