@@ -117,7 +117,7 @@ def pan_model(p):
     parts = []
     if body:
         parts.append(part("Body", "cylinder", body, [0, 0.005, 0], [6.26, 0.16, 6.26]))
-        parts.append(part("Rim", "torus", mat(rim), [0, 0.08, 0], [8.3, 0.5, 8.3]))
+        parts.append(part("Rim", "cylinder", mat(rim), [0, -0.01, 0], [6.7, 0.17, 6.7]))
     hm = mat(handle)
     if hshape == "long":
         parts.append(part("Handle", "cube", hm, [0, 0.05, -4.6], [0.5, 0.22, 3.2]))
