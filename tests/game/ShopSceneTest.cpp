@@ -20,6 +20,7 @@
 #include "platform/input/Input.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/ConsentRecord.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
 #include "ui/UIControll.h"
@@ -216,6 +217,26 @@ TEST_F(ShopSceneTest, TheMenuOpensTheShopAndARandomUnlockWalksTheHighlight) {
 
   Press("HUD/ShopScreen/ShopCanvas/Panel/CloseButton");
   EXPECT_FALSE(screen->IsOpen());
+}
+
+TEST_F(ShopSceneTest, AClickOnTheMenusShopButtonOpensTheShopInsteadOfStartingTheLevel) {
+  Boot();
+  Step(30);  // the menu icons slide in
+  eng::GameObject* button = engine->scene().Find("HUD/MenuIcons/ShopButton");
+  ASSERT_NE(button, nullptr);
+  auto* rt = button->GetComponent<eng::RectTransform>();
+  ASSERT_NE(rt, nullptr);
+  const eng::vec2 centre = eng::Apply(rt->toScreen(), rt->rect().center());
+  for (auto type : {eng::InputEvent::Type::PointerDown, eng::InputEvent::Type::PointerUp}) {
+    eng::InputEvent e;
+    e.type = type;
+    e.position = centre;
+    engine->input().Queue(e);
+    Step();
+  }
+  auto* screen = engine->scene().Find("HUD/ShopScreen")->GetComponent<ZolvoSauce::ShopScreen>();
+  EXPECT_TRUE(screen->IsOpen()) << "at " << centre.x << "," << centre.y;
+  EXPECT_FALSE(gm->gameStarted);
 }
 
 }  // namespace
