@@ -15,11 +15,14 @@
 #include "collections/SkinSelectors.h"
 #include "game/GameDataClass.h"
 #include "game/GameManager.h"
+#include "platform/anim/AnimSystem.h"
 #include "platform/content/Content.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/ConsentRecord.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
@@ -237,6 +240,32 @@ TEST_F(ShopSceneTest, AClickOnTheMenusShopButtonOpensTheShopInsteadOfStartingThe
   auto* screen = engine->scene().Find("HUD/ShopScreen")->GetComponent<ZolvoSauce::ShopScreen>();
   EXPECT_TRUE(screen->IsOpen()) << "at " << centre.x << "," << centre.y;
   EXPECT_FALSE(gm->gameStarted);
+}
+
+TEST_F(ShopSceneTest, TheRewardScreenTurnsTheOfferedPenOnAStand) {
+  eng::AnimSystem anim(*engine);
+  Boot();
+  gm->gameData->RewardUnlocked(4);
+  eng::GameObject* screen = gm->uIControll->rewardItemsCanvas.get();
+  ASSERT_NE(screen, nullptr);
+  gm->uIControll->falsePipaTruePan = false;
+  screen->SetActive(true);
+  Step(2);
+  eng::GameObject* pen = screen->FindChild("Card/PenModel");
+  ASSERT_TRUE(pen && pen->activeInHierarchy());
+  auto* picture = pen->GetComponent<eng::RawImage>();
+  auto* cam = pen->GetComponentInChildren<eng::Camera>();
+  ASSERT_TRUE(picture && cam);
+  EXPECT_TRUE(picture->texture && cam->targetTexture == picture->texture)
+      << "the stand camera draws the picture";
+  auto* selector = pen->GetComponentInChildren<PipicaModelSelector>();
+  ASSERT_NE(selector, nullptr);
+  EXPECT_EQ(Shown(*selector->gameObject(), 2), std::vector<std::string>{"Pen04"});
+  eng::GameObject* turntable = pen->FindChild("Stand/Turntable");
+  ASSERT_NE(turntable, nullptr);
+  const glm::quat before = turntable->transform().localRotation();
+  Step(30);
+  EXPECT_LT(std::abs(glm::dot(before, turntable->transform().localRotation())), 0.9999f) << "it turns";
 }
 
 }  // namespace
