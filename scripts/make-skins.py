@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
 """Writes the pen and pan skins from one table: their models (RiderRig's
-dispenser skins, PanRig's pans), their shop icons (SVG) and the shop screen's
-slot grids. Run from the repository root after changing the table; the
-output is ordinary content and is committed."""
-import json, os
+dispenser skins, PanRig's pans, the reward screen's stands), their materials
+and their shop icons (SVG). Run from the repository root after changing the
+table, then scripts/format-content; the output is ordinary content and is
+committed. The shop's pages in content/scenes/game.json list the same names."""
+import json
+import math
 
 # name, body shape, body colour, pattern, pattern colour, cap
 PENS = [
@@ -91,7 +93,6 @@ def pen_model(p):
             parts.append(part("Band%d" % i, "cylinder", mat(pcol), [0, y, 0], [r, 0.22, r]))
     elif pattern == "dots":
         for i, (a, y) in enumerate(((0, -1.4), (72, -0.5), (144, -1.0), (216, -0.2), (288, -1.6))):
-            import math
             x, z = math.sin(math.radians(a)) * radius, math.cos(math.radians(a)) * radius
             parts.append(part("Dot%d" % i, "sphere", mat(pcol), [round(x, 3), y, round(z, 3)], [0.4, 0.4, 0.4]))
     elif pattern == "stripe":
@@ -192,25 +193,90 @@ def pan_svg(p, kitchen="#2E2E33"):
     return "\n".join(s) + "\n"
 
 
-def main():
-    out = {"pens": {}, "pans": []}
+def find(node, name):
+    return next(c for c in node.get("children", []) if c.get("name") == name)
+
+
+def load(path):
+    with open(path) as f:
+        return json.load(f)
+
+
+def save(path, value):
+    with open(path, "w") as f:
+        json.dump(value, f, indent=2, ensure_ascii=False)
+
+
+def pen_selector(model):
     groups = {}
     for p in PENS:
         groups.setdefault(p[0][0], []).append(pen_model(p))
+    fields = {"iAmModel": True} if model else {}
+    return {"name": "Skins", "components": [{"type": "PipicaModelSelector", "fields": fields}] if model
+            else [{"type": "PipicaModelSelector"}],
+            "children": [{"name": "Group" + g, "children": groups[g]} for g in sorted(groups)]}
+
+
+def pan_selector(model):
+    comp = {"type": "PanSelector", "fields": {"iAmModel": True}} if model else {"type": "PanSelector"}
+    return {"name": "Skins", "components": [comp], "children": [pan_model(p) for p in PANS]}
+
+
+TURN = {"type": "Animator", "fields": {"controller": {"layers": [{"states": [{
+    "name": "Turn", "loop": True, "clip": {"name": "StandTurn", "length": 8, "curves": [{
+        "path": "", "property": "localEulerAngles.y", "curve": {"keys": [[0, 0, 45, 45], [8, 360, 45, 45]]}}]}}]}]}}}
+
+
+# The reward screen's stands: a camera draws the turning model into the
+# picture that the screen shows.
+def stand(cam_pos, cam_rot, pedestal, model):
+    return {"name": "Stand", "children": [
+        {"name": "StandCamera", "position": cam_pos, "rotation": cam_rot,
+         "components": [{"type": "Camera", "fields": {"fieldOfView": 30, "backgroundColor": "#00000000",
+                                                      "targetTexture": "RewardStandView", "depth": -5}}]},
+        pedestal,
+        {"name": "Turntable", "components": [TURN], "children": [model]}]}
+
+
+def main():
+    for p in PENS:
         with open("content/textures/Pen%s.svg" % p[0], "w") as f:
             f.write(pen_svg(p))
-    skins = {"name": "Skins", "components": [{"type": "PipicaModelSelector"}],
-             "children": [{"name": "Group" + g, "children": groups[g]} for g in sorted(groups)]}
-    pans = {"name": "Skins", "components": [{"type": "PanSelector"}],
-            "children": [pan_model(p) for p in PANS]}
     for p in PANS:
         with open("content/textures/Pan%s.svg" % p[0], "w") as f:
             f.write(pan_svg(p))
-    with open("build/skins.json", "w") as f:
-        json.dump({"pens": skins, "pans": pans,
-                   "materials": [{"name": "Skin" + k, "color": v, "shader": "Lit"} for k, v in COLOURS.items()]
-                   + [{"name": k, "color": v, "shader": "Lit"} for k, v in PAN_COLOURS.items()],
-                   "prices": PEN_PRICES}, f, indent=1)
+
+    m = load("content/materials.json")
+    ours = [{"name": "Skin" + k, "color": v, "shader": "Lit"} for k, v in COLOURS.items()] + \
+           [{"name": k, "color": v, "shader": "Lit"} for k, v in PAN_COLOURS.items()]
+    names = {x["name"] for x in ours}
+    m["materials"] = [x for x in m["materials"] if x["name"] not in names] + ours
+    save("content/materials.json", m)
+
+    rig = load("content/templates/RiderRig.json")
+    bottle = find(find(find(rig, "Pipica"), "Dispenser"), "Bottle")
+    bottle["children"] = [c for c in bottle["children"] if c["name"] != "Skins"] + [pen_selector(False)]
+    save("content/templates/RiderRig.json", rig)
+
+    pan = load("content/templates/PanRig.json")
+    body = find(pan, "Pan")
+    body["children"] = [c for c in body["children"] if c["name"] != "Skins"] + [pan_selector(False)]
+    save("content/templates/PanRig.json", pan)
+
+    screen = load("content/templates/RewardItemsScreen.json")
+    card = find(screen, "Card")
+    pen_parts = [part("Ring", "cylinder", "SkinRed", [0, -2.6, 0], [1.6, 0.9, 1.6]),
+                 part("Nozzle", "cylinder", "Cream", [0, -3.45, 0], [0.55, 0.8, 0.55]),
+                 part("Tip", "sphere", "Cream", [0, -3.85, 0], [0.45, 0.45, 0.45])]
+    pen = {"name": "Pen", "position": [0, 1.45, 0], "scale": [0.35, 0.35, 0.35],
+           "children": [pen_selector(True)] + pen_parts}
+    pan = {"name": "Pan", "position": [0, 0.1, 0], "scale": [0.4, 0.4, 0.4],
+           "children": [part("PanBody", "cylinder", "Pan", [0, 0, 0], [6.2, 0.15, 6.2]), pan_selector(True)]}
+    find(card, "PenModel")["children"] = [stand(
+        [0, 1.45, -6.8], [4, 0, 0], part("Pedestal", "cylinder", "WoodLight", [0, -0.15, 0], [1.7, 0.3, 1.7]), pen)]
+    find(card, "PanModel")["children"] = [stand(
+        [0, 4.6, -6.2], [34, 0, 0], part("Pedestal", "cylinder", "WoodLight", [0, -0.1, 0], [3.4, 0.2, 3.4]), pan)]
+    save("content/templates/RewardItemsScreen.json", screen)
 
 
 if __name__ == "__main__":
