@@ -5,8 +5,14 @@
 
 namespace app {
 
-Autoplay::Autoplay(eng::Engine& engine, int levels, VideoPolicy policy, ConsentPolicy consent, bool careless)
-    : engine_(engine), levels_(levels), policy_(policy), careless_(careless), consent_(engine, consent) {
+Autoplay::Autoplay(eng::Engine& engine, int levels, VideoPolicy policy, ConsentPolicy consent, bool careless,
+                   bool shopVisits)
+    : engine_(engine),
+      levels_(levels),
+      policy_(policy),
+      careless_(careless),
+      shopVisits_(shopVisits),
+      consent_(engine, consent) {
   GameManager::OnLevelFinishedHandler.Add(this, [this] { OnLevelFinished(); });
   GameManager::OnPhaseThreeStartedHandler.Add(this, [this] { OnPhaseThreeStarted(); });
 }
@@ -44,6 +50,7 @@ void Autoplay::BeforeFrame() {
     world_ = gm->GetCurrentWorld();
     bot_ = std::make_unique<Bot>(engine_, careless_);
     screens_ = std::make_unique<ScreenBot>(engine_, policy_);
+    if (shopVisits_) shop_ = std::make_unique<ShopBot>(engine_);
     screenFrames_ = 0;
   }
   if (done()) {
@@ -56,6 +63,7 @@ void Autoplay::BeforeFrame() {
             (screens_->lastPressed().empty() ? std::string("none") : screens_->lastPressed()) + ")");
     return;
   }
+  if (shop_ && shop_->BeforeFrame()) return;
   bot_->BeforeFrame();
   if (bot_->stuck()) Stuck("after " + std::to_string(bot_->frames()) + " frames without progress");
 }

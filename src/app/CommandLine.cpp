@@ -16,7 +16,7 @@ const char* Usage() {
          "take|decline]\n"
          "               [--input FILE]\n"
          "               [--screenshot FRAME:FILE ...] [--set OBJECT/PATH:Component.field=JSON ...]\n"
-         "               [--check-content] [--bot-consent accept|analytics-off|settings]\n";
+         "               [--check-content] [--bot-consent accept|analytics-off|settings] [--bot-shop]\n";
 }
 
 namespace {
@@ -138,6 +138,8 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& o, std::string
         error = "--bot-consent: \"" + std::string(v) + "\" is not accept, analytics-off or settings";
         return false;
       }
+    } else if (a == "--bot-shop") {
+      o.botShop = true;
     } else if (a == "--check-content") {
       o.checkContent = true;
     } else if (a == "--help" || a == "-h") {

@@ -30,6 +30,7 @@ struct Options {
   bool checkContent = false;
   bool help = false;
   ConsentPolicy botConsent = ConsentPolicy::Accept;  // how the bot answers the consent screen
+  bool botShop = false;  // the bot visits the shop before each level and unlocks a pen it can pay for
 };
 
 // Parses argv; on a usage error returns false with a message.

@@ -4,6 +4,7 @@
 #include "collections/ChestRoom.h"
 #include "collections/SelectRewardModel.h"
 #include "collections/Shop.h"
+#include "collections/ShopScreen.h"
 #include "collections/SkinSelectors.h"
 #include "collections/SpinWheel.h"
 #include "collections/SpinWheelScreen.h"
@@ -86,6 +87,7 @@ void RegisterGameTypes() {
   TextKeyValue::Register(r);
   Language::Register(r);
   ZolvoSauce::Shop::Register(r);
+  ZolvoSauce::ShopScreen::Register(r);
   ZolvoSauce::ChestRoom::Register(r);
   ZolvoSauce::SpinWheel::Register(r);
   ZolvoSauce::SpinWheelCooldown::Register(r);

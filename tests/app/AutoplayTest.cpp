@@ -379,3 +379,32 @@ TEST_F(AutoplayTest, AnUnknownBotPolicyIsAUsageError) {
 }
 
 }  // namespace
+
+TEST_F(AutoplayTest, ShopVisitsUnlockAndChooseAPenThatTheLevelsPaintWith) {
+  ASSERT_EQ(Pancake("--frames 2"), 0);  // the first launch sets the stars up
+  {
+    eng::KeyValueStore s;
+    s.Open((dir / "store.db").string());
+    s.SetInt("StarsCount", 1000);
+  }
+  ASSERT_EQ(Pancake("--autoplay 3 --bot-shop"), 0);
+  eng::KeyValueStore s;
+  s.Open((dir / "store.db").string());
+  EXPECT_EQ(s.GetInt("Level"), 3);
+  // 1000 stars pay for two random unlocks of 500; the third visit cannot pay.
+  int owned = 0;
+  for (int i = 0; i < 10; ++i) owned += s.HasKey("shopItem_0" + std::to_string(i)) ? 1 : 0;
+  EXPECT_EQ(owned, 3);
+  const std::string pen = s.GetString("ChosenItem");
+  EXPECT_NE(pen, "00");
+  EXPECT_TRUE(s.HasKey("shopItem_" + pen));
+  EXPECT_EQ(s.GetString("selectedShopItem"), pen);
+}
+
+TEST_F(AutoplayTest, ShopVisitsWithoutStarsLeaveThePenAsItIs) {
+  ASSERT_EQ(Pancake("--autoplay 1 --bot-shop"), 0);
+  EXPECT_EQ(Stored("Level"), 1);
+  eng::KeyValueStore s;
+  s.Open((dir / "store.db").string());
+  EXPECT_EQ(s.GetString("ChosenItem"), "00");
+}

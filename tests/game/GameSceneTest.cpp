@@ -85,12 +85,13 @@ TEST_F(GameSceneTest, FirstLaunchStoresExactlyTheFirstKeysAndTheLevelFlags) {
   std::vector<std::string> keys = store().Keys();
   std::sort(keys.begin(), keys.end());
   // The ads manager stores its "not allowed" flag and the first session's countdown at creation;
-  // the shop owns and selects its first pen, which the game manager takes as the chosen one;
-  // the drawing's key spawner picks the first key level.
-  EXPECT_EQ(keys, (std::vector<std::string>{"BonusLevel", "ChosenItem", "FirstPlay", "HAPTIC_1ON_0OFF",
-                                            "Level", "NextKeyLevel", "StackingLevel", "WorldCount",
-                                            "allowAdsInTimer", "allowIntertistialAds", "lastSpinWheel",
-                                            "selectedShopItem", "selectedShopPan", "shopItem_00"}));
+  // the shop owns and selects its first pen and its first pan, which the game manager takes as
+  // the chosen ones; the drawing's key spawner picks the first key level.
+  EXPECT_EQ(keys,
+            (std::vector<std::string>{"BonusLevel", "ChosenItem", "ChosenPan", "FirstPlay", "HAPTIC_1ON_0OFF",
+                                      "Level", "NextKeyLevel", "StackingLevel", "WorldCount",
+                                      "allowAdsInTimer", "allowIntertistialAds", "lastSpinWheel",
+                                      "selectedShopItem", "selectedShopPan", "shopItem_00", "shopItem_30"}));
   EXPECT_EQ(store().GetInt("FirstPlay"), 1);
   EXPECT_EQ(store().GetInt("HAPTIC_1ON_0OFF"), 1);
   EXPECT_EQ(store().GetInt("Level"), 0);
