@@ -9,7 +9,7 @@
 
 #include "platform/core/FieldType.h"
 // (the fixture needs the field types first)
-#include "GameFixture.h"
+#include "SceneFixture.h"
 #include "app/Setup.h"
 #include "collections/ChestKey.h"
 #include "drawing/ParticleMasterControll.h"
@@ -38,35 +38,12 @@
 
 namespace {
 
-const std::string kContent = (std::filesystem::path(PANCAKE_SOURCE_DIR) / "content").string();
-
-class GameSceneTest : public game_test::GameFixture {
+class GameSceneTest : public game_test::SceneFixture {
  protected:
-  static void SetUpTestSuite() {
-    eng::ContentErrors errors;
-    loaded_ = app::LoadGameContent(kContent, {}, errors);
-    for (auto& e : errors.list()) ADD_FAILURE() << e.Text();
-  }
-  void SetUp() override {
-    GameFixture::SetUp();
-    ASSERT_TRUE(loaded_);
-    ui = std::make_unique<eng::UiSystem>(*engine);
-  }
-  void TearDown() override {
-    eng::ConsentRecord::SetPath("");
-    ui.reset();
-    GameFixture::TearDown();
-  }
   // A player who answered the consent screen before, unless a test wants a first start.
   void Boot(int frames = 3, bool consented = true) {
-    if (consented) {
-      std::ofstream(dir / "consent.json")
-          << R"({"accepted": true, "personalisedAds": true, "analyticsOn": true})";
-      eng::ConsentRecord::SetPath((dir / "consent.json").string());
-    }
-    eng::Content::Main().RegisterScenes(*engine);
-    ASSERT_TRUE(engine->LoadSceneNow(0));
-    Step(frames);
+    if (consented) Consented();
+    LoadGameScene(frames);
     gm = GameManager::_Ins();
     ASSERT_NE(gm, nullptr);
   }
@@ -75,8 +52,6 @@ class GameSceneTest : public game_test::GameFixture {
     return w ? w->GetComponent<TheWorld>() : nullptr;
   }
 
-  static inline bool loaded_ = false;
-  std::unique_ptr<eng::UiSystem> ui;
   GameManager* gm = nullptr;
 };
 

@@ -9,7 +9,7 @@
 
 #include "platform/core/FieldType.h"
 // (the fixture needs the field types first)
-#include "GameFixture.h"
+#include "SceneFixture.h"
 #include "app/Autoplay.h"
 #include "app/Setup.h"
 #include "drawing/SplineRiderControll.h"
@@ -26,35 +26,15 @@
 
 namespace {
 
-const std::string kContent = (std::filesystem::path(PANCAKE_SOURCE_DIR) / "content").string();
-
-class GameSoundsTest : public game_test::GameFixture {
+class GameSoundsTest : public game_test::SceneFixture {
  protected:
-  static void SetUpTestSuite() {
-    eng::ContentErrors errors;
-    loaded_ = app::LoadGameContent(kContent, {}, errors);
-    for (auto& e : errors.list()) ADD_FAILURE() << e.Text();
-  }
   void SetUp() override {
-    GameFixture::SetUp();
-    ASSERT_TRUE(loaded_);
-    ui = std::make_unique<eng::UiSystem>(*engine);
+    SceneFixture::SetUp();
     anim = std::make_unique<eng::AnimSystem>(*engine);
   }
-  void TearDown() override {
-    eng::ConsentRecord::SetPath("");
-    anim.reset();
-    ui.reset();
-    GameFixture::TearDown();
-  }
-  // A player who answered the consent screen before.
   void Boot() {
-    std::ofstream(dir / "consent.json")
-        << R"({"accepted": true, "personalisedAds": true, "analyticsOn": true})";
-    eng::ConsentRecord::SetPath((dir / "consent.json").string());
-    eng::Content::Main().RegisterScenes(*engine);
-    ASSERT_TRUE(engine->LoadSceneNow(0));
-    Step(3);
+    Consented();
+    LoadGameScene();
   }
   eng::Audio& audio() { return engine->audio(); }
   // The record without the interface taps, as names with loops marked "+".
@@ -69,10 +49,6 @@ class GameSoundsTest : public game_test::GameFixture {
   static long First(const std::vector<std::string>& r, const std::string& n) {
     return std::find(r.begin(), r.end(), n) - r.begin();
   }
-
-  static inline bool loaded_ = false;
-  std::unique_ptr<eng::UiSystem> ui;
-  std::unique_ptr<eng::AnimSystem> anim;
 };
 
 TEST_F(GameSoundsTest, ALevelSqueezesPopsSizzlesWhooshesAndLands) {

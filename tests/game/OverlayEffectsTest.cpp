@@ -4,7 +4,7 @@
 
 #include "platform/core/FieldType.h"
 // (the fixture needs the field types first)
-#include "GameFixture.h"
+#include "SceneFixture.h"
 #include "app/Setup.h"
 #include "platform/content/Content.h"
 #include "platform/core/Scene.h"
@@ -16,22 +16,11 @@
 
 namespace {
 
-const std::string kContent = (std::filesystem::path(PANCAKE_SOURCE_DIR) / "content").string();
-
-class OverlayEffectsTest : public game_test::GameFixture {
+class OverlayEffectsTest : public game_test::SceneFixture {
  protected:
-  static void SetUpTestSuite() {
-    eng::ContentErrors errors;
-    loaded_ = app::LoadGameContent(kContent, {}, errors);
-    for (auto& e : errors.list()) ADD_FAILURE() << e.Text();
-  }
   void SetUp() override {
-    GameFixture::SetUp();
-    ASSERT_TRUE(loaded_);
-    ui = std::make_unique<eng::UiSystem>(*engine);
-    eng::Content::Main().RegisterScenes(*engine);
-    ASSERT_TRUE(engine->LoadSceneNow(0));
-    Step(3);
+    SceneFixture::SetUp();
+    LoadGameScene();
     fx = engine->scene().Find("OverlayEffects/BarSparkles")->GetComponent<FXParticleCanvasLerp>();
     camera = engine->scene().Find("OverlayEffects/EffectsCamera")->GetComponent<eng::Camera>();
     // The HUD shows the bar once play starts.
@@ -43,17 +32,11 @@ class OverlayEffectsTest : public game_test::GameFixture {
     bar = engine->scene().Find("HUD/LevelProgress/Fill")->GetComponent<eng::RectTransform>();
     ASSERT_TRUE(fx && camera && bar);
   }
-  void TearDown() override {
-    ui.reset();
-    GameFixture::TearDown();
-  }
   static void ExpectNear(eng::vec2 a, eng::vec2 b, const char* what) {
     EXPECT_NEAR(a.x, b.x, 1.0f) << what;
     EXPECT_NEAR(a.y, b.y, 1.0f) << what;
   }
 
-  static inline bool loaded_ = false;
-  std::unique_ptr<eng::UiSystem> ui;
   FXParticleCanvasLerp* fx = nullptr;
   eng::Camera* camera = nullptr;
   eng::RectTransform* bar = nullptr;

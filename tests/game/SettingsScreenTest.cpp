@@ -5,7 +5,7 @@
 
 #include "platform/core/FieldType.h"
 // (the fixture needs the field types first)
-#include "GameFixture.h"
+#include "SceneFixture.h"
 #include "app/Setup.h"
 #include "game/GameManager.h"
 #include "platform/content/Content.h"
@@ -19,28 +19,16 @@
 
 namespace {
 
-const std::string kContent = (std::filesystem::path(PANCAKE_SOURCE_DIR) / "content").string();
-
-class SettingsScreenTest : public game_test::GameFixture {
+class SettingsScreenTest : public game_test::SceneFixture {
  protected:
-  static void SetUpTestSuite() {
-    eng::ContentErrors errors;
-    loaded_ = app::LoadGameContent(kContent, {}, errors);
-    for (auto& e : errors.list()) ADD_FAILURE() << e.Text();
-  }
   void SetUp() override {
-    GameFixture::SetUp();
-    ASSERT_TRUE(loaded_);
-    ui = std::make_unique<eng::UiSystem>(*engine);
+    SceneFixture::SetUp();
     eng::SetDeviceLanguageOverride("fr_FR.UTF-8");
-    eng::Content::Main().RegisterScenes(*engine);
-    ASSERT_TRUE(engine->LoadSceneNow(0));
-    Step(3);
+    LoadGameScene();
   }
   void TearDown() override {
     eng::SetDeviceLanguageOverride(std::nullopt);
-    ui.reset();
-    GameFixture::TearDown();
+    SceneFixture::TearDown();
   }
   // Taps an element the way a finger would, then lets a few frames pass.
   void Tap(const std::string& path) {
@@ -60,9 +48,6 @@ class SettingsScreenTest : public game_test::GameFixture {
     eng::Text* t = g ? g->GetComponent<eng::Text>() : nullptr;
     return t ? t->text : "<missing " + path + ">";
   }
-
-  static inline bool loaded_ = false;
-  std::unique_ptr<eng::UiSystem> ui;
 };
 
 TEST_F(SettingsScreenTest, TheLanguageChosenInTheSettingsShowsAfterTheSceneLoadsAgain) {

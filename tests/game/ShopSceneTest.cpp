@@ -8,7 +8,7 @@
 
 #include "platform/core/FieldType.h"
 // (the fixture needs the field types first)
-#include "GameFixture.h"
+#include "SceneFixture.h"
 #include "app/Setup.h"
 #include "collections/Shop.h"
 #include "collections/ShopScreen.h"
@@ -33,33 +33,12 @@ namespace {
 using ZolvoSauce::Shop;
 using ZolvoSauce::ShopPageType;
 
-const std::string kContent = (std::filesystem::path(PANCAKE_SOURCE_DIR) / "content").string();
-
-class ShopSceneTest : public game_test::GameFixture {
+class ShopSceneTest : public game_test::SceneFixture {
  protected:
-  static void SetUpTestSuite() {
-    eng::ContentErrors errors;
-    loaded_ = app::LoadGameContent(kContent, {}, errors);
-    for (auto& e : errors.list()) ADD_FAILURE() << e.Text();
-  }
-  void SetUp() override {
-    GameFixture::SetUp();
-    ASSERT_TRUE(loaded_);
-    ui = std::make_unique<eng::UiSystem>(*engine);
-  }
-  void TearDown() override {
-    eng::ConsentRecord::SetPath("");
-    ui.reset();
-    GameFixture::TearDown();
-  }
   void Boot(int stars = 0) {
-    std::ofstream(dir / "consent.json")
-        << R"({"accepted": true, "personalisedAds": true, "analyticsOn": true})";
-    eng::ConsentRecord::SetPath((dir / "consent.json").string());
+    Consented();
     if (stars) store().SetInt("StarsCount", stars);
-    eng::Content::Main().RegisterScenes(*engine);
-    ASSERT_TRUE(engine->LoadSceneNow(0));
-    Step(3);
+    LoadGameScene();
     gm = GameManager::_Ins();
     ASSERT_NE(gm, nullptr);
     shop = gm->shopRef.get();
@@ -104,8 +83,6 @@ class ShopSceneTest : public game_test::GameFixture {
     return s;
   }
 
-  static inline bool loaded_ = false;
-  std::unique_ptr<eng::UiSystem> ui;
   GameManager* gm = nullptr;
   Shop* shop = nullptr;
 };
