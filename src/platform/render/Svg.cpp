@@ -14,6 +14,12 @@ constexpr double kMaxSide = 4096;
 }  // namespace
 
 bool RasterizeSvg(const std::string& text, Texture& out, std::string& error, float scale) {
+  // Text would be set in whatever fonts the machine has (and wakes the system's
+  // font cache); interface pictures draw their letters as shapes.
+  if (text.find("<text") != std::string::npos || text.find(":text") != std::string::npos) {
+    error = "an interface picture may not hold text elements; draw the letters as paths";
+    return false;
+  }
   GError* gerror = nullptr;
   RsvgHandle* handle =
       rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(text.data()), text.size(), &gerror);

@@ -59,7 +59,10 @@ TEST(SvgPicture, RejectsBrokenAndSizelessFiles) {
         Case{"not SVG", "hello", "not a readable SVG"},
         Case{"no size", "<svg xmlns=\"http://www.w3.org/2000/svg\"/>", "an SVG needs a size"},
         Case{"huge", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"90000\" height=\"4\"/>",
-             "an SVG needs a size"}}) {
+             "an SVG needs a size"},
+        Case{"text",
+             "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><text>?</text></svg>",
+             "an interface picture may not hold text"}}) {
     eng::Texture t;
     std::string error;
     EXPECT_FALSE(eng::RasterizeSvg(c.text, t, error)) << c.what;
