@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "drawing/DrawingModel.h"
 #include "platform/core/Log.h"
 #include "platform/spline/Drawing.h"
-#include "platform/spline/DrawingModel.h"
+#include "platform/spline/SplineTemplate.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   eng::Log::SetEcho(false);
@@ -27,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto drawing = std::make_shared<eng::Drawing>();
   std::vector<std::string> errors;
   if (!eng::ParseDrawing(svg, "fuzz.svg", "Fuzz", options, *drawing, errors)) return 0;
-  (void)eng::BuildModelParts(*drawing, eng::ModelOptions{});
+  (void)BuildModelParts(*drawing, ModelOptions{});
   if (auto t = eng::MakeSplineTemplate(drawing)) (void)t->Build();
   return 0;
 }
