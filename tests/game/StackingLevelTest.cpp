@@ -8,7 +8,7 @@
 
 #include "platform/core/FieldType.h"
 // (the fixture needs the field types first)
-#include "GameFixture.h"
+#include "SceneFixture.h"
 #include "app/Setup.h"
 #include "game/GameDataClass.h"
 #include "game/GameManager.h"
@@ -31,31 +31,17 @@
 
 namespace {
 
-const std::string kContent = (std::filesystem::path(PANCAKE_SOURCE_DIR) / "content").string();
-
-class StackingLevelTest : public game_test::GameFixture {
+class StackingLevelTest : public game_test::SceneFixture {
  protected:
-  static void SetUpTestSuite() {
-    eng::ContentErrors errors;
-    loaded_ = app::LoadGameContent(kContent, {}, errors);
-    for (auto& e : errors.list()) ADD_FAILURE() << e.Text();
-  }
   void SetUp() override {
-    GameFixture::SetUp();
-    ASSERT_TRUE(loaded_);
-    ui = std::make_unique<eng::UiSystem>(*engine);
+    SceneFixture::SetUp();
     anim = std::make_unique<eng::AnimSystem>(*engine);
-    std::ofstream(dir / "consent.json")
-        << R"({"accepted": true, "personalisedAds": true, "analyticsOn": true})";
-    eng::ConsentRecord::SetPath((dir / "consent.json").string());
+    Consented();
   }
   void TearDown() override {
     eng::ContentErrors errs;
     eng::Content::Main().ApplyOverride("GameManager:GameManager.playSyrup=false", errs);
-    eng::ConsentRecord::SetPath("");
-    anim.reset();
-    ui.reset();
-    GameFixture::TearDown();
+    SceneFixture::TearDown();
   }
   void Boot(int level, bool stacking) {
     store().SetInt("FirstPlay", 1);
@@ -64,9 +50,7 @@ class StackingLevelTest : public game_test::GameFixture {
     eng::ContentErrors errs;
     ASSERT_TRUE(eng::Content::Main().ApplyOverride(
         std::string("GameManager:GameManager.playSyrup=") + (stacking ? "true" : "false"), errs));
-    eng::Content::Main().RegisterScenes(*engine);
-    ASSERT_TRUE(engine->LoadSceneNow(0));
-    Step(2);
+    LoadGameScene(2);
     gm = GameManager::_Ins();
     ASSERT_NE(gm, nullptr);
   }
@@ -81,9 +65,6 @@ class StackingLevelTest : public game_test::GameFixture {
     engine->input().Queue(e);
   }
 
-  static inline bool loaded_ = false;
-  std::unique_ptr<eng::UiSystem> ui;
-  std::unique_ptr<eng::AnimSystem> anim;
   GameManager* gm = nullptr;
 };
 
