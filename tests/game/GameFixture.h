@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "app/Setup.h"
+#include "game/SessionInfo.h"
 #include "platform/core/Engine.h"
 #include "platform/core/FieldType.h"
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
+#include "platform/services/Services.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace game_test {
@@ -41,6 +43,10 @@ class GameFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     app::RegisterAllTypes();
+    // Each test is a fresh run of the game: no ad, counter or session left
+    // from the test before.
+    eng::ServiceSet::Get().Reset();
+    SessionInfo::IsNewSession = 0;
     dir = std::filesystem::temp_directory_path() /
           ("game-" + std::to_string(getpid()) + "-" +
            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -55,6 +61,7 @@ class GameFixture : public ::testing::Test {
   void TearDown() override {
     eng::Log::RemoveSink(errorSink);
     engine.reset();
+    eng::ServiceSet::Get().Reset();
     std::filesystem::remove_all(dir);
   }
   void OpenStore() {
