@@ -8,6 +8,7 @@
 #include "SceneFixture.h"
 #include "app/Setup.h"
 #include "game/GameManager.h"
+#include "platform/audio/Audio.h"
 #include "platform/content/Content.h"
 #include "platform/core/Scene.h"
 #include "platform/device/SystemLanguage.h"
@@ -15,6 +16,7 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiSystem.h"
+#include "ui/GameSounds.h"
 #include "ui/LocalizationManager.h"
 
 namespace {
@@ -89,6 +91,26 @@ TEST_F(SettingsScreenTest, ClosingWithoutAChoiceKeepsTheScene) {
   EXPECT_EQ(LocalizationManager::Instance(), before);
   EXPECT_EQ(Find("HUD/Settings/SettingsCanvas"), nullptr);
   EXPECT_FALSE(store().HasKey("userSetsLanguage"));
+}
+
+// The switch shows the state it will leave, mutes at once, and the choice
+// is what the next start reads.
+TEST_F(SettingsScreenTest, TheSoundSwitchMutesShowsItsStateAndIsStored) {
+  const std::string sw = "HUD/Settings/SettingsCanvas/Panel/SoundRow/Switch";
+  Tap("HUD/Settings/SettingsButton");
+  EXPECT_EQ(TextOf(sw + "/Label"), "ACTIVÉ");
+  EXPECT_FALSE(engine->audio().muted());
+  Tap(sw);
+  EXPECT_EQ(TextOf(sw + "/Label"), "DÉSACTIVÉ");
+  EXPECT_TRUE(engine->audio().muted());
+  EXPECT_EQ(store().GetInt(GameSounds::kSoundOffKey), 1);
+  Tap("HUD/Settings/SettingsCanvas/Panel/CloseButton");
+  Tap("HUD/Settings/SettingsButton");
+  EXPECT_EQ(TextOf(sw + "/Label"), "DÉSACTIVÉ") << "opened again, it shows the stored state";
+  Tap(sw);
+  EXPECT_EQ(TextOf(sw + "/Label"), "ACTIVÉ");
+  EXPECT_FALSE(engine->audio().muted());
+  EXPECT_EQ(store().GetInt(GameSounds::kSoundOffKey), 0);
 }
 
 TEST_F(SettingsScreenTest, StartingTheLevelTakesTheSettingsButtonAway) {
