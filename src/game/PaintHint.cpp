@@ -4,6 +4,8 @@
 #include "game/GameDataClass.h"
 #include "game/GameManager.h"
 #include "game/StartHelpers.h"
+#include "platform/anim/Animator.h"
+#include "ui/LocalizationUIText.h"
 
 void PaintHint::OnEnable() { Listen(SplineRiderControll::OnDistanceChangedHandler, &PaintHint::Painted); }
 
@@ -11,7 +13,17 @@ void PaintHint::Start() {
   GameManager* gm = GameManager::_Ins();
   GameDataClass* data = gm ? gm->gameData.get() : nullptr;
   const bool firstLevel = data && data->Level() == 0 && !gm->bonusLevel;
-  if (eng::Text* t = hintText.get()) t->text = gm && gm->drawSplines ? dragText : holdText;
+  const bool drag = gm && gm->drawSplines;
+  if (eng::Text* t = hintText.get()) {
+    t->text = drag ? dragText : holdText;  // as it reads without language data
+    if (auto* l = t->GetComponent<LocalizationUIText>()) {
+      l->key = drag ? kDragKey : kHoldKey;
+      l->SetNewText();
+    }
+  }
+  // The hand presses and holds, or presses and drags along.
+  if (drag)
+    if (auto* a = GetComponent<eng::Animator>()) a->Play("Drag");
   Show(firstLevel);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The first level's hint: a hand that presses and holds, with a short text
+// The first level's hint: a hand that presses and holds (or drags), with a short text
 // ("hold to paint", or "drag to paint" in finger-drawing mode), shown through
 // the hint object on the same object until the player first paints. Later
 // levels never show it.
@@ -15,6 +15,8 @@ class PaintHint : public eng::Behaviour {
   eng::Ref<eng::Text> hintText;
   std::string holdText = "HOLD TO PAINT";
   std::string dragText = "DRAG TO PAINT";
+  static constexpr const char* kHoldKey = "HOLD_TO_PAINT";
+  static constexpr const char* kDragKey = "DRAG_TO_PAINT";
   // Run-time state.
   bool shown = false;
 

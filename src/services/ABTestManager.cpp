@@ -2,7 +2,9 @@
 
 #include "game/GameManager.h"
 #include "game/SetActive.h"
+#include "game/TapToPlay.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Selectable.h"
 #include "ui/UIControll.h"
@@ -39,6 +41,9 @@ void ABTestManager::Apply() {
     SetActive(canvas_newDragToDraw, true);
     if (gm)
       if (UIControll* ui = gm->uIControll.get()) ui->tapToPlay = canvas_newDragToDraw;
+    // The panel that starts the game hides the prompt in force.
+    if (TapToPlay* tap = engine().scene().FindObjectOfType<TapToPlay>())
+      tap->tapToPlayCanvas = canvas_newDragToDraw;
   }
   if (colourPick) {
     if (gm) {

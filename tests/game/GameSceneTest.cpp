@@ -264,6 +264,51 @@ INSTANTIATE_TEST_SUITE_P(Modes, GameScenePaintHint,
                                            HintCase{"FingerDrawing", true, "DRAG TO PAINT"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Each drawing control has its own start prompt; the one in force is the
+// HUD's prompt, and a tap anywhere on it starts the level and hides it.
+struct PromptCase {
+  const char* name;
+  int variant;
+  const char* shown;
+  const char* hidden;
+};
+
+class GameSceneStartPrompt : public GameSceneTest, public ::testing::WithParamInterface<PromptCase> {
+ protected:
+  void TearDown() override {
+    eng::ContentErrors errs;
+    eng::Content::Main().ApplyOverride("ABTestManager:ABTestManager.aB_Tests=0", errs);
+    GameSceneTest::TearDown();
+  }
+};
+
+TEST_P(GameSceneStartPrompt, TheVariantsPromptStartsTheLevel) {
+  const PromptCase& c = GetParam();
+  eng::ContentErrors errs;
+  ASSERT_TRUE(eng::Content::Main().ApplyOverride(
+      "ABTestManager:ABTestManager.aB_Tests=" + std::to_string(c.variant), errs));
+  Boot();
+  eng::GameObject* shown = engine->scene().Find(c.shown);
+  ASSERT_NE(shown, nullptr);
+  EXPECT_TRUE(shown->activeSelf());
+  EXPECT_EQ(engine->scene().Find(c.hidden), nullptr) << "the other prompt stays away";
+  UIControll* hud = gm->uIControll.get();
+  ASSERT_NE(hud, nullptr);
+  EXPECT_EQ(hud->tapToPlay.get(), shown);
+  eng::InputEvent down;
+  down.type = eng::InputEvent::Type::PointerDown;
+  down.position = {270, 300};
+  engine->input().Queue(down);
+  Step(2);
+  EXPECT_TRUE(gm->gameStarted);
+  EXPECT_FALSE(shown->activeSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, GameSceneStartPrompt,
+                         ::testing::Values(PromptCase{"HoldToDraw", 0, "HUD/TapToPlay", "HUD/DragToPlay"},
+                                           PromptCase{"DragToDraw", 2, "HUD/DragToPlay", "HUD/TapToPlay"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(GameSceneTest, PaintHintIsNotShownAfterTheFirstLevel) {
   store().SetInt("Level", 1);
   store().SetInt("FirstPlay", 1);
