@@ -26,8 +26,11 @@ constexpr float kVibrationGap = 0.15f;
 // ---- Lifecycle ----
 
 void GameManager::Awake() {
-  if (!drawSplines)
+  if (!drawSplines) {
     if (CameraZoomManagment* z = cameraZoom.get()) z->enabled(false);
+    // The straight rig has line zooms of its own.
+    for (CameraZoomManagment* z : scene()->FindObjectsOfType<CameraZoomManagment>(true)) z->enabled(false);
+  }
   _Ins(this);
   levelIncreased = false;
   sessionWorlds.clear();

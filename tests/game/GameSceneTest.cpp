@@ -28,6 +28,7 @@
 #include "platform/render/GLRenderer.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Png.h"
+#include "platform/render/VirtualCamera.h"
 #include "platform/render/Window.h"
 #include "platform/services/ConsentRecord.h"
 #include "platform/spline/SplinePath.h"
@@ -273,7 +274,8 @@ struct PromptCase {
   const char* hidden;
 };
 
-class GameSceneStartPrompt : public GameSceneTest, public ::testing::WithParamInterface<PromptCase> {
+// A run of one A/B variant; the content goes back to the default after it.
+class GameSceneVariant : public GameSceneTest {
  protected:
   void TearDown() override {
     eng::ContentErrors errs;
@@ -281,6 +283,8 @@ class GameSceneStartPrompt : public GameSceneTest, public ::testing::WithParamIn
     GameSceneTest::TearDown();
   }
 };
+
+class GameSceneStartPrompt : public GameSceneVariant, public ::testing::WithParamInterface<PromptCase> {};
 
 TEST_P(GameSceneStartPrompt, TheVariantsPromptStartsTheLevel) {
   const PromptCase& c = GetParam();
@@ -308,6 +312,38 @@ INSTANTIATE_TEST_SUITE_P(Variants, GameSceneStartPrompt,
                          ::testing::Values(PromptCase{"HoldToDraw", 0, "HUD/TapToPlay", "HUD/DragToPlay"},
                                            PromptCase{"DragToDraw", 2, "HUD/DragToPlay", "HUD/TapToPlay"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The straight rig looks straight down and closes in on its own while the
+// finger is down; the default rig's cameras stay off.
+TEST_F(GameSceneVariant, TheStraightRigClosesInWhileTouched) {
+  eng::ContentErrors errs;
+  ASSERT_TRUE(eng::Content::Main().ApplyOverride("ABTestManager:ABTestManager.aB_Tests=1", errs));
+  Boot();
+  EXPECT_EQ(engine->scene().Find("CameraRig/CameraHolder"), nullptr);
+  eng::GameObject* cam = engine->scene().Find("CameraRig/Main Camera");
+  ASSERT_NE(cam, nullptr);
+  auto* brain = cam->GetComponent<eng::CameraBrain>();
+  ASSERT_NE(brain, nullptr);
+  // The renderer steps the brain; headless, the test does.
+  auto winner = [&] {
+    brain->Step(1.0f / 60.0f);
+    eng::VirtualCamera* v = brain->activeVirtualCamera();
+    return v ? v->gameObject()->name : std::string("none");
+  };
+  EXPECT_EQ(winner(), "CM Straight");
+  eng::InputEvent down;
+  down.type = eng::InputEvent::Type::PointerDown;
+  down.position = {270, 300};
+  engine->input().Queue(down);
+  Step(3);
+  EXPECT_EQ(winner(), "CM StraightTouchCloseUp");
+  eng::VirtualCamera* v = brain->activeVirtualCamera();
+  ASSERT_NE(v, nullptr);
+  EXPECT_LT(v->transform().forward().y, -0.97f) << "straight down";
+  EXPECT_LT(v->transform().position().y,
+            engine->scene().Find("CameraRig/StraightCameras/CM Straight")->transform().position().y)
+      << "closer to the pan";
+}
 
 TEST_F(GameSceneTest, PaintHintIsNotShownAfterTheFirstLevel) {
   store().SetInt("Level", 1);
