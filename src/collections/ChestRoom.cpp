@@ -161,7 +161,7 @@ void ChestRoom::UnlockChest(int id) {
   ShowKeyIcon(_keys - 1, false);
   --_keys;
   const ChestRewardInstance reward = GetRandomReward();
-  GameSounds::Play(GameSounds::kChestOpen);
+  GameSounds::Play(engine(), GameSounds::kChestOpen);
   if (id >= 0 && id < static_cast<int>(_chestButtons.size()))
     if (ChestButton* b = _chestButtons[static_cast<size_t>(id)].get()) {
       b->UpdateRewardInfo(reward.icon, reward.amount);

@@ -88,7 +88,8 @@ void SpinWheel::Update() {
     const int before = PrizeIndex(angle());
     const eng::vec3 e = transform().localEulerAngles();
     transform().localEulerAngles({e.x, e.y, e.z - _spinSpeed * dt});
-    if (PrizeIndex(angle()) != before) GameSounds::Play(GameSounds::kWheelClick);  // a segment passes the top
+    if (PrizeIndex(angle()) != before)
+      GameSounds::Play(engine(), GameSounds::kWheelClick);  // a segment passes the top
   }
   if (!_decelerating) return;
   _spinSpeed -= decelerationSpeed * dt;

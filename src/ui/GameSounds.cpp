@@ -18,8 +18,6 @@ namespace synth = eng::synth;
 
 namespace {
 
-eng::Audio& EngineAudio() { return eng::Engine::Current().audio(); }
-
 // Each effect: a few layers of tone and noise shaped by an envelope.
 synth::Buffer Squeeze() {
   // Thick batter pushed through a nozzle: low, soft noise with a slow wobble.
@@ -162,24 +160,24 @@ void GameSounds::MakeSounds(eng::Audio& audio) {
   audio.Add(kConfetti, Confetti());  // last: its presence means all are made
 }
 
-void GameSounds::Play(std::string_view name) {
-  eng::Audio& audio = EngineAudio();
+void GameSounds::Play(eng::Engine& engine, std::string_view name) {
+  eng::Audio& audio = engine.audio();
   MakeSounds(audio);
   audio.Play(name);
 }
 
-bool GameSounds::SoundOn() { return eng::Engine::Current().store().GetInt(kSoundOffKey) == 0; }
+bool GameSounds::SoundOn(eng::Engine& engine) { return engine.store().GetInt(kSoundOffKey) == 0; }
 
-void GameSounds::SoundOn(bool on) {
-  eng::Engine::Current().store().SetInt(kSoundOffKey, on ? 0 : 1);
-  EngineAudio().muted(!on);
+void GameSounds::SoundOn(eng::Engine& engine, bool on) {
+  engine.store().SetInt(kSoundOffKey, on ? 0 : 1);
+  engine.audio().muted(!on);
 }
 
-void GameSounds::ToggleSound() { SoundOn(!SoundOn()); }
+void GameSounds::ToggleSound() { SoundOn(engine(), !SoundOn(engine())); }
 
 void GameSounds::Awake() {
   MakeSounds(engine().audio());
-  engine().audio().muted(!SoundOn());
+  engine().audio().muted(!SoundOn(engine()));
 }
 
 void GameSounds::OnEnable() {
@@ -216,22 +214,22 @@ void GameSounds::LateUpdate() {
   squeezing_ = flowing;
 }
 
-void GameSounds::LineEnded() { Play(kPop); }
+void GameSounds::LineEnded() { Play(engine(), kPop); }
 // The last line's end starts the baking rather than a next line.
 void GameSounds::BakingStarted() {
-  Play(kPop);
+  Play(engine(), kPop);
   engine().audio().Loop(kSizzle, true);
 }
 // The pan and the pancake each announce the same flip.
 void GameSounds::FlipStarted() {
   engine().audio().Loop(kSizzle, false);
   const int frame = time().frameCount();
-  if (frame != flipFrame_) Play(kWhoosh);
+  if (frame != flipFrame_) Play(engine(), kWhoosh);
   flipFrame_ = frame;
 }
-void GameSounds::Flipped() { Play(kLanding); }
+void GameSounds::Flipped() { Play(engine(), kLanding); }
 void GameSounds::LevelLeft() { engine().audio().Loop(kSizzle, false); }
-void GameSounds::InterfaceClicked() { Play(kTap); }
+void GameSounds::InterfaceClicked() { Play(engine(), kTap); }
 
 void GameSounds::Register(eng::TypeRegistry& r) {
   r.Component<GameSounds>("GameSounds")

@@ -3,7 +3,7 @@
 // files), and the moments that play them. The component listens to the
 // game-wide events (line ends, baking, the flip), follows the dispenser's
 // paint for the squeeze loop and plays a tap for every interface click.
-// Screens that come later call the static hooks: `GameSounds::Play(
+// Screens that come later call the static hooks: `GameSounds::Play(engine(),
 // GameSounds::kStarTick)` per counted star, `kChestOpen`, `kWheelClick` per
 // segment passing the pointer, `kConfetti`, `kSplat` on an obstacle hit.
 //
@@ -17,7 +17,8 @@
 
 namespace eng {
 class Audio;
-}
+class Engine;
+}  // namespace eng
 class SplineRiderControll;
 
 class GameSounds : public eng::Behaviour {
@@ -42,11 +43,11 @@ class GameSounds : public eng::Behaviour {
 
   // Plays one effect of the list above (by name, for bindings and
   // animation events too).
-  static void Play(std::string_view name);
-  void PlaySound(std::string name) { Play(name); }
+  static void Play(eng::Engine& engine, std::string_view name);
+  void PlaySound(std::string name) { Play(engine(), name); }
   // The stored sound switch, applied to the engine's audio at once.
-  static bool SoundOn();
-  static void SoundOn(bool on);
+  static bool SoundOn(eng::Engine& engine);
+  static void SoundOn(eng::Engine& engine, bool on);
   void ToggleSound();
   // Puts every effect into `audio` (once; later calls do nothing).
   static void MakeSounds(eng::Audio& audio);

@@ -27,14 +27,14 @@ void SettingsScreen::CloseSettings() {
 }
 
 void SettingsScreen::ToggleSound() {
-  GameSounds::SoundOn(!GameSounds::SoundOn());
+  GameSounds::SoundOn(engine(), !GameSounds::SoundOn(engine()));
   ShowSoundState();
 }
 
 void SettingsScreen::ShowSoundState() {
   LocalizationUIText* state = soundState.get();
   if (!state) return;
-  state->key = GameSounds::SoundOn() ? "ON" : "OFF";
+  state->key = GameSounds::SoundOn(engine()) ? "ON" : "OFF";
   state->SetNewText();
 }
 

@@ -121,11 +121,11 @@ TEST_F(GameSoundsTest, EveryInterfaceClickTaps) {
 
 TEST_F(GameSoundsTest, TheSoundSwitchIsStoredMutesAtOnceAndHoldsAfterAReload) {
   Boot();
-  EXPECT_TRUE(GameSounds::SoundOn());  // absent key: sound on
-  GameSounds::SoundOn(false);
+  EXPECT_TRUE(GameSounds::SoundOn(*engine));  // absent key: sound on
+  GameSounds::SoundOn(*engine, false);
   EXPECT_EQ(store().GetInt(GameSounds::kSoundOffKey), 1);
   EXPECT_TRUE(audio().muted());
-  GameSounds::Play(GameSounds::kStarTick);
+  GameSounds::Play(*engine, GameSounds::kStarTick);
   EXPECT_TRUE(audio().played().empty());
 
   audio().muted(false);  // a fresh scene reads the stored switch again
@@ -136,7 +136,7 @@ TEST_F(GameSoundsTest, TheSoundSwitchIsStoredMutesAtOnceAndHoldsAfterAReload) {
   auto* sounds = engine->scene().FindObjectOfType<GameSounds>();
   ASSERT_NE(sounds, nullptr);
   sounds->ToggleSound();
-  EXPECT_TRUE(GameSounds::SoundOn());
+  EXPECT_TRUE(GameSounds::SoundOn(*engine));
   EXPECT_EQ(store().GetInt(GameSounds::kSoundOffKey), 0);
   EXPECT_FALSE(audio().muted());
 }
@@ -149,7 +149,7 @@ TEST_F(GameSoundsTest, EveryNamedEffectIsMadeAndAudible) {
         GameSounds::kTap, GameSounds::kConfetti}) {
     SCOPED_TRACE(name);
     audio().StopAll();
-    GameSounds::Play(name);
+    GameSounds::Play(*engine, name);
     const float seconds = audio().Length(name);
     EXPECT_GT(seconds, 0.01f);
     EXPECT_LT(seconds, 2.0f);  // short effects
