@@ -7,7 +7,7 @@
 
 #include "platform/core/FieldType.h"
 // (the fixture needs the field types first)
-#include "GameFixture.h"
+#include "SceneFixture.h"
 #include "app/Setup.h"
 #include "collections/SelectRewardModel.h"
 #include "collections/ShopItemData.h"
@@ -25,38 +25,16 @@
 
 namespace {
 
-const std::string kContent = (std::filesystem::path(PANCAKE_SOURCE_DIR) / "content").string();
-
-class UIControllTest : public game_test::GameFixture {
+class UIControllTest : public game_test::SceneFixture {
  protected:
-  static void SetUpTestSuite() {
-    eng::ContentErrors errors;
-    loaded_ = app::LoadGameContent(kContent, {}, errors);
-    for (auto& e : errors.list()) ADD_FAILURE() << e.Text();
-  }
-  void SetUp() override {
-    GameFixture::SetUp();
-    ASSERT_TRUE(loaded_);
-    eng::ServiceSet::Get().Reset();
-    SessionInfo::IsNewSession = 0;
-    uiSystem = std::make_unique<eng::UiSystem>(*engine);
-  }
-  void TearDown() override {
-    uiSystem.reset();
-    GameFixture::TearDown();
-    eng::ServiceSet::Get().Reset();
-    SessionInfo::IsNewSession = 0;
-  }
   // Saved values go in before the scene loads, as a previous run left them.
   void Boot(int frames = 3) {
-    eng::Content::Main().RegisterScenes(*engine);
-    ASSERT_TRUE(engine->LoadSceneNow(0));
-    Step(frames);
+    LoadGameScene(frames);
     gm = GameManager::_Ins();
     ASSERT_NE(gm, nullptr);
-    ui = gm->uIControll.get();
+    hud = gm->uIControll.get();
     data = gm->gameData.get();
-    ASSERT_NE(ui, nullptr);
+    ASSERT_NE(hud, nullptr);
     ASSERT_NE(data, nullptr);
   }
   // A fresh engine and data folder, for one row of a table.
@@ -80,14 +58,12 @@ class UIControllTest : public game_test::GameFixture {
   }
   // Opens the level-finish screen with a share of exactly 12 (7 hits).
   void FinishWithTwelve() {
-    ui->lvlProgression->enemyHitNumber = 7;
-    ui->EnableLevelFinishCanvas();
+    hud->lvlProgression->enemyHitNumber = 7;
+    hud->EnableLevelFinishCanvas();
   }
 
-  static inline bool loaded_ = false;
-  std::unique_ptr<eng::UiSystem> uiSystem;
   GameManager* gm = nullptr;
-  UIControll* ui = nullptr;
+  UIControll* hud = nullptr;
   GameDataClass* data = nullptr;
 };
 
@@ -97,18 +73,18 @@ TEST_F(UIControllTest, StartShowsTheSavedCountersTheMenuGroupAndThePrompt) {
   store().SetInt("Level", 7);
   store().SetInt("StarsCount", 42);
   Boot();
-  EXPECT_EQ(ui->level->text, "7");
-  EXPECT_EQ(ui->starsCount->text, "42");
-  EXPECT_TRUE(Shown(ui->tapToPlay));
-  EXPECT_FALSE(Shown(ui->sliderLevelProgressUi));  // the play group waits for the start
-  EXPECT_TRUE(ui->shopNStarsEnabled);
-  EXPECT_FALSE(ui->falsePipaTruePan);
+  EXPECT_EQ(hud->level->text, "7");
+  EXPECT_EQ(hud->starsCount->text, "42");
+  EXPECT_TRUE(Shown(hud->tapToPlay));
+  EXPECT_FALSE(Shown(hud->sliderLevelProgressUi));  // the play group waits for the start
+  EXPECT_TRUE(hud->shopNStarsEnabled);
+  EXPECT_FALSE(hud->falsePipaTruePan);
 }
 
 TEST_F(UIControllTest, APromptStaysHiddenAfterAReloadInTheSameRun) {
   SessionInfo::IsNewSession = 1;
   Boot();
-  EXPECT_FALSE(Shown(ui->tapToPlay));
+  EXPECT_FALSE(Shown(hud->tapToPlay));
 }
 
 TEST_F(UIControllTest, TheShopNotifiesFromTwoHundredFiftyOneStars) {
@@ -117,12 +93,12 @@ TEST_F(UIControllTest, TheShopNotifiesFromTwoHundredFiftyOneStars) {
   ASSERT_NE(note, nullptr);
   for (int stars : {250, 251, 0}) {
     data->StarsCount(stars);
-    ui->UpdateStarsDisplay();
+    hud->UpdateStarsDisplay();
     const bool on = stars > 250;
     EXPECT_EQ(note->GetComponent<eng::Image>()->enabled(), on) << stars;
     EXPECT_EQ(note->GetComponent<eng::Animator>()->enabled(), on) << stars;
     EXPECT_EQ(note->children().front()->activeSelf(), on) << stars;
-    EXPECT_EQ(ui->starsCount->text, std::to_string(stars));
+    EXPECT_EQ(hud->starsCount->text, std::to_string(stars));
   }
 }
 
@@ -133,20 +109,20 @@ TEST_F(UIControllTest, KeyIconsShowTheSavedKeysAndTheOnePickedUp) {
     std::vector<bool> shown;
   };
   Boot();
-  const auto& icons = ui->keyHolderUIIcons->children();
+  const auto& icons = hud->keyHolderUIIcons->children();
   ASSERT_EQ(icons.size(), 3u);
   for (const Case& c : {Case{0, false, {false, false, false}}, Case{0, true, {true, false, false}},
                         Case{2, true, {true, true, true}}, Case{1, false, {true, false, false}},
                         Case{3, true, {true, true, true}}}) {
     data->ChestKeys(c.keys);
     gm->keyPickedUp = c.pickedUp;
-    ui->UpdateKeys();
+    hud->UpdateKeys();
     for (size_t i = 0; i < icons.size(); ++i)
       EXPECT_EQ(icons[i]->activeSelf(), c.shown[i]) << c.keys << " keys, icon " << i;
   }
   // A holder without icons: nothing to do.
-  ui->keyHolderUIIcons = engine->scene().CreateGameObject("EmptyHolder");
-  ui->UpdateKeys();
+  hud->keyHolderUIIcons = engine->scene().CreateGameObject("EmptyHolder");
+  hud->UpdateKeys();
 }
 
 TEST_F(UIControllTest, TheIdlePromptReturnsAfterThreeSecondsOnlyWhileDrawingTheFirstWorld) {
@@ -161,13 +137,13 @@ TEST_F(UIControllTest, TheIdlePromptReturnsAfterThreeSecondsOnlyWhileDrawingTheF
     Restart();
     Boot();
     Press("HUD/TapToPlay");
-    ASSERT_FALSE(Shown(ui->tapToPlay));
+    ASSERT_FALSE(Shown(hud->tapToPlay));
     gm->gamePhase = c.phase;
     gm->worldCounter = c.world;
     Seconds(2.9f);
-    EXPECT_FALSE(Shown(ui->tapToPlay));
+    EXPECT_FALSE(Shown(hud->tapToPlay));
     Seconds(0.2f);
-    EXPECT_EQ(Shown(ui->tapToPlay), c.prompt);
+    EXPECT_EQ(Shown(hud->tapToPlay), c.prompt);
   }
 }
 
@@ -179,8 +155,8 @@ TEST_F(UIControllTest, AHeldFingerKeepsThePromptAway) {
   down.position = {270, 480};
   engine->input().Queue(down);
   Seconds(4);
-  EXPECT_FALSE(Shown(ui->tapToPlay));
-  EXPECT_EQ(ui->releaseTimer, 0);
+  EXPECT_FALSE(Shown(hud->tapToPlay));
+  EXPECT_EQ(hud->releaseTimer, 0);
 }
 
 TEST_F(UIControllTest, MenuIconsSlideAwayHalfASecondAfterTheStartAndThePlayGroupComes) {
@@ -188,37 +164,37 @@ TEST_F(UIControllTest, MenuIconsSlideAwayHalfASecondAfterTheStartAndThePlayGroup
   Press("HUD/TapToPlay");
   ASSERT_TRUE(gm->gameStarted);
   Seconds(0.4f);
-  EXPECT_TRUE(ui->shopNStarsEnabled);
-  EXPECT_FALSE(Shown(ui->sliderLevelProgressUi));
+  EXPECT_TRUE(hud->shopNStarsEnabled);
+  EXPECT_FALSE(Shown(hud->sliderLevelProgressUi));
   Seconds(0.2f);
-  EXPECT_FALSE(ui->shopNStarsEnabled);
-  EXPECT_TRUE(ui->shopNStars->IsInState("menuIconsHide"));
-  EXPECT_TRUE(Shown(ui->sliderLevelProgressUi));
+  EXPECT_FALSE(hud->shopNStarsEnabled);
+  EXPECT_TRUE(hud->shopNStars->IsInState("menuIconsHide"));
+  EXPECT_TRUE(Shown(hud->sliderLevelProgressUi));
 }
 
 TEST_F(UIControllTest, TapToFlipRelabelsThePromptUnlessTheBonusScreenIsUp) {
   Boot();
   Press("HUD/TapToPlay");
   GameManager::OnPhaseTwoStartedHandler.Invoke();
-  EXPECT_TRUE(Shown(ui->tapToPlay));
-  for (eng::Text* t : ui->tapToPlay->GetComponentsInChildren<eng::Text>()) {
+  EXPECT_TRUE(Shown(hud->tapToPlay));
+  for (eng::Text* t : hud->tapToPlay->GetComponentsInChildren<eng::Text>()) {
     EXPECT_EQ(Key(t), "TAP_TO_FLIP");
     EXPECT_EQ(t->text, "TAP TO FLIP");
   }
-  ui->tapToPlay->SetActive(false);
-  ui->bonusCanvas->SetActive(true);
-  ui->EnableTapToFlip();
-  EXPECT_FALSE(Shown(ui->tapToPlay));
+  hud->tapToPlay->SetActive(false);
+  hud->bonusCanvas->SetActive(true);
+  hud->EnableTapToFlip();
+  EXPECT_FALSE(Shown(hud->tapToPlay));
 }
 
 TEST_F(UIControllTest, BonusAndSyrupLevelsRelabelAndHideTheBar) {
   Boot();
-  ui->BonusLevelActive();
-  EXPECT_EQ(ui->level->text, "");
-  EXPECT_EQ(Key(ui->levelLabel.get()), "BONUS_LEVEL");
-  ui->SyrupLevelActive();
-  EXPECT_FALSE(ui->filledImageSlider->enabled());
-  EXPECT_FALSE(ui->sliderLevelProgressUi->activeSelf());
+  hud->BonusLevelActive();
+  EXPECT_EQ(hud->level->text, "");
+  EXPECT_EQ(Key(hud->levelLabel.get()), "BONUS_LEVEL");
+  hud->SyrupLevelActive();
+  EXPECT_FALSE(hud->filledImageSlider->enabled());
+  EXPECT_FALSE(hud->sliderLevelProgressUi->activeSelf());
 }
 
 TEST_F(UIControllTest, TransposesAPercentageLinearly) {
@@ -234,22 +210,22 @@ TEST_F(UIControllTest, AFullProgressBarStartsTheBonusAwardOnce) {
   Boot();
   data->BonusLevel(0);
   const int order = data->OrderProgression();
-  ui->FillLevelProgressionImage(0, 0);  // a level start leaves the bar alone
-  ui->FillLevelProgressionImage(5, 10);
-  EXPECT_FLOAT_EQ(ui->filledImageSlider->fillAmount(), 0.5f);
-  EXPECT_FALSE(Shown(ui->bonusCanvas));
-  ui->FillLevelProgressionImage(10, 10);
+  hud->FillLevelProgressionImage(0, 0);  // a level start leaves the bar alone
+  hud->FillLevelProgressionImage(5, 10);
+  EXPECT_FLOAT_EQ(hud->filledImageSlider->fillAmount(), 0.5f);
+  EXPECT_FALSE(Shown(hud->bonusCanvas));
+  hud->FillLevelProgressionImage(10, 10);
   EXPECT_EQ(data->BonusLevel(), 1);
   EXPECT_EQ(data->OrderProgression(), order + 1);
-  EXPECT_TRUE(ui->countingStars);
-  EXPECT_GE(ui->awardedStars, 20);
-  EXPECT_LE(ui->awardedStars, 35);
-  EXPECT_EQ(store().GetInt("StarsCount"), 10 + ui->awardedStars);  // saved at once
-  EXPECT_EQ(ui->starsCount->text, "10");                           // shown later by the counter
-  EXPECT_EQ(ui->bonusCrystalsCount->text, std::to_string(ui->awardedStars));
-  EXPECT_TRUE(Shown(ui->bonusCanvas));
+  EXPECT_TRUE(hud->countingStars);
+  EXPECT_GE(hud->awardedStars, 20);
+  EXPECT_LE(hud->awardedStars, 35);
+  EXPECT_EQ(store().GetInt("StarsCount"), 10 + hud->awardedStars);  // saved at once
+  EXPECT_EQ(hud->starsCount->text, "10");                           // shown later by the counter
+  EXPECT_EQ(hud->bonusCrystalsCount->text, std::to_string(hud->awardedStars));
+  EXPECT_TRUE(Shown(hud->bonusCanvas));
   const int stars = data->StarsCount();
-  ui->FillLevelProgressionImage(10, 10);
+  hud->FillLevelProgressionImage(10, 10);
   EXPECT_EQ(data->StarsCount(), stars);
   EXPECT_EQ(data->OrderProgression(), order + 1);
 }
@@ -263,10 +239,10 @@ TEST_F(UIControllTest, TheBonusScreenOffersFiveTimesOnlyWithAVideo) {
     eng::ServiceSet::Get().ads->Configure(s);
     Boot();
     data->BonusLevel(0);
-    ui->FillLevelProgressionImage(1, 1);
-    EXPECT_EQ(Shown(ui->levelFinished5XButton), video);
-    EXPECT_EQ(Shown(ui->bonusCanvasNoThanksButton), video);
-    EXPECT_EQ(Shown(ui->bonusCanvasContinueButton), !video);
+    hud->FillLevelProgressionImage(1, 1);
+    EXPECT_EQ(Shown(hud->levelFinished5XButton), video);
+    EXPECT_EQ(Shown(hud->bonusCanvasNoThanksButton), video);
+    EXPECT_EQ(Shown(hud->bonusCanvasContinueButton), !video);
   }
 }
 
@@ -274,22 +250,22 @@ TEST_F(UIControllTest, FiveTimesTheStarsThenTheCounterRunsToTheBalance) {
   store().SetInt("StarsCount", 100);
   Boot();
   data->BonusLevel(0);
-  ui->FillLevelProgressionImage(1, 1);
-  const int a = ui->awardedStars;
-  ui->Get5XmoreStars();
+  hud->FillLevelProgressionImage(1, 1);
+  const int a = hud->awardedStars;
+  hud->Get5XmoreStars();
   EXPECT_EQ(data->StarsCount(), 100 + a + 5 * a);
-  EXPECT_EQ(ui->bonusCrystalsCount->text, std::to_string(5 * a));
-  EXPECT_FALSE(Shown(ui->levelFinished5XButton));
-  EXPECT_FALSE(Shown(ui->shopButton_btn));
+  EXPECT_EQ(hud->bonusCrystalsCount->text, std::to_string(5 * a));
+  EXPECT_FALSE(Shown(hud->levelFinished5XButton));
+  EXPECT_FALSE(Shown(hud->shopButton_btn));
   int raised = 0;
   static int key;
-  ui->OnCollectDiamondsHandler.Add(&key, [&] { ++raised; });
-  ui->StartStarsSpawningAndCountint();
+  hud->OnCollectDiamondsHandler.Add(&key, [&] { ++raised; });
+  hud->StartStarsSpawningAndCountint();
   EXPECT_EQ(raised, 1);
-  EXPECT_EQ(ui->awardedStars, 5 * a);
+  EXPECT_EQ(hud->awardedStars, 5 * a);
   Seconds(3);
-  EXPECT_EQ(ui->starsCount->text, std::to_string(100 + 6 * a));
-  EXPECT_TRUE(ui->shopNStars->IsInState("menuIconsAppear"));
+  EXPECT_EQ(hud->starsCount->text, std::to_string(100 + 6 * a));
+  EXPECT_TRUE(hud->shopNStars->IsInState("menuIconsAppear"));
 }
 
 TEST_F(UIControllTest, TheStarCounterStepsByTheGapAndStopsAtTheBalance) {
@@ -301,19 +277,19 @@ TEST_F(UIControllTest, TheStarCounterStepsByTheGapAndStopsAtTheBalance) {
   }
   store().SetInt("StarsCount", 203);
   Boot();
-  ui->oldStars = 100;
-  ui->CountDiamonds();
+  hud->oldStars = 100;
+  hud->CountDiamonds();
   Seconds(1.0f);
   std::vector<int> shown;
   for (int f = 0; f < 120; ++f) {
     Step();
-    const int v = std::stoi(ui->starsCount->text);
+    const int v = std::stoi(hud->starsCount->text);
     if (shown.empty() || shown.back() != v) shown.push_back(v);
   }
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), 203);
   for (size_t i = 1; i + 1 < shown.size(); ++i) EXPECT_EQ(shown[i] - shown[i - 1], 5) << i;
-  EXPECT_EQ(ui->oldStars, 203);
+  EXPECT_EQ(hud->oldStars, 203);
 }
 
 // ---- The level-finish screen ----
@@ -344,22 +320,22 @@ TEST_F(UIControllTest, AFullBarSavesTheNewPenAtOnceAndOpensTheRewardScreen) {
   FinishWithTwelve();
   EXPECT_EQ(store().GetInt("RewardUnlocked"), 3);
   EXPECT_FLOAT_EQ(store().GetFloat("RewardJuice"), 0);
-  EXPECT_TRUE(Shown(ui->levelFinishedCanvas));
-  EXPECT_FLOAT_EQ(ui->rewardProgressionSlider->fillAmount(), 0.95f);
-  EXPECT_EQ(ui->filledPercentageText->text, "95 % ");
+  EXPECT_TRUE(Shown(hud->levelFinishedCanvas));
+  EXPECT_FLOAT_EQ(hud->rewardProgressionSlider->fillAmount(), 0.95f);
+  EXPECT_EQ(hud->filledPercentageText->text, "95 % ");
   std::vector<float> fills;
-  for (int f = 0; f < 200 && !Shown(ui->rewardItemsCanvas); ++f) {
+  for (int f = 0; f < 200 && !Shown(hud->rewardItemsCanvas); ++f) {
     Step();
-    if (fills.empty() || fills.back() != ui->rewardProgressionSlider->fillAmount())
-      fills.push_back(ui->rewardProgressionSlider->fillAmount());
+    if (fills.empty() || fills.back() != hud->rewardProgressionSlider->fillAmount())
+      fills.push_back(hud->rewardProgressionSlider->fillAmount());
   }
-  ASSERT_TRUE(Shown(ui->rewardItemsCanvas));
+  ASSERT_TRUE(Shown(hud->rewardItemsCanvas));
   EXPECT_NEAR(fills.back(), 0.99f, 1e-5f);
-  EXPECT_EQ(ui->filledPercentageText->text, "100 % ");
-  EXPECT_EQ(Key(ui->rewardedItemText.get()), "NEW_DRAWING_PEN");
-  EXPECT_FALSE(ui->falsePipaTruePan);
+  EXPECT_EQ(hud->filledPercentageText->text, "100 % ");
+  EXPECT_EQ(Key(hud->rewardedItemText.get()), "NEW_DRAWING_PEN");
+  EXPECT_FALSE(hud->falsePipaTruePan);
   Seconds(3);  // no timed continue button follows
-  EXPECT_FALSE(Shown(ui->levelFInishedNoRewardContinueButton));
+  EXPECT_FALSE(Shown(hud->levelFInishedNoRewardContinueButton));
   // The pen offer's take button stands on the screen, with a way to decline.
   EXPECT_TRUE(Shown(engine->scene().FindObjectOfType<SelectRewardModel>()->rewardItems[2]));
   EXPECT_TRUE(Shown(engine->scene().FindObjectOfType<SelectRewardModel>()->loseButton));
@@ -376,14 +352,14 @@ TEST_F(UIControllTest, TheBarComesToRestOneStepBelowTheSavedValue) {
     if (r.Range(12, 24) == 15) break;
   }
   r.Seed(seed);
-  ui->lvlProgression->enemyHitNumber = 0;
-  ui->EnableLevelFinishCanvas();
-  ASSERT_FLOAT_EQ(ui->awardedJuice, 15);
+  hud->lvlProgression->enemyHitNumber = 0;
+  hud->EnableLevelFinishCanvas();
+  ASSERT_FLOAT_EQ(hud->awardedJuice, 15);
   EXPECT_FLOAT_EQ(store().GetFloat("RewardJuice"), 45);
   Seconds(3);
-  EXPECT_FLOAT_EQ(ui->rewardProgressionSlider->fillAmount(), 0.44f);
-  EXPECT_EQ(ui->filledPercentageText->text, "44 % ");
-  EXPECT_FALSE(Shown(ui->rewardItemsCanvas));
+  EXPECT_FLOAT_EQ(hud->rewardProgressionSlider->fillAmount(), 0.44f);
+  EXPECT_EQ(hud->filledPercentageText->text, "44 % ");
+  EXPECT_FALSE(Shown(hud->rewardItemsCanvas));
 }
 
 TEST_F(UIControllTest, ThreeKeysPutTheChestRoomButtonInPlaceOfContinue) {
@@ -394,11 +370,11 @@ TEST_F(UIControllTest, ThreeKeysPutTheChestRoomButtonInPlaceOfContinue) {
     Boot();
     FinishWithTwelve();
     Seconds(2.2f);  // the timed button
-    EXPECT_EQ(Shown(ui->levelFinishCanvasOpenChestRoomButton), keys > 2);
-    EXPECT_EQ(Shown(ui->levelFInishedNoRewardContinueButton), keys <= 2);
+    EXPECT_EQ(Shown(hud->levelFinishCanvasOpenChestRoomButton), keys > 2);
+    EXPECT_EQ(Shown(hud->levelFInishedNoRewardContinueButton), keys <= 2);
     Seconds(1);  // and after the fill
-    EXPECT_EQ(Shown(ui->levelFinishCanvasOpenChestRoomButton), keys > 2);
-    EXPECT_EQ(Shown(ui->levelFInishedNoRewardContinueButton), keys <= 2);
+    EXPECT_EQ(Shown(hud->levelFinishCanvasOpenChestRoomButton), keys > 2);
+    EXPECT_EQ(Shown(hud->levelFInishedNoRewardContinueButton), keys <= 2);
   }
 }
 
@@ -418,7 +394,7 @@ TEST_F(UIControllTest, TheDoublingIsOfferedOnlyWhileTheDoubledBarStaysBelowAHund
     Boot();
     FinishWithTwelve();  // the bar rests at juice + 12; doubled that is juice + 24
     Seconds(3);
-    EXPECT_EQ(Shown(ui->doubleJuiceButton), c.offered);
+    EXPECT_EQ(Shown(hud->doubleJuiceButton), c.offered);
   }
 }
 
@@ -427,16 +403,16 @@ TEST_F(UIControllTest, DoublingSavesAtOnceAndRefillsAtEightTenthsAStep) {
   Boot();
   FinishWithTwelve();
   Seconds(3);
-  ASSERT_FLOAT_EQ(ui->oldJuice, 42);
-  ui->DoubleTheProgress();
+  ASSERT_FLOAT_EQ(hud->oldJuice, 42);
+  hud->DoubleTheProgress();
   EXPECT_FLOAT_EQ(store().GetFloat("RewardJuice"), 54);
-  const float before = ui->oldJuice;
+  const float before = hud->oldJuice;
   Step();
-  EXPECT_NEAR(ui->oldJuice - before, 0.8f, 1e-4f);
+  EXPECT_NEAR(hud->oldJuice - before, 0.8f, 1e-4f);
   Seconds(1);
-  EXPECT_GE(ui->oldJuice, 54);
-  EXPECT_FALSE(Shown(ui->doubleJuiceButton));
-  EXPECT_TRUE(Shown(ui->levelFInishedNoRewardContinueButton));
+  EXPECT_GE(hud->oldJuice, 54);
+  EXPECT_FALSE(Shown(hud->doubleJuiceButton));
+  EXPECT_TRUE(Shown(hud->levelFInishedNoRewardContinueButton));
 }
 
 // ---- Ways out ----
@@ -463,13 +439,13 @@ TEST_F(UIControllTest, TakingThePenChoosesItAndDecliningAPanReloads) {
   store().SetInt("RewardUnlocked", 3);
   store().SetInt("PanLevel", 2);
   Boot();
-  ui->LevelFinishedGetNewItem();
+  hud->LevelFinishedGetNewItem();
   EXPECT_EQ(store().GetString("ChosenItem"), "03");
   Step();
   Boot();  // a fresh scene
-  ui->falsePipaTruePan = true;
+  hud->falsePipaTruePan = true;
   eng::Ref<GameManager> old = gm;
-  ui->LevelFinishedNoThanks();
+  hud->LevelFinishedNoThanks();
   Step();
   EXPECT_FALSE(old);  // reloaded, not moved on
   gm = GameManager::_Ins();
@@ -489,13 +465,13 @@ TEST_F(UIControllTest, TheOrderCountWrapsAtNineAndThreeOffersTheGiftAtOnce) {
     Restart();
     store().SetInt("OrderProgression", c.order);
     Boot();
-    ui->EnableSyrupInstruction();
-    EXPECT_TRUE(Shown(ui->syrupProgressionCanvas));
+    hud->EnableSyrupInstruction();
+    EXPECT_TRUE(Shown(hud->syrupProgressionCanvas));
     EXPECT_EQ(data->OrderProgression(), c.after);
-    EXPECT_EQ(ui->orderProgressionOpenGiftButton->activeSelf(), c.gift);
-    EXPECT_EQ(ui->orderProgressionContinueButton->activeSelf(), !c.gift);
-    EXPECT_EQ(Key(ui->syrupHoldTOPourText.get()), "HOLD_TO_POUR_SYRUP");
-    EXPECT_TRUE(Shown(ui->syrupHoldToPourImage));
+    EXPECT_EQ(hud->orderProgressionOpenGiftButton->activeSelf(), c.gift);
+    EXPECT_EQ(hud->orderProgressionContinueButton->activeSelf(), !c.gift);
+    EXPECT_EQ(Key(hud->syrupHoldTOPourText.get()), "HOLD_TO_POUR_SYRUP");
+    EXPECT_TRUE(Shown(hud->syrupHoldToPourImage));
   }
 }
 
@@ -503,12 +479,12 @@ TEST_F(UIControllTest, ThirdOrderTicksTheBoxesAndGrantsThePan) {
   store().SetInt("OrderProgression", 3);
   store().SetInt("PanLevel", 1);
   Boot();
-  ui->EnableSyrupInstruction();
-  ui->EnableSyrupContinueButton();
-  EXPECT_TRUE(Shown(ui->syrupCanvas));
-  EXPECT_FALSE(Shown(ui->syrupHoldToPourImage));
+  hud->EnableSyrupInstruction();
+  hud->EnableSyrupContinueButton();
+  EXPECT_TRUE(Shown(hud->syrupCanvas));
+  EXPECT_FALSE(Shown(hud->syrupHoldToPourImage));
   Seconds(0.7f);
-  const auto& boxes = ui->orderProgressionCheckBoxes;
+  const auto& boxes = hud->orderProgressionCheckBoxes;
   // Earlier orders appear ticked already; the newest ticks with its animation.
   for (size_t i : {size_t{1}, size_t{2}}) {
     EXPECT_TRUE(boxes[i]->activeSelf()) << i;
@@ -518,11 +494,11 @@ TEST_F(UIControllTest, ThirdOrderTicksTheBoxesAndGrantsThePan) {
   EXPECT_TRUE(boxes[3]->GetComponent<eng::Animator>()->enabled());
   EXPECT_EQ(store().GetInt("PanLevel"), 2);
   EXPECT_EQ(store().GetInt("OrderProgression"), 0);
-  EXPECT_TRUE(ui->falsePipaTruePan);
-  EXPECT_EQ(Key(ui->rewardedItemText.get()), "NEW_PEN_UNLOCKED");
-  EXPECT_TRUE(Shown(ui->orderProgressionGodRays));
-  EXPECT_TRUE(Shown(ui->img_OrderProgressionReadyGift));
-  EXPECT_FALSE(ui->img_OrderProgressionNotReadyGift->activeSelf());
+  EXPECT_TRUE(hud->falsePipaTruePan);
+  EXPECT_EQ(Key(hud->rewardedItemText.get()), "NEW_PEN_UNLOCKED");
+  EXPECT_TRUE(Shown(hud->orderProgressionGodRays));
+  EXPECT_TRUE(Shown(hud->img_OrderProgressionReadyGift));
+  EXPECT_FALSE(hud->img_OrderProgressionNotReadyGift->activeSelf());
   EXPECT_TRUE(std::count(lines.begin(), lines.end(), "pan canvas ON") == 1);
   // The gift box grows, then settles.
   Seconds(0.2f);
@@ -530,12 +506,12 @@ TEST_F(UIControllTest, ThirdOrderTicksTheBoxesAndGrantsThePan) {
   Seconds(1.5f);
   EXPECT_NEAR(boxes[4]->transform().localScale().x, 1.2f, 1e-3f);
   // While a pan is on offer, a second pour finish does nothing.
-  ui->EnableSyrupContinueButton();
+  hud->EnableSyrupContinueButton();
   Seconds(1);
   EXPECT_EQ(store().GetInt("PanLevel"), 2);
   // The open-gift button leads to the pan offer.
-  ui->OpenGift();
-  auto* model = ui->rewardItemsCanvas->GetComponent<SelectRewardModel>();
+  hud->OpenGift();
+  auto* model = hud->rewardItemsCanvas->GetComponent<SelectRewardModel>();
   EXPECT_TRUE(Shown(model->rewardItems[1]));
   EXPECT_TRUE(Shown(model->rewardItems[3]));
   EXPECT_FALSE(Shown(model->rewardItems[0]));
@@ -552,18 +528,18 @@ TEST_F(UIControllTest, LevelFourBringsTheWelcomeGift) {
     store().SetInt("Level", 4);
     store().SetInt("OrderProgression", c.order);
     Boot();
-    ui->TriggerTheLastSyrupCheckBox();
+    hud->TriggerTheLastSyrupCheckBox();
     EXPECT_EQ(store().GetInt("PanLevel"), c.panLevel);
-    EXPECT_TRUE(ui->falsePipaTruePan);
-    EXPECT_TRUE(ui->orderProgressionOpenGiftButton->activeSelf());
-    EXPECT_TRUE(ui->img_OrderProgressionFreeLvl4CheckBoxImg->activeSelf());
+    EXPECT_TRUE(hud->falsePipaTruePan);
+    EXPECT_TRUE(hud->orderProgressionOpenGiftButton->activeSelf());
+    EXPECT_TRUE(hud->img_OrderProgressionFreeLvl4CheckBoxImg->activeSelf());
     if (*c.key)
-      EXPECT_EQ(Key(ui->rewardedItemText.get()), c.key);
+      EXPECT_EQ(Key(hud->rewardedItemText.get()), c.key);
     else
-      EXPECT_EQ(ui->rewardedItemText->text, ui->rewardWelcomeGift);
+      EXPECT_EQ(hud->rewardedItemText->text, hud->rewardWelcomeGift);
     // On level 4 the pan is free: the screen offers it without a video.
-    ui->OpenGift();
-    auto* model = ui->rewardItemsCanvas->GetComponent<SelectRewardModel>();
+    hud->OpenGift();
+    auto* model = hud->rewardItemsCanvas->GetComponent<SelectRewardModel>();
     EXPECT_TRUE(Shown(model->useItButtonLvl4));
     EXPECT_FALSE(Shown(model->loseButton));
   }
@@ -596,18 +572,18 @@ TEST_F(UIControllTest, TheChestRoomHintShowsTheBestRewardOrNothing) {
   Boot();
   eng::GameObject* text = engine->scene().CreateGameObject("BestText");
   eng::GameObject* icon = engine->scene().CreateGameObject("BestIcon");
-  ui->bestRewardText = text;
-  ui->bestRewardIcon = icon->AddComponent<eng::Image>();
+  hud->bestRewardText = text;
+  hud->bestRewardIcon = icon->AddComponent<eng::Image>();
   ZolvoSauce::ShopItemData best;
   best.itemName = "05";
   best.itemIcon = std::make_shared<eng::Sprite>();
-  ui->UpdateBestRewardIcon(&best);
+  hud->UpdateBestRewardIcon(&best);
   EXPECT_TRUE(text->activeSelf());
-  EXPECT_TRUE(ui->bestRewardIcon->enabled());
-  EXPECT_EQ(ui->bestRewardIcon->sprite, best.itemIcon);
-  ui->UpdateBestRewardIcon(nullptr);
+  EXPECT_TRUE(hud->bestRewardIcon->enabled());
+  EXPECT_EQ(hud->bestRewardIcon->sprite, best.itemIcon);
+  hud->UpdateBestRewardIcon(nullptr);
   EXPECT_FALSE(text->activeSelf());
-  EXPECT_FALSE(ui->bestRewardIcon->enabled());
+  EXPECT_FALSE(hud->bestRewardIcon->enabled());
 }
 
 }  // namespace
@@ -617,15 +593,15 @@ namespace {
 TEST_F(UIControllTest, AfterAFiveTimesVideoTheBonusScreenLeavesOnlyThroughTheAdsManager) {
   Boot();
   data->BonusLevel(0);
-  ui->FillLevelProgressionImage(1, 1);
+  hud->FillLevelProgressionImage(1, 1);
   int starts = 0;
   static int key;
   GameManager::OnPhaseThreeStartedHandler.Add(&key, [&] { ++starts; });
   // The video closed: the ads manager counts the stars and moves on in 3 s.
-  ui->StartStarsSpawningAndCountint();
+  hud->StartStarsSpawningAndCountint();
   gm->InitiateStartPhase3();
-  EXPECT_FALSE(Shown(ui->bonusCanvasNoThanksButton));
-  ui->BonusFinishedNoThanks();  // a late press
+  EXPECT_FALSE(Shown(hud->bonusCanvasNoThanksButton));
+  hud->BonusFinishedNoThanks();  // a late press
   Seconds(4);
   GameManager::OnPhaseThreeStartedHandler.Remove(&key);
   EXPECT_EQ(starts, 1);
