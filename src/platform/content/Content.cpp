@@ -10,13 +10,13 @@
 #include "platform/content/Compiler.h"
 #include "platform/content/Hierarchy.h"
 #include "platform/content/TextAsset.h"
-#include "platform/render/Svg.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Material.h"
 #include "platform/render/Png.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/Svg.h"
 
 namespace eng {
 
@@ -109,10 +109,8 @@ std::shared_ptr<void> LoadTextAsset(Content& c, const std::string& name, std::st
 
 std::map<std::string, Content::AssetLoader, std::less<>>& AssetKinds() {
   static std::map<std::string, Content::AssetLoader, std::less<>> kinds = {
-      {AssetTraits<Material>::kind, LoadMaterial},
-      {AssetTraits<Mesh>::kind, LoadMesh},
-      {AssetTraits<Texture>::kind, LoadTexture},
-      {AssetTraits<Sprite>::kind, LoadSprite},
+      {AssetTraits<Material>::kind, LoadMaterial},   {AssetTraits<Mesh>::kind, LoadMesh},
+      {AssetTraits<Texture>::kind, LoadTexture},     {AssetTraits<Sprite>::kind, LoadSprite},
       {AssetTraits<TextAsset>::kind, LoadTextAsset},
   };
   return kinds;
@@ -413,6 +411,7 @@ bool Content::Load(const std::string& dir, ContentErrors& errors) {
   assets_.clear();
   templates_.clear();
   scene_.reset();
+  otherScenes_.clear();
   compiling_.clear();
   loading_ = true;
   loadErrors_ = &errors;
@@ -456,6 +455,9 @@ bool Content::Load(const std::string& dir, ContentErrors& errors) {
     if (rel == "scenes/game.json") {
       scene_ = std::move(h);
       haveGame = true;
+    } else if (h && rel.size() > 12 && rel.compare(rel.size() - 5, 5, ".json") == 0 &&
+               rel.find('/', 7) == std::string::npos) {
+      otherScenes_[rel.substr(7, rel.size() - 12)] = std::move(h);
     }
   }
   if (!haveGame) errors.Add(FileName("scenes/game.json"), "/", "missing file: the game scene");
@@ -472,8 +474,37 @@ std::vector<std::unique_ptr<GameObject>> Content::BuildScene() const {
   return scene_->Build();
 }
 
+std::vector<std::string> Content::SceneNames() const {
+  std::vector<std::string> names;
+  if (scene_) names.emplace_back("game");
+  for (auto& [name, h] : otherScenes_) names.push_back(name);
+  return names;
+}
+
+std::vector<std::unique_ptr<GameObject>> Content::BuildScene(std::string_view name) const {
+  if (name == "game") return BuildScene();
+  auto it = otherScenes_.find(name);
+  if (it == otherScenes_.end() || !it->second) return {};
+  return it->second->Build();
+}
+
 void Content::RegisterScenes(Engine& engine) const {
   engine.RegisterScene(0, [this] { return BuildScene(); });
+  int index = 1;
+  for (auto& [name, h] : otherScenes_) {
+    const Hierarchy* scene = h.get();
+    engine.RegisterScene(index++, [scene] { return scene->Build(); });
+  }
+}
+
+int Content::SceneIndex(std::string_view name) const {
+  if (name == "game") return scene_ ? 0 : -1;
+  int index = 1;
+  for (auto& [n, h] : otherScenes_) {
+    if (n == name) return index;
+    ++index;
+  }
+  return -1;
 }
 
 bool Content::ApplyOverride(const std::string& text, ContentErrors& errors) {

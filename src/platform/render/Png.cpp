@@ -4,6 +4,7 @@
 #include <stb_image_write.h>
 
 #include <cstring>
+#include <vector>
 
 namespace eng {
 
@@ -24,10 +25,26 @@ bool LoadPng(const std::string& path, Texture& out, std::string& error) {
   return true;
 }
 
-bool WritePng(const std::string& path, const Texture& t, std::string& error) {
+bool WritePng(const std::string& path, const Texture& t, std::string& error, bool alpha) {
   if (t.width() <= 0 || t.height() <= 0) {
     error = "empty picture";
     return false;
+  }
+  if (!alpha) {
+    std::vector<unsigned char> rgb(static_cast<size_t>(t.width()) * t.height() * 3);
+    for (size_t i = 0, o = 0; o < rgb.size(); i += 4, o += 3) {
+      rgb[o] = t.pixels()[i];
+      rgb[o + 1] = t.pixels()[i + 1];
+      rgb[o + 2] = t.pixels()[i + 2];
+    }
+    const int stride = t.width() * 3;
+    const unsigned char* last =
+        rgb.data() + static_cast<size_t>(t.height() - 1) * static_cast<size_t>(stride);
+    if (!stbi_write_png(path.c_str(), t.width(), t.height(), 3, last, -stride)) {
+      error = "cannot write " + path;
+      return false;
+    }
+    return true;
   }
   const int stride = t.width() * 4;
   // Bottom-up rows: start at the last row and step backwards.
