@@ -62,7 +62,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/Consent.h"
 #include "services/DeveloperPanel.h"
-#include "tools/Workbench.h"
+#include "tools/ToolTypes.h"
 #include "ui/ActivateFinishingParticles.h"
 #include "ui/EffectsManager.h"
 #include "ui/EmmitStars.h"

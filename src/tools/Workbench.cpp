@@ -1,11 +1,6 @@
 #include "tools/Workbench.h"
 
 #include "platform/core/Time.h"
-#include "tools/AddMeshDestroyComponentTOChilderen.h"
-#include "tools/FillerTrigger.h"
-#include "tools/MakeSprite.h"
-#include "tools/Paintable.h"
-#include "tools/RaycastMeshDetector.h"
 
 void Workbench::Update() {
   while (done < static_cast<int>(steps.size()) && steps[static_cast<size_t>(done)].at <= time().time()) {
@@ -23,14 +18,4 @@ void WorkbenchStep::Register(eng::TypeRegistry& r) {
 
 void Workbench::Register(eng::TypeRegistry& r) {
   r.Component<Workbench>("Workbench").field("steps", &Workbench::steps).field("done", &Workbench::done);
-}
-
-void RegisterToolTypes(eng::TypeRegistry& r) {
-  Paintable::Register(r);
-  RaycastMeshDetector::Register(r);
-  MakeSprite::Register(r);
-  FillerTrigger::Register(r);
-  AddMeshDestroyComponentTOChilderen::Register(r);
-  WorkbenchStep::Register(r);
-  Workbench::Register(r);
 }

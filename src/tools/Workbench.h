@@ -24,6 +24,3 @@ class Workbench : public eng::Behaviour {
 
   static void Register(eng::TypeRegistry& r);
 };
-
-// Registers every tool type.
-void RegisterToolTypes(eng::TypeRegistry& r);
