@@ -25,6 +25,7 @@
 #include "tools/MakeSprite.h"
 #include "tools/Paintable.h"
 #include "tools/RaycastMeshDetector.h"
+#include "tools/Workbench.h"
 
 namespace game_test {
 namespace {
@@ -406,6 +407,29 @@ TEST_F(ToolsTest, TheFirstChildBecomesBreakableWithForceTenAndFiveCascades) {
   eng::GameObject* lonely = Make("Lonely");
   lonely->AddComponent<AddMeshDestroyComponentTOChilderen>();  // no child: nothing to do
   EXPECT_EQ(lonely->GetComponentInChildren<eng::MeshShatter>(), nullptr);
+}
+
+// ---- Workbench ----
+
+TEST_F(SnapshotTest, TheWorkbenchCallsEachStepOnceAtItsTime) {
+  eng::NullRenderer null(*engine);
+  Build(3);  // one frame: game time 1/60
+  auto* bench = Make("Workbench")->AddComponent<Workbench>();
+  for (float at : {0.05f, 0.1f, 0.1f}) {
+    WorkbenchStep step;
+    step.at = at;
+    step.call.target = sprite->gameObject();
+    step.call.method = "TakeSnapShot";
+    bench->steps.push_back(step);
+  }
+  const std::vector<std::pair<int, int>> counterAfterFrames = {{2, 0}, {4, 1}, {7, 3}, {20, 3}};
+  int frame = 1;
+  for (auto [upTo, counter] : counterAfterFrames) {
+    Step(upTo - frame);
+    frame = upTo;
+    EXPECT_EQ(sprite->counter, counter) << "after frame " << frame;
+  }
+  EXPECT_EQ(bench->done, 3);
 }
 
 }  // namespace
