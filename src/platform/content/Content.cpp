@@ -10,13 +10,13 @@
 #include "platform/content/Compiler.h"
 #include "platform/content/Hierarchy.h"
 #include "platform/content/TextAsset.h"
+#include "platform/render/Svg.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Material.h"
 #include "platform/render/Png.h"
 #include "platform/render/Primitives.h"
-#include "platform/render/Svg.h"
 
 namespace eng {
 
@@ -109,8 +109,10 @@ std::shared_ptr<void> LoadTextAsset(Content& c, const std::string& name, std::st
 
 std::map<std::string, Content::AssetLoader, std::less<>>& AssetKinds() {
   static std::map<std::string, Content::AssetLoader, std::less<>> kinds = {
-      {AssetTraits<Material>::kind, LoadMaterial},   {AssetTraits<Mesh>::kind, LoadMesh},
-      {AssetTraits<Texture>::kind, LoadTexture},     {AssetTraits<Sprite>::kind, LoadSprite},
+      {AssetTraits<Material>::kind, LoadMaterial},
+      {AssetTraits<Mesh>::kind, LoadMesh},
+      {AssetTraits<Texture>::kind, LoadTexture},
+      {AssetTraits<Sprite>::kind, LoadSprite},
       {AssetTraits<TextAsset>::kind, LoadTextAsset},
   };
   return kinds;
@@ -455,9 +457,10 @@ bool Content::Load(const std::string& dir, ContentErrors& errors) {
     if (rel == "scenes/game.json") {
       scene_ = std::move(h);
       haveGame = true;
-    } else if (h && rel.size() > 12 && rel.compare(rel.size() - 5, 5, ".json") == 0 &&
-               rel.find('/', 7) == std::string::npos) {
-      otherScenes_[rel.substr(7, rel.size() - 12)] = std::move(h);
+    } else if (constexpr std::string_view kFolder = "scenes/", kJson = ".json";
+               h && rel.ends_with(kJson) && rel.find('/', kFolder.size()) == std::string::npos) {
+      // Another scene, named by its file; those in sub-folders are not scenes.
+      otherScenes_[rel.substr(kFolder.size(), rel.size() - kFolder.size() - kJson.size())] = std::move(h);
     }
   }
   if (!haveGame) errors.Add(FileName("scenes/game.json"), "/", "missing file: the game scene");
