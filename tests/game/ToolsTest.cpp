@@ -3,6 +3,7 @@
 // set-up, each on a small fixture.
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <memory>
 
