@@ -159,7 +159,9 @@ int Run(const Options& o) {
         for (int f : {120, 420, 560, 650})
           drawn.screenshots.push_back({f, shots + "/frame-" + std::to_string(f) + ".png"});
       }
-      std::cout << "pancake: no display; the bot plays a level headless, screenshots in "
+      std::cout << "pancake: no display; "
+                << (sceneIndex == 0 ? "the bot plays a level" : "the " + o.scene + " scene runs")
+                << " headless, screenshots in "
                 << fs::path(drawn.screenshots.front().file).parent_path().string() << "\n";
     } else if (frames == 0) {
       drawn.frames = 600;
