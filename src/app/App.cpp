@@ -13,6 +13,7 @@
 #include "platform/anim/AnimSystem.h"
 #include "platform/audio/Audio.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Files.h"
 #include "platform/core/Log.h"
 #include "platform/device/SystemLanguage.h"
 #include "platform/device/WebPage.h"
@@ -61,6 +62,15 @@ int Run(const Options& o) {
     std::cerr << "error: configuration " << configError << "\n";
     return 2;
   }
+  const int sceneIndex = eng::Content::Main().SceneIndex(o.scene);
+  if (sceneIndex < 0) {
+    std::cerr << "pancake: --scene: no scene \"" << o.scene << "\" in " << contentDir << "/scenes\n";
+    return 2;
+  }
+  if (o.autoplay && sceneIndex != 0) {
+    std::cerr << "pancake: --autoplay plays the game scene, not \"" << o.scene << "\"\n";
+    return 2;
+  }
   if (o.checkContent) {
     std::cout << "content ok: " << contentDir << "\n";
     return 0;
@@ -73,6 +83,7 @@ int Run(const Options& o) {
               << "); the log goes to standard error only\n";
   eng::EventLog::Get().Open(dataDir + "/events.jsonl");
   eng::ConsentRecord::SetPath(dataDir + "/consent.json");
+  eng::SetDataFolder(dataDir);
 
   // The code given stands in for the desktop's language.
   eng::SetDeviceLanguageOverride(o.language.empty() ? std::nullopt : std::optional<std::string>(o.language));
@@ -107,7 +118,10 @@ int Run(const Options& o) {
   eng::UiSystem ui(engine);
   eng::AnimSystem anim(engine);
   eng::Content::Main().RegisterScenes(engine);
-  if (!engine.LoadSceneNow(0)) return 1;
+  if (!engine.LoadSceneNow(sceneIndex)) return 1;
+  // The workbench's tools read back what they draw, so a headless run of a
+  // scene other than the game is drawn offscreen too.
+  const bool drawnHeadless = o.headless && sceneIndex != 0;
 
   std::unique_ptr<Autoplay> autoplay;
   VideoPolicy policy = VideoPolicy::Decline;
@@ -117,7 +131,7 @@ int Run(const Options& o) {
   const bool windowed = !o.headless && DisplayAvailable();
   if (o.autoplay)
     autoplay = std::make_unique<Autoplay>(engine, *o.autoplay, policy, o.botConsent, o.careless, o.botShop);
-  else if (demo && o.inputFile.empty())
+  else if (demo && o.inputFile.empty() && sceneIndex == 0)
     autoplay = std::make_unique<Autoplay>(engine, 1);
   // Headless autoplay runs until its levels are done, within a generous budget.
   // 0: as long as the front end likes.
@@ -134,7 +148,7 @@ int Run(const Options& o) {
   int status = 0;
   if (windowed) {
     status = RunWindowed(engine, drawn);
-  } else if (!o.headless || !o.screenshots.empty()) {
+  } else if (!o.headless || !o.screenshots.empty() || drawnHeadless) {
     if (!o.headless) {
       // No display: a short demo, drawn offscreen, with a few pictures of it.
       drawn.frames = frames > 0 ? frames : 1200;  // the bot ends it once the level is done
@@ -145,7 +159,9 @@ int Run(const Options& o) {
         for (int f : {120, 420, 560, 650})
           drawn.screenshots.push_back({f, shots + "/frame-" + std::to_string(f) + ".png"});
       }
-      std::cout << "pancake: no display; the bot plays a level headless, screenshots in "
+      std::cout << "pancake: no display; "
+                << (sceneIndex == 0 ? "the bot plays a level" : "the " + o.scene + " scene runs")
+                << " headless, screenshots in "
                 << fs::path(drawn.screenshots.front().file).parent_path().string() << "\n";
     } else if (frames == 0) {
       drawn.frames = 600;

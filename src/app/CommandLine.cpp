@@ -16,7 +16,8 @@ const char* Usage() {
          "take|decline]\n"
          "               [--input FILE]\n"
          "               [--screenshot FRAME:FILE ...] [--set OBJECT/PATH:Component.field=JSON ...]\n"
-         "               [--check-content] [--bot-consent accept|analytics-off|settings] [--bot-shop]\n";
+         "               [--check-content] [--bot-consent accept|analytics-off|settings] [--bot-shop]\n"
+         "               [--scene NAME]\n";
 }
 
 namespace {
@@ -140,6 +141,10 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& o, std::string
       }
     } else if (a == "--bot-shop") {
       o.botShop = true;
+    } else if (a == "--scene") {
+      const char* v = value("a scene name");
+      if (!v) return false;
+      o.scene = v;
     } else if (a == "--check-content") {
       o.checkContent = true;
     } else if (a == "--help" || a == "-h") {

@@ -31,6 +31,8 @@ struct Options {
   bool help = false;
   ConsentPolicy botConsent = ConsentPolicy::Accept;  // how the bot answers the consent screen
   bool botShop = false;  // the bot visits the shop before each level and unlocks a pen it can pay for
+  // The scene to start, by its file name in content/scenes: "workbench" shows the developer tools.
+  std::string scene = "game";
 };
 
 // Parses argv; on a usage error returns false with a message.

@@ -62,6 +62,7 @@
 #include "services/AnalyticsManager.h"
 #include "services/Consent.h"
 #include "services/DeveloperPanel.h"
+#include "tools/ToolTypes.h"
 #include "ui/ActivateFinishingParticles.h"
 #include "ui/EffectsManager.h"
 #include "ui/EmmitStars.h"
@@ -80,6 +81,7 @@ namespace game {
 void RegisterGameTypes() {
   eng::TypeRegistry& r = eng::TypeRegistry::Get();
   RegisterDrawingGameTypes();
+  RegisterToolTypes(r);
   eng::ConsentRecord::Register(r);
   PancakeItem::Register(r);
   ZolvoSauce::ShopItemData::Register(r);

@@ -39,6 +39,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
                      "20:b.png",
                      "--set",
                      "GameManager:GameManager.speedRun=true",
+                     "--scene",
+                     "workbench",
                      "--check-content"},
                     o, error))
       << error;
@@ -57,7 +59,9 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(o.screenshots[1].frame, 20);
   EXPECT_EQ(o.screenshots[1].file, "b.png");
   ASSERT_EQ(o.sets.size(), 1u);
+  EXPECT_EQ(o.scene, "workbench");
   EXPECT_TRUE(o.checkContent);
+  EXPECT_EQ(app::Options{}.scene, "game");
 }
 
 TEST(CommandLineTest, TakesTheLargestNumbersOfEachRange) {
@@ -89,6 +93,7 @@ TEST(CommandLineTest, RejectsBadUsageWithAMessage) {
       {{"--bot-policy", "sometimes"}, "--bot-policy: \"sometimes\" is not take or decline"},
       {{"--bot-policy"}, "--bot-policy needs take or decline"},
       {{"--fly"}, "unknown option --fly"},
+      {{"--scene"}, "--scene needs a scene name"},
       // Numbers are read whole, within their range, never wrapped.
       {{"--frames", "4294967296"}, "--frames: \"4294967296\" is too large (at most 1000000000)"},
       {{"--frames", "+5"}, "--frames: \"+5\" is not a whole number of 1 or more"},

@@ -413,6 +413,7 @@ bool Content::Load(const std::string& dir, ContentErrors& errors) {
   assets_.clear();
   templates_.clear();
   scene_.reset();
+  otherScenes_.clear();
   compiling_.clear();
   loading_ = true;
   loadErrors_ = &errors;
@@ -456,6 +457,10 @@ bool Content::Load(const std::string& dir, ContentErrors& errors) {
     if (rel == "scenes/game.json") {
       scene_ = std::move(h);
       haveGame = true;
+    } else if (constexpr std::string_view kFolder = "scenes/", kJson = ".json";
+               h && rel.ends_with(kJson) && rel.find('/', kFolder.size()) == std::string::npos) {
+      // Another scene, named by its file; those in sub-folders are not scenes.
+      otherScenes_[rel.substr(kFolder.size(), rel.size() - kFolder.size() - kJson.size())] = std::move(h);
     }
   }
   if (!haveGame) errors.Add(FileName("scenes/game.json"), "/", "missing file: the game scene");
@@ -472,8 +477,37 @@ std::vector<std::unique_ptr<GameObject>> Content::BuildScene() const {
   return scene_->Build();
 }
 
+std::vector<std::string> Content::SceneNames() const {
+  std::vector<std::string> names;
+  if (scene_) names.emplace_back("game");
+  for (auto& [name, h] : otherScenes_) names.push_back(name);
+  return names;
+}
+
+std::vector<std::unique_ptr<GameObject>> Content::BuildScene(std::string_view name) const {
+  if (name == "game") return BuildScene();
+  auto it = otherScenes_.find(name);
+  if (it == otherScenes_.end() || !it->second) return {};
+  return it->second->Build();
+}
+
 void Content::RegisterScenes(Engine& engine) const {
   engine.RegisterScene(0, [this] { return BuildScene(); });
+  int index = 1;
+  for (auto& [name, h] : otherScenes_) {
+    const Hierarchy* scene = h.get();
+    engine.RegisterScene(index++, [scene] { return scene->Build(); });
+  }
+}
+
+int Content::SceneIndex(std::string_view name) const {
+  if (name == "game") return scene_ ? 0 : -1;
+  int index = 1;
+  for (auto& [n, h] : otherScenes_) {
+    if (n == name) return index;
+    ++index;
+  }
+  return -1;
 }
 
 bool Content::ApplyOverride(const std::string& text, ContentErrors& errors) {

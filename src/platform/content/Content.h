@@ -7,6 +7,7 @@
 //                                             "keepHue"}]}
 //   content/templates/**.json one object hierarchy per file, named after the file (no folder)
 //   content/scenes/game.json  {"roots": [objects...]}: scene 0
+//   content/scenes/NAME.json  other scenes of the same form (a developer's workbench), 1 up in name order
 //   content/textures/NAME.png textures, and the sprites of the same name
 //
 // An object: {"name", "tag", "layer" (name or number), "active", "position",
@@ -116,9 +117,16 @@ class Content {
   bool HasScene() const { return scene_ != nullptr; }
   // A fresh copy of the game scene's roots; no callbacks run.
   std::vector<std::unique_ptr<GameObject>> BuildScene() const;
-  // Scene 0 is the game scene, instantiated from memory at every load. The
-  // content must outlive the engine's use of it.
+  // Every scene by name (its file name without ".json"), "game" among them.
+  std::vector<std::string> SceneNames() const;
+  // A fresh copy of the named scene's roots; empty when there is none.
+  std::vector<std::unique_ptr<GameObject>> BuildScene(std::string_view name) const;
+  // Scene 0 is the game scene, the others follow in name order; each is
+  // instantiated from memory at every load. The content must outlive the
+  // engine's use of it.
   void RegisterScenes(Engine& engine) const;
+  // The index RegisterScenes gives the named scene; -1 when there is none.
+  int SceneIndex(std::string_view name) const;
   // "OBJECT/PATH:Component.field=JSON": overrides a field of the game scene
   // for every later build. Errors are reported as "--set: /OBJECT/PATH:...".
   bool ApplyOverride(const std::string& text, ContentErrors& errors);
@@ -150,6 +158,7 @@ class Content {
   std::map<std::string, std::unique_ptr<TemplateEntry>, std::less<>> templates_;
   std::vector<std::shared_ptr<Template>> persistentTemplates_;
   std::unique_ptr<Hierarchy> scene_;
+  std::map<std::string, std::unique_ptr<Hierarchy>, std::less<>> otherScenes_;  // by name
   std::vector<std::string> compiling_;  // template names being compiled, outermost first
   ContentErrors* loadErrors_ = nullptr;
 };

@@ -2,6 +2,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace eng {
 
@@ -13,5 +14,15 @@ bool ReadFile(const std::string& path, std::string& out) {
   out = ss.str();
   return true;
 }
+
+namespace {
+std::string& DataFolderSlot() {
+  static std::string dir = ".";
+  return dir;
+}
+}  // namespace
+
+const std::string& DataFolder() { return DataFolderSlot(); }
+void SetDataFolder(std::string dir) { DataFolderSlot() = dir.empty() ? std::string(".") : std::move(dir); }
 
 }  // namespace eng

@@ -3,6 +3,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/MeshShatter.h"
 #include "platform/physics/PhysicsWorld.h"
 
 namespace eng {
@@ -108,6 +109,7 @@ void RegisterPhysicsTypes() {
   SphereCollider::Register(r);
   CapsuleCollider::Register(r);
   MeshCollider::Register(r);
+  MeshShatter::Register(r);
   Rigidbody::Register(r);
 }
 

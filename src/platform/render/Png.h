@@ -7,6 +7,7 @@ namespace eng {
 
 // PNG files through stb. Textures hold rows bottom-up; files hold them top-down.
 bool LoadPng(const std::string& path, Texture& out, std::string& error);
-bool WritePng(const std::string& path, const Texture& texture, std::string& error);
+// Without `alpha` the file holds RGB only (a picture that must stay opaque).
+bool WritePng(const std::string& path, const Texture& texture, std::string& error, bool alpha = true);
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ContentTestSupport.h"
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Png.h"
@@ -455,6 +456,37 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"missing scene",
                 {{"scenes/game.json", "<remove>"}},
                 {"DIR/scenes/game.json: /: missing file: the game scene"}}));
+
+TEST_F(ContentLoad, OtherScenesLoadByNameAfterTheGameScene) {
+  dir.Write("scenes/workbench.json", R"({"roots": [{"name": "Bench"}, {"name": "Vice"}]})");
+  dir.Write("scenes/attic.json", R"({"roots": [{"name": "Dust"}]})");
+  ASSERT_TRUE(Load()) << errors.Text();
+  EXPECT_EQ(content.SceneNames(), (std::vector<std::string>{"game", "attic", "workbench"}));
+  EXPECT_EQ(content.SceneIndex("game"), 0);
+  EXPECT_EQ(content.SceneIndex("attic"), 1);
+  EXPECT_EQ(content.SceneIndex("workbench"), 2);
+  EXPECT_EQ(content.SceneIndex("cellar"), -1);
+  const auto roots = content.BuildScene("workbench");
+  ASSERT_EQ(roots.size(), 2u);
+  EXPECT_EQ(roots[1]->name, "Vice");
+  EXPECT_EQ(content.BuildScene("game")[0]->name, "Empty");
+  EXPECT_TRUE(content.BuildScene("cellar").empty());
+
+  // The engine starts each under its index.
+  eng::Engine engine;
+  content.RegisterScenes(engine);
+  ASSERT_TRUE(engine.LoadSceneNow(content.SceneIndex("workbench")));
+  EXPECT_NE(engine.scene().Find("Bench"), nullptr);
+  EXPECT_EQ(engine.scene().Find("Empty"), nullptr);
+}
+
+TEST_F(ContentLoad, AnotherScenesErrorsNameItsFile) {
+  dir.Write("scenes/workbench.json", R"({"roots": [{"name": "Bench", "components": [{"type": "Nope"}]}]})");
+  EXPECT_FALSE(Load());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0].Text().rfind(dir.File("scenes/workbench.json") + ": /roots/0/components/0", 0), 0u)
+      << errors[0].Text();
+}
 
 TEST_F(ContentLoad, MissingFolderIsAnError) {
   EXPECT_FALSE(content.Load(dir.path() + "/nowhere", errors));
