@@ -31,6 +31,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
                      "--careless",
                      "--bot-policy",
                      "take",
+                     "--bot-colours",
+                     "random",
                      "--input",
                      "in.json",
                      "--screenshot",
@@ -52,6 +54,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(*o.autoplay, 3);
   EXPECT_TRUE(o.careless);
   EXPECT_EQ(o.botPolicy, "take");
+  EXPECT_EQ(o.botColours, app::ColourPolicy::Random);
   EXPECT_EQ(o.inputFile, "in.json");
   ASSERT_EQ(o.screenshots.size(), 2u);
   EXPECT_EQ(o.screenshots[1].frame, 20);
@@ -88,6 +91,7 @@ TEST(CommandLineTest, RejectsBadUsageWithAMessage) {
       {{"--language", "french"}, "--language: \"french\" is not a language code (fr, pt_BR, zh_TW, ...)"},
       {{"--bot-policy", "sometimes"}, "--bot-policy: \"sometimes\" is not take or decline"},
       {{"--bot-policy"}, "--bot-policy needs take or decline"},
+      {{"--bot-colours", "blue"}, "--bot-colours: \"blue\" is not design or random"},
       {{"--fly"}, "unknown option --fly"},
       // Numbers are read whole, within their range, never wrapped.
       {{"--frames", "4294967296"}, "--frames: \"4294967296\" is too large (at most 1000000000)"},
