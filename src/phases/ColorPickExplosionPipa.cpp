@@ -48,17 +48,14 @@ eng::Sequence ColorPickExplosionPipa::FallFromTheSky() {
   float counter = 0;
   for (;;) {
     eng::GameObject* tool = paintingTool.get();
-    if (!tool) break;
-    eng::vec3 p = tool->transform().localPosition();
-    if (p.y <= f_startHeight) {
-      // The last step may pass the height it stood at: it lands there.
-      p.y = f_startHeight;
-      tool->transform().localPosition(p);
-      break;
-    }
+    if (!tool || tool->transform().localPosition().y <= f_startHeight) break;
     counter += time().deltaTime() * lerpSpeed;
     const float t = std::min(counter, 1.0f);
-    tool->transform().localPosition(p + (eng::vec3(p.x, 0, p.z) - p) * t);
+    const eng::vec3 p = tool->transform().localPosition();
+    eng::vec3 next = p + (eng::vec3(p.x, 0, p.z) - p) * t;
+    // It lands where it stood: the last step stops there instead of passing it.
+    next.y = std::max(next.y, f_startHeight);
+    tool->transform().localPosition(next);
     // At height 0 the fall is over: a start height below it is never reached.
     if (t >= 1 && f_startHeight < 0) break;
     co_await eng::NextFrame{};

@@ -122,11 +122,13 @@ std::array<int, 3> PickColorForPancake::RandomColors(const std::shared_ptr<eng::
   std::vector<int> left;
   for (size_t i = 0; i < palette.size(); ++i)
     if (palette[i] != own) left.push_back(static_cast<int>(i));
+  // Only the second and third are shown: they are drawn first, so a short
+  // palette still fills the buttons.
   std::array<int, 3> out{-1, -1, -1};
-  for (int& slot : out) {
+  for (size_t slot : {1u, 2u, 0u}) {
     if (left.empty()) break;
     const int k = engine().random().Range(0, static_cast<int>(left.size()));
-    slot = left[static_cast<size_t>(k)];
+    out[slot] = left[static_cast<size_t>(k)];
     left.erase(left.begin() + k);
   }
   return out;
