@@ -105,7 +105,8 @@ bool Bot::PickColour(GameManager& gm) {
   auto* rt = button->GetComponent<eng::RectTransform>();
   if (!rt || rt->layoutFrame() < 0) return true;  // not laid out yet
   Down(eng::Apply(rt->toScreen(), rt->rect().center()));
-  eng::Log::Info("autoplay: tapped colour " + PathOf(button));
+  eng::Log::Info("autoplay: tapped colour " + PathOf(button) + " at frame " +
+                 std::to_string(engine_.time().frameCount()));
   colourTapped_ = true;
   colourFrames_ = 0;
   return true;
