@@ -122,6 +122,10 @@ TEST_F(ColorPickTest, ADrawingInColoursABACOffersItsGroupsLineByLine) {
   EXPECT_EQ(LineMat(0), data->PancakeMaterials[static_cast<size_t>(chosen)]);
   EXPECT_EQ(LineMat(2), LineMat(0));  // the whole group takes the pick
   EXPECT_EQ(pick->int_currentBatch, 1);
+  // The pick flashes the dispenser, which then shows the picked colour.
+  Step(60);
+  const eng::Color cap = bottle->FindChild("Cap")->GetComponent<eng::MeshRenderer>()->sharedMaterial()->color;
+  EXPECT_LT(glm::length(cap.ToVec4() - LineMat(0)->color.ToVec4()), 0.01f);
   PaintLine();
 
   // Line 1: three buttons and a burst; the dispenser is thrown up and drops back.
