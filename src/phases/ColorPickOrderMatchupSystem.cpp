@@ -21,5 +21,6 @@ void ColorPickOrderMatchupSystem::Register(eng::TypeRegistry& r) {
   r.Component<ColorPickOrderMatchupSystem>("ColorPickOrderMatchupSystem")
       .field("anim_OrderImagerAnimator", &ColorPickOrderMatchupSystem::anim_OrderImagerAnimator)
       .field("rwimg_orderImage", &ColorPickOrderMatchupSystem::rwimg_orderImage)
+      .field("theWoldScript", &ColorPickOrderMatchupSystem::theWoldScript)
       .method("GetTheOrderPaperAndMatchup", &ColorPickOrderMatchupSystem::GetTheOrderPaperAndMatchup);
 }
