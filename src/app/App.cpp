@@ -130,7 +130,8 @@ int Run(const Options& o) {
   const bool demo = !o.headless && !DisplayAvailable();
   const bool windowed = !o.headless && DisplayAvailable();
   if (o.autoplay)
-    autoplay = std::make_unique<Autoplay>(engine, *o.autoplay, policy, o.botConsent, o.careless, o.botShop);
+    autoplay = std::make_unique<Autoplay>(engine, *o.autoplay, policy, o.botConsent, o.careless, o.botShop,
+                                          o.botColours);
   else if (demo && o.inputFile.empty() && sceneIndex == 0)
     autoplay = std::make_unique<Autoplay>(engine, 1);
   // Headless autoplay runs until its levels are done, within a generous budget.

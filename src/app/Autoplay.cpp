@@ -6,12 +6,13 @@
 namespace app {
 
 Autoplay::Autoplay(eng::Engine& engine, int levels, VideoPolicy policy, ConsentPolicy consent, bool careless,
-                   bool shopVisits)
+                   bool shopVisits, ColourPolicy colours)
     : engine_(engine),
       levels_(levels),
       policy_(policy),
       careless_(careless),
       shopVisits_(shopVisits),
+      colours_(colours),
       consent_(engine, consent) {
   GameManager::OnLevelFinishedHandler.Add(this, [this] { OnLevelFinished(); });
   GameManager::OnPhaseThreeStartedHandler.Add(this, [this] { OnPhaseThreeStarted(); });
@@ -48,7 +49,7 @@ void Autoplay::BeforeFrame() {
     if (newScene && level_) left_ = true;
     level_ = gm;
     world_ = gm->GetCurrentWorld();
-    bot_ = std::make_unique<Bot>(engine_, careless_);
+    bot_ = std::make_unique<Bot>(engine_, careless_, colours_);
     screens_ = std::make_unique<ScreenBot>(engine_, policy_);
     if (shopVisits_) shop_ = std::make_unique<ShopBot>(engine_);
     screenFrames_ = 0;

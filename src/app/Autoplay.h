@@ -18,7 +18,8 @@ class Autoplay {
  public:
   // A careless bot never waits for obstacles (to exercise the hits).
   Autoplay(eng::Engine& engine, int levels, VideoPolicy policy = VideoPolicy::Decline,
-           ConsentPolicy consent = ConsentPolicy::Accept, bool careless = false, bool shopVisits = false);
+           ConsentPolicy consent = ConsentPolicy::Accept, bool careless = false, bool shopVisits = false,
+           ColourPolicy colours = ColourPolicy::Design);
   ~Autoplay();
   // Before each frame: drives the bot, and ends the run when done or stuck.
   void BeforeFrame();
@@ -40,6 +41,7 @@ class Autoplay {
   VideoPolicy policy_;
   bool careless_;
   bool shopVisits_;
+  ColourPolicy colours_;
   std::unique_ptr<Bot> bot_;
   std::unique_ptr<ScreenBot> screens_;
   std::unique_ptr<ShopBot> shop_;  // with shop visits: the visit before the level starts

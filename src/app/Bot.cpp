@@ -3,10 +3,14 @@
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
 #include "game/TapToPlay.h"
+#include "phases/ColorPickHandler.h"
+#include "phases/PickColorForPancake.h"
+#include "platform/core/Log.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/ui/RectTransform.h"
 
 namespace app {
 
@@ -27,7 +31,21 @@ eng::InputEvent Pointer(eng::InputEvent::Type type, eng::vec2 at) {
 }
 }  // namespace
 
-Bot::Bot(eng::Engine& engine, bool careless) : engine_(engine), careless_(careless) {}
+bool ParseColourPolicy(const std::string& text, ColourPolicy& out) {
+  if (text == "design")
+    out = ColourPolicy::Design;
+  else if (text == "random")
+    out = ColourPolicy::Random;
+  else
+    return false;
+  return true;
+}
+
+Bot::Bot(eng::Engine& engine, bool careless, ColourPolicy colours)
+    : engine_(engine),
+      careless_(careless),
+      colours_(colours),
+      pickRandom_(static_cast<std::minstd_rand::result_type>(engine.time().frameCount() + 1)) {}
 
 void Bot::Down(eng::vec2 at) {
   engine_.input().Queue(Pointer(eng::InputEvent::Type::PointerDown, at));
@@ -57,6 +75,43 @@ SplineRiderControll* Bot::Rider() const {
   return world ? world->GetComponentInChildren<SplineRiderControll>() : nullptr;
 }
 
+bool Bot::PickColour(GameManager& gm) {
+  if (colourTapped_) {  // a tap: down one frame, up the next
+    colourTapped_ = false;
+    Up();
+    return true;
+  }
+  if (gm.GamePhase() != 0) return false;
+  PickColorForPancake* pick = engine_.scene().FindObjectOfType<PickColorForPancake>();
+  if (!pick) return false;
+  std::vector<eng::GameObject*> shown;
+  for (auto& b : pick->img_colorPickers)
+    if (ColorPickHandler* h = b.get(); h && h->gameObject()->activeInHierarchy())
+      shown.push_back(h->gameObject());
+  if (shown.empty()) {
+    colourFrames_ = 0;
+    return false;
+  }
+  stuckFrames_ = 0;
+  if (held_) {
+    Up();
+    return true;
+  }
+  if (++colourFrames_ < kColourReadFrames) return true;
+  // Three buttons: the first is the design colour. One: the go-on button.
+  eng::GameObject* button = shown.front();
+  if (shown.size() > 1 && colours_ == ColourPolicy::Random)
+    button = shown[std::uniform_int_distribution<size_t>(0, shown.size() - 1)(pickRandom_)];
+  auto* rt = button->GetComponent<eng::RectTransform>();
+  if (!rt || rt->layoutFrame() < 0) return true;  // not laid out yet
+  Down(eng::Apply(rt->toScreen(), rt->rect().center()));
+  eng::Log::Info("autoplay: tapped colour " + PathOf(button) + " at frame " +
+                 std::to_string(engine_.time().frameCount()));
+  colourTapped_ = true;
+  colourFrames_ = 0;
+  return true;
+}
+
 bool Bot::ObstacleAhead(const SplineRiderControll& rider) const {
   eng::SplinePath* path = rider.CurrentPath();
   if (!path) return false;
@@ -76,6 +131,8 @@ void Bot::BeforeFrame() {
   ++frames_;
   GameManager* gm = GameManager::_Ins();
   if (!gm) return;
+  // A colour pick also starts the level: the buttons come before the panel.
+  if (gm->pickPancakeColors_AB && PickColour(*gm)) return;
   if (!gm->gameStarted) {
     // Press the tap-to-play panel now and then until the level begins.
     if (frames_ - lastPress_ < 30) {

@@ -7,18 +7,28 @@
 // Like a person it lifts the finger while an obstacle is about to cross the
 // dispenser's way (unless careless) and after every hit, which blocks the
 // rider until the finger is lifted.
+// In the colour-pick variants it taps a colour button where it shows on
+// screen, by its colour policy (the design colour or a random one), and the
+// go-on button at a group's later lines, before painting the line.
+#include <random>
 #include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
+class GameManager;
 class SplineRiderControll;
 
 namespace app {
 
+enum class ColourPolicy { Design, Random };
+
+// "design" or "random"; false for anything else.
+bool ParseColourPolicy(const std::string& text, ColourPolicy& out);
+
 class Bot {
  public:
-  explicit Bot(eng::Engine& engine, bool careless = false);
+  explicit Bot(eng::Engine& engine, bool careless = false, ColourPolicy colours = ColourPolicy::Design);
   void BeforeFrame();
 
   // Painting finished: the level reached phase 1 (baking) at least once.
@@ -29,6 +39,8 @@ class Bot {
   int frames() const { return frames_; }
 
   static constexpr int kStuckFrames = 900;
+  // How long a person looks at the colour buttons before tapping one.
+  static constexpr int kColourReadFrames = 20;
   // A careful bot that has waited this long paints on anyway (a chaser may
   // never leave the way).
   static constexpr int kMaxWaitFrames = 150;
@@ -41,6 +53,8 @@ class Bot {
   // An "Enemy" collider on the current line just behind or ahead of the rider.
   bool ObstacleAhead(const SplineRiderControll& rider) const;
   std::string PathOf(const eng::GameObject* g) const;
+  // The colour buttons: true while they are up (the painter rests).
+  bool PickColour(GameManager& gm);
 
   eng::Engine& engine_;
   bool held_ = false;
@@ -56,6 +70,10 @@ class Bot {
   int waitFrames_ = 0;     // frames spent waiting for the way to clear
   int stalledFrames_ = 0;  // frames the finger has stood at its greatest lead
   static constexpr int kStalledFrames = 20;
+  ColourPolicy colours_;
+  int colourFrames_ = 0;       // frames the colour buttons have been up
+  bool colourTapped_ = false;  // the finger is down on a colour button
+  std::minstd_rand pickRandom_;
 };
 
 }  // namespace app

@@ -17,7 +17,7 @@ const char* Usage() {
          "               [--input FILE]\n"
          "               [--screenshot FRAME:FILE ...] [--set OBJECT/PATH:Component.field=JSON ...]\n"
          "               [--check-content] [--bot-consent accept|analytics-off|settings] [--bot-shop]\n"
-         "               [--scene NAME]\n";
+         "               [--bot-colours design|random] [--scene NAME]\n";
 }
 
 namespace {
@@ -137,6 +137,13 @@ bool ParseCommandLine(int argc, const char* const* argv, Options& o, std::string
       if (!v) return false;
       if (!ParseConsentPolicy(v, o.botConsent)) {
         error = "--bot-consent: \"" + std::string(v) + "\" is not accept, analytics-off or settings";
+        return false;
+      }
+    } else if (a == "--bot-colours") {
+      const char* v = value("design or random");
+      if (!v) return false;
+      if (!ParseColourPolicy(v, o.botColours)) {
+        error = "--bot-colours: \"" + std::string(v) + "\" is not design or random";
         return false;
       }
     } else if (a == "--bot-shop") {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Bot.h"
 #include "app/ConsentBot.h"
 
 namespace app {
@@ -30,6 +31,7 @@ struct Options {
   bool checkContent = false;
   bool help = false;
   ConsentPolicy botConsent = ConsentPolicy::Accept;  // how the bot answers the consent screen
+  ColourPolicy botColours = ColourPolicy::Design;    // the bot's colour in the colour-pick variants
   bool botShop = false;  // the bot visits the shop before each level and unlocks a pen it can pay for
   // The scene to start, by its file name in content/scenes: "workbench" shows the developer tools.
   std::string scene = "game";

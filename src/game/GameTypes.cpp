@@ -46,12 +46,17 @@
 #include "phases/BakePancake.h"
 #include "phases/BonusWorldManager.h"
 #include "phases/ButterSlide.h"
+#include "phases/ColorPickExplosionPipa.h"
+#include "phases/ColorPickHandler.h"
+#include "phases/ColorPickOrderMatchupSystem.h"
 #include "phases/DelayAnimationStart.h"
 #include "phases/DisableProgressionSyrupWorld.h"
 #include "phases/FlipEffect.h"
 #include "phases/FlipThePancake.h"
+#include "phases/FruitColorMatcher.h"
 #include "phases/PanLevitate.h"
 #include "phases/PancakeTriggerStack.h"
+#include "phases/PickColorForPancake.h"
 #include "phases/RenderProgressionSystem.h"
 #include "phases/SpawnLast4Pancakes.h"
 #include "platform/core/TypeRegistry.h"
@@ -131,6 +136,12 @@ void RegisterGameTypes() {
   DisableProgressionSyrupWorld::Register(r);
   BonusWorldManager::Register(r);
   SpawnLast4Pancakes::Register(r);
+  PickColorForPancake::Register(r);
+  ColorPickHandler::Register(r);
+  FruitColorIcons::Register(r);
+  FruitColorMatcher::Register(r);
+  ColorPickExplosionPipa::Register(r);
+  ColorPickOrderMatchupSystem::Register(r);
   PancakeTriggerStack::Register(r);
   DelayAnimationStart::Register(r);
   RenderProgressionSystem::Register(r);

@@ -103,14 +103,23 @@ TEST_F(AutoplayTest, EachConsentAnswerLeavesItsRecordAndTheGamePlaysOn) {
   }
 }
 
-// The colour-pick variants (4 to 7) wait for the colour-pick screen's own play.
-TEST_F(AutoplayTest, EveryVariantWithoutColourPickPlaysThrough) {
-  for (int variant = 0; variant <= 3; ++variant) {
-    SCOPED_TRACE(variant);
-    fs::remove_all(dir);
-    ASSERT_EQ(Pancake("--autoplay 2 --set ABTestManager:ABTestManager.aB_Tests=" + std::to_string(variant)),
-              0);
-    EXPECT_EQ(Stored("Level"), 2);
+// Every variant plays through; in the colour-pick ones (4 to 7) the bot taps
+// the colour buttons on screen, by either colour policy.
+TEST_F(AutoplayTest, EveryVariantPlaysThrough) {
+  for (int variant = 0; variant <= 7; ++variant) {
+    for (const char* colours : {"design", "random"}) {
+      const bool colourPick = variant >= 4;
+      if (!colourPick && std::string(colours) == "random") continue;
+      SCOPED_TRACE(std::to_string(variant) + " " + colours);
+      fs::remove_all(dir);
+      ASSERT_EQ(Pancake(std::string("--autoplay 4 --bot-colours ") + colours +
+                        " --set ABTestManager:ABTestManager.aB_Tests=" + std::to_string(variant)),
+                0);
+      EXPECT_EQ(Stored("Level"), 4);
+      std::ifstream log(dir / "game.log");
+      const std::string text((std::istreambuf_iterator<char>(log)), {});
+      EXPECT_EQ(text.find("autoplay: tapped colour") != std::string::npos, colourPick);
+    }
   }
 }
 

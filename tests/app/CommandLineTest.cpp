@@ -31,6 +31,8 @@ TEST(CommandLineTest, ReadsEveryOption) {
                      "--careless",
                      "--bot-policy",
                      "take",
+                     "--bot-colours",
+                     "random",
                      "--input",
                      "in.json",
                      "--screenshot",
@@ -54,6 +56,7 @@ TEST(CommandLineTest, ReadsEveryOption) {
   EXPECT_EQ(*o.autoplay, 3);
   EXPECT_TRUE(o.careless);
   EXPECT_EQ(o.botPolicy, "take");
+  EXPECT_EQ(o.botColours, app::ColourPolicy::Random);
   EXPECT_EQ(o.inputFile, "in.json");
   ASSERT_EQ(o.screenshots.size(), 2u);
   EXPECT_EQ(o.screenshots[1].frame, 20);
@@ -92,6 +95,7 @@ TEST(CommandLineTest, RejectsBadUsageWithAMessage) {
       {{"--language", "french"}, "--language: \"french\" is not a language code (fr, pt_BR, zh_TW, ...)"},
       {{"--bot-policy", "sometimes"}, "--bot-policy: \"sometimes\" is not take or decline"},
       {{"--bot-policy"}, "--bot-policy needs take or decline"},
+      {{"--bot-colours", "blue"}, "--bot-colours: \"blue\" is not design or random"},
       {{"--fly"}, "unknown option --fly"},
       {{"--scene"}, "--scene needs a scene name"},
       // Numbers are read whole, within their range, never wrapped.
