@@ -46,6 +46,7 @@
 #include "phases/BakePancake.h"
 #include "phases/BonusWorldManager.h"
 #include "phases/ButterSlide.h"
+#include "phases/ColorPickData_Last4Pancakes.h"
 #include "phases/DelayAnimationStart.h"
 #include "phases/DisableProgressionSyrupWorld.h"
 #include "phases/FlipEffect.h"
@@ -54,6 +55,7 @@
 #include "phases/PancakeTriggerStack.h"
 #include "phases/RenderProgressionSystem.h"
 #include "phases/SpawnLast4Pancakes.h"
+#include "phases/SplinesToModelMatMaper_Editor.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/services/ConsentRecord.h"
 #include "services/ABTestManager.h"
@@ -129,6 +131,8 @@ void RegisterGameTypes() {
   DisableProgressionSyrupWorld::Register(r);
   BonusWorldManager::Register(r);
   SpawnLast4Pancakes::Register(r);
+  SplinesToModelMatMaper_Editor::Register(r);
+  ColorPickData_Last4Pancakes::Register(r);
   PancakeTriggerStack::Register(r);
   DelayAnimationStart::Register(r);
   RenderProgressionSystem::Register(r);
