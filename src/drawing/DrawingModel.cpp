@@ -150,7 +150,8 @@ std::map<std::string, std::vector<std::vector<std::string>>> LoadSharedParts(
         const std::string id = ids[j].is_string() ? ids[j].get<std::string>() : std::string();
         if (std::none_of(d->lines.begin(), d->lines.end(),
                          [&](const eng::DrawingLine& l) { return l.id == id; }))
-          errors.push_back(file + ": " + aj + ": no line '" + id + "' in " + d->file);
+          errors.push_back(file + ": " + aj + ": no line '" + id + "' in " +
+                           std::filesystem::path(d->file).filename().string());
         else if (std::find(used.begin(), used.end(), id) != used.end())
           errors.push_back(file + ": " + aj + ": line '" + id + "' is in a shared part already");
         else {

@@ -2,10 +2,13 @@
 // parts and lines, the bake that paints the model in the lines' picked
 // colours and saves them under the drawing's name, and the repaint of a
 // fresh copy from that record; small fixtures first, then the real scene.
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 
 #include "GameFixture.h"
@@ -568,7 +571,7 @@ TEST_F(SharedParts, ProblemsNameTheFileAndThePath) {
       {R"({"Quartet": [["A", "B"]]})", "modelparts.json: /Quartet: no drawing 'Quartet'"},
       {R"({"Trio": ["AB"]})", "modelparts.json: /Trio/0: expected two or more line ids"},
       {R"({"Trio": [["A"]]})", "modelparts.json: /Trio/0: expected two or more line ids"},
-      {R"({"Trio": [["A", "D"]]})", "modelparts.json: /Trio/0/1: no line 'D' in "},
+      {R"({"Trio": [["A", "D"]]})", "modelparts.json: /Trio/0/1: no line 'D' in Trio.svg"},
       {R"({"Trio": [["A", "B", "B"]]})", "modelparts.json: /Trio/0/2: line 'B' is in a shared part already"},
   };
   for (const auto& [text, problem] : cases) {
@@ -580,6 +583,21 @@ TEST_F(SharedParts, ProblemsNameTheFileAndThePath) {
     ASSERT_EQ(sets.size(), 1u);
     EXPECT_EQ(sets[0].model->Build()->GetComponentsInChildren<eng::MeshRenderer>(true).size(), 4u);
   }
+}
+
+// The content check reports a broken list with its file and JSON path.
+TEST_F(SharedParts, ContentCheckNamesTheFileAndPath) {
+  const auto broken = dir / "content";
+  std::filesystem::copy(game_test::ContentDir(), broken, std::filesystem::copy_options::recursive);
+  std::ofstream(broken / "modelparts.json") << R"({"Apple": [["AppleFill", "Pip"]]})";
+  const auto out = dir / "out.txt";
+  const int rc = std::system((std::string(PANCAKE_EXE) + " --check-content --content " + broken.string() +
+                              " >" + out.string() + " 2>&1")
+                                 .c_str());
+  EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2);
+  std::ifstream in(out);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("modelparts.json: /Apple/0/1: no line 'Pip' in Apple.svg"), std::string::npos) << text;
 }
 
 }  // namespace
