@@ -25,7 +25,10 @@ void PhaseTwoPrefa::ActivateBakedModel() {
   eng::GameObject* made =
       eng::Instantiate(*model.get(), p, transform().rotation(), drawing ? drawing : gameObject());
   if (!made || !gm->pickPancakeColors_AB) return;
-  if (SyncSplineMatControll* sync = SyncSplineMatControll::_Ins()) sync->SyncRendererMatsWithSplines();
+  // Only the new model's own: a model without one leaves an older model's
+  // in `_Ins`, which must keep its colours.
+  if (SyncSplineMatControll* sync = SyncSplineMatControll::_Ins(); sync && sync->gameObject() == made)
+    sync->SyncRendererMatsWithSplines();
   if (ColorPickData_Last4Pancakes* saved = ColorPickData_Last4Pancakes::_Ins())
     saved->SavePancakeMaterials(made->GetComponentsInChildren<eng::MeshRenderer>(true));
 }

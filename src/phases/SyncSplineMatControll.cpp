@@ -7,7 +7,9 @@
 #include "platform/core/Log.h"
 
 namespace {
-constexpr int kFirstCode = 1000;
+// Slot codes of the link: below 1000 a line; above 1100 a palette entry;
+// anything between (also a slot past the table) keeps the model's own.
+constexpr int kKeepCode = 1000;
 constexpr int kPaletteCode = 1100;
 }  // namespace
 
@@ -44,9 +46,9 @@ void SyncSplineMatControll::SyncRendererMatsWithSplines() {
     std::vector<std::shared_ptr<eng::Material>> mats(t->sharedMaterials.size());
     for (size_t j = 0; j < mats.size(); ++j) {
       const auto own = j < r->sharedMaterials.size() ? r->sharedMaterials[j] : t->sharedMaterials[j];
-      const int v = j < slots.size() ? slots[j] : kFirstCode;
+      const int v = j < slots.size() ? slots[j] : kKeepCode;
       mats[j] = own;
-      if (v < kFirstCode) {
+      if (v < kKeepCode) {
         if (auto m = lineMat(v)) mats[j] = m;
       } else if (v > kPaletteCode && static_cast<size_t>(v - kPaletteCode) < data->PancakeMaterials.size()) {
         mats[j] = data->PancakeMaterials[static_cast<size_t>(v - kPaletteCode)];

@@ -98,8 +98,8 @@ class ModelColours : public game_test::GameFixture {
     });
   }
   // "<name>": the parts under a holder, as the flip rig puts them.
-  eng::TemplateRef ModelTemplate(const std::string& name, std::vector<Part> parts) {
-    return game_test::MakeTemplate(name, [this, name, parts] {
+  eng::TemplateRef ModelTemplate(const std::string& name, std::vector<Part> parts, bool sync = true) {
+    return game_test::MakeTemplate(name, [this, name, parts, sync] {
       auto root = std::make_unique<GameObject>(name);
       GameObject* holder = root->AddChild(std::make_unique<GameObject>("Pancake"));
       for (const Part& p : parts) {
@@ -108,7 +108,7 @@ class ModelColours : public game_test::GameFixture {
         auto* r = g->AddComponent<MeshRenderer>();
         for (int m : p.mats) r->sharedMaterials.push_back(Mat(m));
       }
-      root->AddComponent<SyncSplineMatControll>();
+      if (sync) root->AddComponent<SyncSplineMatControll>();
       return root;
     });
   }
@@ -250,6 +250,19 @@ TEST_F(ModelColours, OrdinaryModeLeavesModelAndStoreAlone) {
   EXPECT_TRUE(data->mshRnd_individualMeshRenderers.empty());
   EXPECT_EQ(Indices(*Renderer(*model, "A")), std::vector<int>{1});
   EXPECT_FALSE(store().HasKey("Fruit"));
+}
+
+// A model without the sync of its own leaves the model baked before it alone.
+TEST_F(ModelColours, AModelWithoutItsOwnSyncRecoloursNothing) {
+  Create();
+  PancakeItem first{"Fruit", 0, DrawingTemplate("Fruit", {1, 2}), ModelTemplate("Fruit", {{"A", {1}}})};
+  GameObject* earlier = PlayAndBake(first, {6, 7});
+  ASSERT_NE(earlier, nullptr);
+  PancakeItem second{"Nut", 0, DrawingTemplate("Nut", {1, 2}), ModelTemplate("Nut", {{"A", {2}}}, false)};
+  GameObject* later = PlayAndBake(second, {8, 9});
+  ASSERT_NE(later, nullptr);
+  EXPECT_EQ(Indices(*Renderer(*earlier, "A")), std::vector<int>{6});
+  EXPECT_EQ(Indices(*Renderer(*later, "A")), std::vector<int>{2});
 }
 
 // The record is JSON under the drawing's name: one member, "Individuals"
