@@ -30,13 +30,20 @@ void RegisterAllTypes() {
 }
 
 namespace {
-// "file: the rest" from the drawing importer, as a content error.
+// "file: the rest" or "file: /json/path: the rest" from the drawing
+// importer, as a content error.
 void AddImportError(eng::ContentErrors& errors, const std::string& line) {
   const size_t colon = line.find(": ");
-  if (colon == std::string::npos)
+  if (colon == std::string::npos) {
     errors.Add("drawings", "/", line);
+    return;
+  }
+  const std::string file = line.substr(0, colon), rest = line.substr(colon + 2);
+  const size_t pathEnd = rest.find(": ");
+  if (rest.starts_with('/') && pathEnd != std::string::npos)
+    errors.Add(file, rest.substr(0, pathEnd), rest.substr(pathEnd + 2));
   else
-    errors.Add(line.substr(0, colon), "/", line.substr(colon + 2));
+    errors.Add(file, "/", rest);
 }
 }  // namespace
 

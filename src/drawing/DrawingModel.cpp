@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/render/MeshRenderer.h"
@@ -70,6 +74,95 @@ std::shared_ptr<Material> PlainBatter() {
     return mat;
   }();
   return m;
+}
+
+// The parts named `ids` as one part with a slot each, at the first one's place.
+void MergeParts(std::vector<ModelPart>& parts, const std::vector<std::string>& ids) {
+  auto find = [&](const std::string& id) {
+    return std::find_if(parts.begin(), parts.end(), [&](const ModelPart& p) { return p.name == id; });
+  };
+  if (ids.size() < 2 || find(ids[0]) == parts.end()) return;
+  auto merged = std::make_shared<Mesh>(*find(ids[0])->mesh);
+  merged->gpuId = 0;
+  merged->gpuVersion = 0;
+  for (size_t i = 1; i < ids.size(); ++i) {
+    const auto at = find(ids[i]);
+    if (at == parts.end()) continue;
+    const Mesh& m = *at->mesh;
+    const uint32_t first = static_cast<uint32_t>(merged->positions.size());
+    // Ribbons carry no texture coordinates, fills do: pad whichever is short.
+    if (!m.uvs.empty() || !merged->uvs.empty()) {
+      merged->uvs.resize(first, vec2(0));
+      merged->uvs.insert(merged->uvs.end(), m.uvs.begin(), m.uvs.end());
+      merged->uvs.resize(first + m.positions.size(), vec2(0));
+    }
+    merged->positions.insert(merged->positions.end(), m.positions.begin(), m.positions.end());
+    merged->normals.insert(merged->normals.end(), m.normals.begin(), m.normals.end());
+    for (const auto& sm : m.submeshes) {
+      auto& out = merged->submeshes.emplace_back();
+      for (uint32_t v : sm) out.push_back(first + v);
+    }
+    find(ids[0])->moreSlots.push_back(at->material);
+    parts.erase(at);
+  }
+  merged->MarkChanged();
+  find(ids[0])->mesh = std::move(merged);
+}
+
+// contentDir/modelparts.json: drawing name -> lists of line ids. Problems
+// name the file and the JSON path; a drawing's bad entry is left out.
+std::map<std::string, std::vector<std::vector<std::string>>> LoadSharedParts(
+    const std::string& contentDir, const std::vector<eng::Drawing>& drawings,
+    std::vector<std::string>& errors) {
+  std::map<std::string, std::vector<std::vector<std::string>>> out;
+  const std::filesystem::path path = std::filesystem::path(contentDir) / "modelparts.json";
+  if (!std::filesystem::exists(path)) return out;
+  const std::string file = "modelparts.json";
+  std::ifstream in(path);
+  const nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) {
+    errors.push_back(file + ": /: not a JSON object of drawing names");
+    return out;
+  }
+  for (const auto& [name, lists] : doc.items()) {
+    const std::string at = "/" + name;
+    const auto d =
+        std::find_if(drawings.begin(), drawings.end(), [&](const eng::Drawing& x) { return x.name == name; });
+    if (d == drawings.end()) {
+      errors.push_back(file + ": " + at + ": no drawing '" + name + "'");
+      continue;
+    }
+    if (!lists.is_array()) {
+      errors.push_back(file + ": " + at + ": expected an array of line lists");
+      continue;
+    }
+    std::vector<std::string> used;
+    for (size_t i = 0; i < lists.size(); ++i) {
+      const auto& ids = lists[i];
+      const std::string ai = at + "/" + std::to_string(i);
+      if (!ids.is_array() || ids.size() < 2) {
+        errors.push_back(file + ": " + ai + ": expected two or more line ids");
+        continue;
+      }
+      std::vector<std::string> part;
+      for (size_t j = 0; j < ids.size(); ++j) {
+        const std::string aj = ai + "/" + std::to_string(j);
+        const std::string id = ids[j].is_string() ? ids[j].get<std::string>() : std::string();
+        if (std::none_of(d->lines.begin(), d->lines.end(),
+                         [&](const eng::DrawingLine& l) { return l.id == id; }))
+          errors.push_back(file + ": " + aj + ": no line '" + id + "' in " +
+                           std::filesystem::path(d->file).filename().string());
+        else if (std::find(used.begin(), used.end(), id) != used.end())
+          errors.push_back(file + ": " + aj + ": line '" + id + "' is in a shared part already");
+        else {
+          used.push_back(id);
+          part.push_back(id);
+        }
+      }
+      if (part.size() == ids.size()) out[name].push_back(std::move(part));
+    }
+  }
+  return out;
 }
 
 }  // namespace
@@ -263,8 +356,10 @@ std::shared_ptr<Mesh> MakePancakeDisc(float radius, float thickness) {
 
 std::vector<ModelPart> BuildModelParts(const eng::Drawing& d, const ModelOptions& o) {
   std::vector<ModelPart> parts;
-  parts.push_back({kBasePartName, MakePancakeDisc(o.baseRadius, o.baseThickness),
-                   o.baseMaterial ? o.baseMaterial : PlainBatter()});
+  parts.push_back({kBasePartName,
+                   MakePancakeDisc(o.baseRadius, o.baseThickness),
+                   o.baseMaterial ? o.baseMaterial : PlainBatter(),
+                   {}});
   for (size_t k = 0; k < d.lines.size(); ++k) {
     const eng::DrawingLine& l = d.lines[k];
     const float base = o.layerStep * static_cast<float>(k + 1);
@@ -279,8 +374,9 @@ std::vector<ModelPart> BuildModelParts(const eng::Drawing& d, const ModelOptions
       mesh = MakeBatterRibbon(eng::SampleBezier(l.bezierPoints, 0.04f), l.closed, w, o.ribbonHeight, base);
     }
     mesh->name = d.name + "/" + l.id;
-    parts.push_back({l.id, std::move(mesh), l.material});
+    parts.push_back({l.id, std::move(mesh), l.material, {}});
   }
+  for (const auto& ids : o.sharedParts) MergeParts(parts, ids);
   return parts;
 }
 
@@ -303,7 +399,9 @@ class ModelTemplate final : public eng::Template {
     for (const ModelPart& part : parts_) {
       eng::GameObject* g = root->AddChild(std::make_unique<eng::GameObject>(part.name));
       g->AddComponent<eng::MeshFilter>()->mesh = part.mesh;
-      g->AddComponent<eng::MeshRenderer>()->sharedMaterials = {part.material};
+      auto& slots = g->AddComponent<eng::MeshRenderer>()->sharedMaterials;
+      slots = {part.material};
+      slots.insert(slots.end(), part.moreSlots.begin(), part.moreSlots.end());
     }
     if (modelRoot_) modelRoot_(*root);
     return root;
@@ -337,11 +435,15 @@ std::vector<DrawingTemplateSet> LoadDrawingTemplates(const std::string& contentD
   ModelOptions m;
   if (materials) m.baseMaterial = materials("Batter");
   std::vector<DrawingTemplateSet> out;
-  for (eng::Drawing& d : eng::ImportDrawings(contentDir + "/drawings", o, errors)) {
+  std::vector<eng::Drawing> drawings = eng::ImportDrawings(contentDir + "/drawings", o, errors);
+  const auto shared = LoadSharedParts(contentDir, drawings, errors);
+  for (eng::Drawing& d : drawings) {
+    ModelOptions mine = m;
+    if (const auto it = shared.find(d.name); it != shared.end()) mine.sharedParts = it->second;
     DrawingTemplateSet s;
     s.drawing = std::make_shared<const eng::Drawing>(std::move(d));
     s.spline = eng::MakeSplineTemplate(s.drawing, hooks.spline);
-    s.model = MakeModelTemplate(s.drawing, m, hooks.modelRoot);
+    s.model = MakeModelTemplate(s.drawing, mine, hooks.modelRoot);
     out.push_back(std::move(s));
   }
   return out;

@@ -24,6 +24,10 @@ struct ModelOptions {
   float openFillWidth = 0.3f;  // a fill line that is not closed is a wide ribbon
   float fillThickness = 0.008f;
   std::shared_ptr<eng::Material> baseMaterial;  // null: a plain batter colour
+  // Lines listed together become one part with a material slot (submesh)
+  // each, in the listed order, named after the first line and standing at
+  // its place among the parts.
+  std::vector<std::vector<std::string>> sharedParts;
 };
 
 // The base disc's object name; colour sync leaves parts of this name alone.
@@ -32,7 +36,8 @@ inline constexpr const char* kBasePartName = "Exclude";
 struct ModelPart {
   std::string name;
   std::shared_ptr<eng::Mesh> mesh;
-  std::shared_ptr<eng::Material> material;
+  std::shared_ptr<eng::Material> material;                // slot 0
+  std::vector<std::shared_ptr<eng::Material>> moreSlots;  // a shared part's further slots
 };
 
 // Outline batter: a rounded ribbon on y = base, open ends capped.
@@ -44,7 +49,8 @@ std::shared_ptr<eng::Mesh> MakeFillShape(const std::vector<eng::vec3>& vertices,
                                          bool* triangulated = nullptr);
 std::shared_ptr<eng::Mesh> MakePancakeDisc(float radius, float thickness);
 
-// The base disc first, then one part per line in painting order.
+// The base disc first, then one part per line in painting order (lines of
+// one shared part together, at the first one's place).
 std::vector<ModelPart> BuildModelParts(const eng::Drawing& d, const ModelOptions& options);
 
 // The game's components go on the built objects through these.
@@ -69,7 +75,9 @@ struct DrawingTemplateSet {
 // Everything at once, for the content importer: reads `contentDir`/palette.json,
 // imports `contentDir`/drawings/*.svg with materials from `materials` (null:
 // made here), and makes both templates of each drawing. The base disc takes
-// the material named "Batter" when the lookup has one.
+// the material named "Batter" when the lookup has one. `contentDir`/modelparts.json,
+// when present, lists each drawing's shared parts:
+//   {"Apple": [["AppleFill", "LeafFill"]]}
 std::vector<DrawingTemplateSet> LoadDrawingTemplates(const std::string& contentDir,
                                                      const eng::MaterialLookup& materials,
                                                      const DrawingHooks& hooks,

@@ -46,6 +46,7 @@
 #include "phases/BakePancake.h"
 #include "phases/BonusWorldManager.h"
 #include "phases/ButterSlide.h"
+#include "phases/ColorPickData_Last4Pancakes.h"
 #include "phases/ColorPickExplosionPipa.h"
 #include "phases/ColorPickHandler.h"
 #include "phases/ColorPickOrderMatchupSystem.h"
@@ -59,6 +60,7 @@
 #include "phases/PickColorForPancake.h"
 #include "phases/RenderProgressionSystem.h"
 #include "phases/SpawnLast4Pancakes.h"
+#include "phases/SplinesToModelMatMaper_Editor.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/services/ConsentRecord.h"
 #include "services/ABTestManager.h"
@@ -142,6 +144,8 @@ void RegisterGameTypes() {
   FruitColorMatcher::Register(r);
   ColorPickExplosionPipa::Register(r);
   ColorPickOrderMatchupSystem::Register(r);
+  SplinesToModelMatMaper_Editor::Register(r);
+  ColorPickData_Last4Pancakes::Register(r);
   PancakeTriggerStack::Register(r);
   DelayAnimationStart::Register(r);
   RenderProgressionSystem::Register(r);

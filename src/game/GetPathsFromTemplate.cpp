@@ -2,6 +2,7 @@
 
 #include "phases/AnimateMe.h"
 #include "phases/ColorPickerSPlines.h"
+#include "phases/SyncSplineMatControll.h"
 
 void GetPathsFromTemplate::Register(eng::TypeRegistry& r) {
   r.Component<GetPathsFromTemplate>("GetPathsFromTemplate")
@@ -22,7 +23,10 @@ DrawingHooks DrawingGameHooks() {
     c->lowerShadowColor =
         eng::Color(line.color.r * 0.7f, line.color.g * 0.7f, line.color.b * 0.7f, line.color.a);
   };
-  h.modelRoot = [](eng::GameObject& root) { AnimateMe::FitFinishedModel(root); };
+  h.modelRoot = [](eng::GameObject& root) {
+    AnimateMe::FitFinishedModel(root);
+    root.AddComponent<SyncSplineMatControll>();
+  };
   return h;
 }
 
@@ -30,4 +34,5 @@ void RegisterDrawingGameTypes() {
   eng::TypeRegistry& r = eng::TypeRegistry::Get();
   GetPathsFromTemplate::Register(r);
   ColorPickerSPlines::Register(r);
+  SyncSplineMatControll::Register(r);
 }

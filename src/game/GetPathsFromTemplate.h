@@ -18,8 +18,9 @@ class GetPathsFromTemplate : public eng::Component {
 };
 
 // Puts GetPathsFromTemplate on drawing roots and ColorPickerSPlines (with the
-// line's material as splineMat) on every path object of a drawing template.
+// line's material as splineMat) on every path object of a drawing template,
+// and the flip rig and SyncSplineMatControll on every finished model.
 DrawingHooks DrawingGameHooks();
 
-// Registers GetPathsFromTemplate and ColorPickerSPlines.
+// Registers GetPathsFromTemplate, ColorPickerSPlines and SyncSplineMatControll.
 void RegisterDrawingGameTypes();

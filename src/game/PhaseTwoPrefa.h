@@ -1,6 +1,7 @@
 #pragma once
 // On the pan of a world: puts the finished pancake model into the pan when
-// baking starts.
+// baking starts (in colour-pick mode in the player's colours, which are
+// then saved for the stacking level).
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 

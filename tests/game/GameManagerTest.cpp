@@ -558,6 +558,7 @@ TEST_F(GameManagerTest, OrderPapersMarkTheDrawingBeingPlayed) {
 }
 
 // The finished model appears once, above the pan of the current slot; never in a bonus level.
+// It hangs under the drawing, so that its root names the drawing.
 TEST_F(GameManagerTest, BakingPutsTheFinishedModelIntoThePanOnce) {
   for (bool bonus : {false, true}) {
     engine = std::make_unique<eng::Engine>();
@@ -572,13 +573,17 @@ TEST_F(GameManagerTest, BakingPutsTheFinishedModelIntoThePanOnce) {
     gm->currentPancakeDataList = data->SplinePancakeItems;
     GameObject* pan = gm->GetCurrentWorld()->AddChild(std::make_unique<GameObject>("Pan"));
     auto* prefa = pan->AddComponent<PhaseTwoPrefa>();
+    GameObject* drawing = gm->currentSpline.get();
+    ASSERT_NE(drawing, nullptr);
+    const size_t before = drawing->children().size();
     gm->GamePhase(1);
     GameManager::OnPhaseChangedHandler.Invoke();
-    EXPECT_EQ(pan->children().size(), bonus ? 0u : 1u) << bonus;
+    EXPECT_TRUE(pan->children().empty());
+    ASSERT_EQ(drawing->children().size(), before + (bonus ? 0u : 1u)) << bonus;
     EXPECT_EQ(prefa->pancakeBaked, !bonus);
     if (!bonus) {
-      EXPECT_EQ(pan->children()[0]->name, "D1Model(Clone)");  // entry spawnlevel
-      EXPECT_EQ(pan->children()[0]->transform().position(), vec3(0, 1, 0));
+      EXPECT_EQ(drawing->children().back()->name, "D1Model(Clone)");  // entry spawnlevel
+      EXPECT_EQ(drawing->children().back()->transform().position(), vec3(0, 1, 0));
     }
   }
 }
