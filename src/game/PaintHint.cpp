@@ -4,7 +4,9 @@
 #include "game/GameDataClass.h"
 #include "game/GameManager.h"
 #include "game/StartHelpers.h"
+#include "game/TapToPlay.h"
 #include "platform/anim/Animator.h"
+#include "platform/core/Scene.h"
 #include "ui/LocalizationUIText.h"
 
 void PaintHint::OnEnable() { Listen(SplineRiderControll::OnDistanceChangedHandler, &PaintHint::Painted); }
@@ -24,7 +26,22 @@ void PaintHint::Start() {
   // The hand presses and holds, or presses and drags along.
   if (drag)
     if (auto* a = GetComponent<eng::Animator>()) a->Play("Drag");
+  // In colour-pick mode the first colour buttons come first; the hint waits
+  // for the pick so the two do not cover each other.
+  if (firstLevel && gm->pickPancakeColors_AB)
+    if (TapToPlay* tap = scene()->FindObjectOfType<TapToPlay>()) {
+      waitingForColour_ = true;
+      Listen(tap->OnColorPickedHandler, &PaintHint::ColourPicked);
+      Show(false);
+      return;
+    }
   Show(firstLevel);
+}
+
+void PaintHint::ColourPicked() {
+  if (!waitingForColour_) return;
+  waitingForColour_ = false;
+  Show(true);
 }
 
 namespace {

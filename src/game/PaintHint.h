@@ -26,6 +26,8 @@ class PaintHint : public eng::Behaviour {
   static void Register(eng::TypeRegistry& r);
 
  private:
+  bool waitingForColour_ = false;
   void Painted(float distance, bool painting);
+  void ColourPicked();
   void Show(bool on);
 };

@@ -345,6 +345,25 @@ TEST_F(GameSceneVariant, TheStraightRigClosesInWhileTouched) {
       << "closer to the pan";
 }
 
+// With colour pick the first buttons come before the hint, which waits for
+// the first colour rather than lying under the buttons.
+TEST_F(GameSceneVariant, TheHintWaitsForTheFirstColour) {
+  eng::ContentErrors errs;
+  ASSERT_TRUE(eng::Content::Main().ApplyOverride("ABTestManager:ABTestManager.aB_Tests=4", errs));
+  Boot();
+  Step(45);  // the buttons come half a second in
+  const std::string pick = "HUD/ColorPickScreen/Buttons/Pick0";
+  ASSERT_NE(engine->scene().Find(pick), nullptr);
+  EXPECT_EQ(engine->scene().Find("HUD/PaintHint/Hand"), nullptr);
+  eng::InputEvent press;
+  press.type = eng::InputEvent::Type::Press;
+  press.path = pick;
+  engine->input().Queue(press);
+  Step(2);
+  EXPECT_EQ(engine->scene().Find(pick), nullptr);
+  EXPECT_NE(engine->scene().Find("HUD/PaintHint/Hand"), nullptr) << "shown once the colour is chosen";
+}
+
 TEST_F(GameSceneTest, PaintHintIsNotShownAfterTheFirstLevel) {
   store().SetInt("Level", 1);
   store().SetInt("FirstPlay", 1);
