@@ -277,10 +277,9 @@ struct PromptCase {
 // A run of one A/B variant; the content goes back to the default after it.
 class GameSceneVariant : public GameSceneTest {
  protected:
-  void TearDown() override {
-    eng::ContentErrors errs;
-    eng::Content::Main().ApplyOverride("ABTestManager:ABTestManager.aB_Tests=0", errs);
-    GameSceneTest::TearDown();
+  void Variant(int v) {
+    Override("ABTestManager:ABTestManager.aB_Tests=" + std::to_string(v),
+             "ABTestManager:ABTestManager.aB_Tests=0");
   }
 };
 
@@ -288,9 +287,7 @@ class GameSceneStartPrompt : public GameSceneVariant, public ::testing::WithPara
 
 TEST_P(GameSceneStartPrompt, TheVariantsPromptStartsTheLevel) {
   const PromptCase& c = GetParam();
-  eng::ContentErrors errs;
-  ASSERT_TRUE(eng::Content::Main().ApplyOverride(
-      "ABTestManager:ABTestManager.aB_Tests=" + std::to_string(c.variant), errs));
+  Variant(c.variant);
   Boot();
   eng::GameObject* shown = engine->scene().Find(c.shown);
   ASSERT_NE(shown, nullptr);
@@ -316,8 +313,7 @@ INSTANTIATE_TEST_SUITE_P(Variants, GameSceneStartPrompt,
 // The straight rig looks straight down and closes in on its own while the
 // finger is down; the default rig's cameras stay off.
 TEST_F(GameSceneVariant, TheStraightRigClosesInWhileTouched) {
-  eng::ContentErrors errs;
-  ASSERT_TRUE(eng::Content::Main().ApplyOverride("ABTestManager:ABTestManager.aB_Tests=1", errs));
+  Variant(1);
   Boot();
   EXPECT_EQ(engine->scene().Find("CameraRig/CameraHolder"), nullptr);
   eng::GameObject* cam = engine->scene().Find("CameraRig/Main Camera");
@@ -348,8 +344,7 @@ TEST_F(GameSceneVariant, TheStraightRigClosesInWhileTouched) {
 // With colour pick the first buttons come before the hint, which waits for
 // the first colour rather than lying under the buttons.
 TEST_F(GameSceneVariant, TheHintWaitsForTheFirstColour) {
-  eng::ContentErrors errs;
-  ASSERT_TRUE(eng::Content::Main().ApplyOverride("ABTestManager:ABTestManager.aB_Tests=4", errs));
+  Variant(4);
   Boot();
   Step(45);  // the buttons come half a second in
   const std::string pick = "HUD/ColorPickScreen/Buttons/Pick0";

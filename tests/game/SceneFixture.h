@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/FieldType.h"
 // (the fixture needs the field types first)
@@ -36,6 +37,12 @@ class SceneFixture : public GameFixture {
     ui = std::make_unique<eng::UiSystem>(*engine);
   }
   void TearDown() override {
+    // Level data goes back to what the content says, newest change first.
+    for (auto it = undo_.rbegin(); it != undo_.rend(); ++it) {
+      eng::ContentErrors errs;
+      eng::Content::Main().ApplyOverride(*it, errs);
+    }
+    undo_.clear();
     eng::ConsentRecord::SetPath("");
     anim.reset();
     ui.reset();
@@ -53,7 +60,26 @@ class SceneFixture : public GameFixture {
     Step(frames);
   }
 
+  // Changes a level-data field for this test only ("Object:Component.field=JSON");
+  // `undo` is the override that puts the content's value back.
+  void Override(const std::string& set, const std::string& undo) {
+    eng::ContentErrors errs;
+    ASSERT_TRUE(eng::Content::Main().ApplyOverride(set, errs)) << set;
+    undo_.push_back(undo);
+  }
+  // A saved game at `level`, past its first launch, that has just finished a
+  // bonus level: the stacking level comes up when `stacking` is on.
+  void BootAfterBonus(int level, bool stacking, int frames = 2) {
+    store().SetInt("FirstPlay", 1);
+    store().SetInt("Level", level);
+    store().SetInt("BonusLevel", 1);
+    Override(std::string("GameManager:GameManager.playSyrup=") + (stacking ? "true" : "false"),
+             "GameManager:GameManager.playSyrup=false");
+    LoadGameScene(frames);
+  }
+
   static inline bool loaded_ = false;
+  std::vector<std::string> undo_;
   std::unique_ptr<eng::UiSystem> ui;
   std::unique_ptr<eng::AnimSystem> anim;  // started by the suites that need it
 };

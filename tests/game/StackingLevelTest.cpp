@@ -38,19 +38,8 @@ class StackingLevelTest : public game_test::SceneFixture {
     anim = std::make_unique<eng::AnimSystem>(*engine);
     Consented();
   }
-  void TearDown() override {
-    eng::ContentErrors errs;
-    eng::Content::Main().ApplyOverride("GameManager:GameManager.playSyrup=false", errs);
-    SceneFixture::TearDown();
-  }
   void Boot(int level, bool stacking) {
-    store().SetInt("FirstPlay", 1);
-    store().SetInt("Level", level);
-    store().SetInt("BonusLevel", 1);
-    eng::ContentErrors errs;
-    ASSERT_TRUE(eng::Content::Main().ApplyOverride(
-        std::string("GameManager:GameManager.playSyrup=") + (stacking ? "true" : "false"), errs));
-    LoadGameScene(2);
+    BootAfterBonus(level, stacking);
     gm = GameManager::_Ins();
     ASSERT_NE(gm, nullptr);
   }
