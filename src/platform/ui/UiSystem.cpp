@@ -1,5 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
+#include "platform/ui/Font.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -88,6 +90,18 @@ void UiSystem::SceneUnloading() {
 
 void UiSystem::Layout(std::vector<DrawBatch2D>* out, float dt) {
   ++frame_;
+  const uint64_t atlasChanges = Font::AtlasChanges();
+  size_t used = Pass(out != nullptr, dt);
+  // An atlas that grew or started over part-way through leaves the quads
+  // drawn before it pointing at the wrong rows: draw the frame again (its
+  // glyphs are all in the atlas now), without advancing time twice.
+  if (out && Font::AtlasChanges() != atlasChanges) used = Pass(true, 0);
+  if (out)
+    for (size_t i = 0; i < used; ++i) out->push_back(built_[i]);
+  for (size_t i = used; i < built_.size(); ++i) built_[i].texture.reset();  // let go of old pictures
+}
+
+size_t UiSystem::Pass(bool draw, float dt) {
   hits_.clear();
   canvases_.clear();
   for (Canvas* c : Canvas::Enabled())
@@ -116,11 +130,9 @@ void UiSystem::Layout(std::vector<DrawBatch2D>* out, float dt) {
     RectTransform* rt = nullptr;
     for (auto& comp : g->components())
       if (!rt && !comp->IsDestroyed()) rt = As<RectTransform>(comp.get(), rectType_);
-    Visit(g, rt, rect, m, {}, out ? &list : nullptr, dt);
+    Visit(g, rt, rect, m, {}, draw ? &list : nullptr, dt);
   }
-  if (out)
-    for (size_t i = 0; i < used; ++i) out->push_back(built_[i]);
-  for (size_t i = used; i < built_.size(); ++i) built_[i].texture.reset();  // let go of old pictures
+  return used;
 }
 
 void UiSystem::Visit(GameObject* g, RectTransform* rt, const Rect& rect, const mat3& m, Clip clip,
