@@ -107,7 +107,15 @@ void RoadMeshBuilder::BuildMeshNow() {
   }
   GameObject* h = holder_.get();
   // The holder sits on the path object, so the path's local vertices are its mesh space.
-  mesh_ = MakeRoadMesh(p->localVertices(), p->closed, roadWidth, thickness);
+  const uint64_t vertices = p->verticesId();
+  if (!mesh_ || builtVertices_ != vertices || builtWidth_ != roadWidth || builtThickness_ != thickness ||
+      builtClosed_ != p->closed) {
+    mesh_ = MakeRoadMesh(p->localVertices(), p->closed, roadWidth, thickness);
+    builtVertices_ = vertices;
+    builtWidth_ = roadWidth;
+    builtThickness_ = thickness;
+    builtClosed_ = p->closed;
+  }
   if (auto* f = h->GetComponent<MeshFilter>()) f->mesh = mesh_;
   if (auto* r = h->GetComponent<MeshRenderer>()) r->sharedMaterials = {roadMaterial, undersideMaterial};
 }

@@ -76,7 +76,12 @@ void SplinePath::TriggerPathUpdate() {
 }
 
 void SplinePath::InitializeEditorData() {
+  if (local_ && local_->spacing == vertexSpacing && local_->bezier == bezierPoints) return;
+  static uint64_t lastId = 0;
   auto l = std::make_shared<Local>();
+  l->bezier = bezierPoints;
+  l->spacing = vertexSpacing;
+  l->id = ++lastId;
   l->vertices = SampleBezier(bezierPoints, vertexSpacing);
   if (l->vertices.empty()) l->vertices.push_back(vec3(0.0f));
   local_ = std::move(l);
@@ -175,6 +180,11 @@ vec3 SplinePath::GetVertex(int i) const {
 const std::vector<vec3>& SplinePath::localVertices() const {
   EnsureLocal();
   return local_->vertices;
+}
+
+uint64_t SplinePath::verticesId() const {
+  EnsureLocal();
+  return local_->id;
 }
 
 float SplinePath::MapDistance(float d, float len, EndOfPathInstruction end) {
