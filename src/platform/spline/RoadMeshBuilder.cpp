@@ -42,6 +42,9 @@ std::shared_ptr<Mesh> MakeRoadMesh(const std::vector<vec3>& v, bool closed, floa
   auto& P = mesh->positions;
   auto& N = mesh->normals;
   auto& U = mesh->uvs;
+  P.reserve(n * 8);
+  N.reserve(n * 8);
+  U.reserve(n * 8);
   for (size_t i = 0; i < n; ++i) {
     if (i > 0) along += glm::length(v[i] - v[i - 1]);
     const vec3 l = v[i] - side[i] * h, r = v[i] + side[i] * h;
@@ -55,13 +58,13 @@ std::shared_ptr<Mesh> MakeRoadMesh(const std::vector<vec3>& v, bool closed, floa
       }
   }
   // A quad of strip s between vertex rows i and i+1, facing its normal.
-  auto quad = [&](std::vector<uint32_t>& out, size_t i, int s, bool flip) {
+  auto quad = [](std::vector<uint32_t>& out, size_t i, int s, bool flip) {
     const uint32_t a = static_cast<uint32_t>(i * 8 + s * 2), b = a + 1, c = a + 8, d = a + 9;
-    if (!flip)
-      out.insert(out.end(), {a, c, b, b, c, d});
-    else
-      out.insert(out.end(), {a, b, c, b, d, c});
+    const uint32_t q[2][6] = {{a, c, b, b, c, d}, {a, b, c, b, d, c}};
+    out.insert(out.end(), q[flip ? 1 : 0], q[flip ? 1 : 0] + 6);
   };
+  mesh->submeshes[0].reserve((n - 1) * 6);
+  mesh->submeshes[1].reserve((n - 1) * 18);
   for (size_t i = 0; i + 1 < n; ++i) {
     quad(mesh->submeshes[0], i, 0, false);
     quad(mesh->submeshes[1], i, 1, true);
