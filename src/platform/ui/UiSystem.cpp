@@ -1,12 +1,12 @@
 #include "platform/ui/UiSystem.h"
 
-#include "platform/ui/Font.h"
-
 #include <algorithm>
 #include <cmath>
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/PagedScrollView.h"
 #include "platform/ui/Pointer.h"
 
@@ -80,7 +80,13 @@ UiSystem* UiSystem::Current() { return gCurrent; }
 
 void UiSystem::BeginFrame() { Overlay2D::Get().Clear(); }
 
-void UiSystem::LateFrame(float) { Layout(&Overlay2D::Get().batches(), engine_.time().unscaledDeltaTime()); }
+void UiSystem::LateFrame(float) {
+  // A renderer that draws no pictures throws the draw list away unread: lay
+  // out the rectangles and the hit list only, and set no glyphs.
+  const Renderer* r = Renderer::Active();
+  const bool draw = !r || r->drawsPictures();
+  Layout(draw ? &Overlay2D::Get().batches() : nullptr, engine_.time().unscaledDeltaTime());
+}
 
 void UiSystem::SceneUnloading() {
   ResetPress();

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "UiFixture.h"
+#include "platform/render/Renderer.h"
 
 namespace eng::test {
 
@@ -84,6 +85,26 @@ TEST_F(TextAlign, QuadsDrawnBeforeTheAtlasGrowsPointAtTheirGlyphs) {
   for (int i = 0; i < 6; ++i) lo = glm::min(lo, batch->vertices[static_cast<size_t>(i)].uv);
   EXPECT_NEAR(lo.x * static_cast<float>(atlas.width()), static_cast<float>(w.x), 0.01f);
   EXPECT_NEAR(lo.y * static_cast<float>(atlas.height()), static_cast<float>(w.y), 0.01f);
+}
+
+// Headless play without pictures lays out rectangles and hits, never glyphs.
+TEST_F(TextAlign, NoGlyphsAreSetForARendererThatDrawsNoPictures) {
+  auto font = std::make_shared<Font>("headless", Font::DefaultFiles());
+  GameObject* canvas = MakeCanvas("C");
+  GameObject* box = MakeRect("Box", canvas, {0, 0}, {800, 400});
+  Text* t = box->AddComponent<Text>();
+  t->font = font;
+  t->text = "Level 12";
+  t->raycastTarget = true;
+  const size_t white = font->glyphCount();
+  {
+    NullRenderer none(engine);
+    Frame();
+    EXPECT_EQ(font->glyphCount(), white);
+    EXPECT_EQ(ui.Raycast(Px({0, 0})), t);
+  }
+  Frame();
+  EXPECT_GT(font->glyphCount(), white);
 }
 
 TEST_F(TextAlign, AlignmentPlacesTheLineInItsBox) {
