@@ -1,5 +1,7 @@
 #include "platform/spline/RoadMeshBuilder.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
@@ -58,18 +60,20 @@ std::shared_ptr<Mesh> MakeRoadMesh(const std::vector<vec3>& v, bool closed, floa
       }
   }
   // A quad of strip s between vertex rows i and i+1, facing its normal.
-  auto quad = [](std::vector<uint32_t>& out, size_t i, int s, bool flip) {
+  auto& top = mesh->submeshes[0];
+  auto& rest = mesh->submeshes[1];
+  top.resize((n - 1) * 6);
+  rest.resize((n - 1) * 18);
+  auto quad = [](uint32_t* out, size_t i, int s, bool flip) {
     const uint32_t a = static_cast<uint32_t>(i * 8 + s * 2), b = a + 1, c = a + 8, d = a + 9;
     const uint32_t q[2][6] = {{a, c, b, b, c, d}, {a, b, c, b, d, c}};
-    out.insert(out.end(), q[flip ? 1 : 0], q[flip ? 1 : 0] + 6);
+    std::copy(q[flip ? 1 : 0], q[flip ? 1 : 0] + 6, out);
   };
-  mesh->submeshes[0].reserve((n - 1) * 6);
-  mesh->submeshes[1].reserve((n - 1) * 18);
   for (size_t i = 0; i + 1 < n; ++i) {
-    quad(mesh->submeshes[0], i, 0, false);
-    quad(mesh->submeshes[1], i, 1, true);
-    quad(mesh->submeshes[1], i, 2, true);
-    quad(mesh->submeshes[1], i, 3, false);
+    quad(&top[i * 6], i, 0, false);
+    quad(&rest[i * 18], i, 1, true);
+    quad(&rest[i * 18 + 6], i, 2, true);
+    quad(&rest[i * 18 + 12], i, 3, false);
   }
   // Winding: make every triangle face its stored normal whatever the path's turn.
   for (auto& sm : mesh->submeshes)

@@ -139,8 +139,9 @@ void SplinePath::EnsureWorld() const {
     const float l = glm::length(d);
     tangents_[i] = l > 1e-9f ? d / l : vec3(0, 0, 1);
   }
+  // Rotations are made as queries reach them: a rider reads two a frame.
   rotations_.resize(n);
-  for (size_t i = 0; i < n; ++i) rotations_[i] = LookRotation(tangents_[i], normal_);
+  rotationKnown_.assign(n, 0);
 
   chunks_.clear();
   const int segs = static_cast<int>(n) - 1;
@@ -155,6 +156,14 @@ void SplinePath::EnsureWorld() const {
     }
     chunks_.push_back(c);
   }
+}
+
+const quat& SplinePath::RotationAt(size_t i) const {
+  if (!rotationKnown_[i]) {
+    rotations_[i] = LookRotation(tangents_[i], normal_);
+    rotationKnown_[i] = 1;
+  }
+  return rotations_[i];
 }
 
 float SplinePath::length() const {
@@ -249,11 +258,11 @@ vec3 SplinePath::GetDirectionAtDistance(float distance, EndOfPathInstruction end
 
 quat SplinePath::GetRotationAtDistance(float distance, EndOfPathInstruction end) const {
   EnsureWorld();
-  if (world_.size() < 2) return rotations_[0];
+  if (world_.size() < 2) return RotationAt(0);
   int i;
   float t;
   Locate(MapDistance(distance, length_, end), i, t);
-  return Nlerp(rotations_[i], rotations_[i + 1], t);
+  return Nlerp(RotationAt(static_cast<size_t>(i)), RotationAt(static_cast<size_t>(i) + 1), t);
 }
 
 vec3 SplinePath::GetNormal() const {

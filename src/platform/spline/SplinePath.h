@@ -88,13 +88,15 @@ class SplinePath : public Component {
   // between vertex i and i+1; d already mapped into 0..length.
   void Locate(float d, int& i, float& t) const;
   float ClosestOnSegment(int seg, const vec3& p, float& bestSq) const;
+  const quat& RotationAt(size_t i) const;
 
   mutable std::shared_ptr<const Local> local_;
   mutable uint64_t worldVersion_ = 0;
   mutable bool worldValid_ = false;
   mutable std::vector<vec3> world_;
   mutable std::vector<vec3> tangents_;   // world, per vertex
-  mutable std::vector<quat> rotations_;  // world, per vertex
+  mutable std::vector<quat> rotations_;  // world, per vertex, once rotationKnown_
+  mutable std::vector<uint8_t> rotationKnown_;
   mutable std::vector<float> cumulative_;
   mutable std::vector<Chunk> chunks_;
   mutable vec3 normal_{0, 1, 0};
