@@ -137,6 +137,27 @@ void ParticleSystem::EmitAt(const vec3& worldOrigin, int count) {
   }
 }
 
+namespace {
+// The box that holds the world box [lo, hi] carried by `m`; everything when
+// `m` cannot be inverted (a system squashed flat).
+void BoxThrough(const mat4& m, bool invertible, vec3& lo, vec3& hi) {
+  if (!invertible) {
+    lo = vec3(-std::numeric_limits<float>::infinity());
+    hi = vec3(std::numeric_limits<float>::infinity());
+    return;
+  }
+  vec3 a(std::numeric_limits<float>::max()), b(-std::numeric_limits<float>::max());
+  for (int k = 0; k < 8; ++k) {
+    const vec3 c((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
+    const vec3 w(m * vec4(c, 1));
+    a = glm::min(a, w);
+    b = glm::max(b, w);
+  }
+  lo = a;
+  hi = b;
+}
+}  // namespace
+
 void ParticleSystem::Simulate(float dt) {
   for (auto& l : triggered_) {
     l.indices.clear();
@@ -211,11 +232,19 @@ void ParticleSystem::Simulate(float dt) {
       }
     }
   } else {
-    // The same, with the box around the live particles, and whether any is
-    // inside a trigger: particles far from every collider are not asked about.
-    vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
-    bool anyInside = false;
-    for (Particle& p : particles_) {
+    // The same, asking about the particles inside the box round the colliders
+    // (or triggers) they can meet: the box is carried into the simulation
+    // space once, so a particle outside it costs a compare, not a transform.
+    const mat4 toWorld = simulationToWorld();
+    vec3 cLo = collideLo, cHi = collideHi, tLo = triggerLo, tHi = triggerHi;
+    if (!world) {
+      const bool invertible = glm::determinant(toWorld) != 0;
+      const mat4 toLocal = invertible ? glm::inverse(toWorld) : mat4(1.0f);
+      BoxThrough(toLocal, invertible, cLo, cHi);
+      BoxThrough(toLocal, invertible, tLo, tHi);
+    }
+    for (size_t i = 0; i < particles_.size(); ++i) {
+      Particle& p = particles_[i];
       if (p.startLifetime > 0) {
         p.remainingLifetime -= dt;
         if (p.remainingLifetime <= 0) {
@@ -227,36 +256,13 @@ void ParticleSystem::Simulate(float dt) {
         p.velocity += gravity * dt;
         p.position += p.velocity * dt;
       }
-      lo = glm::min(lo, p.position);
-      hi = glm::max(hi, p.position);
-      anyInside |= p.insideTrigger;
-    }
-    const mat4 toWorld = simulationToWorld();
-    if (!world && lo.x <= hi.x) {
-      vec3 wlo(std::numeric_limits<float>::max()), whi(-std::numeric_limits<float>::max());
-      for (int k = 0; k < 8; ++k) {
-        const vec3 c((k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z);
-        const vec3 w(toWorld * vec4(c, 1));
-        wlo = glm::min(wlo, w);
-        whi = glm::max(whi, w);
-      }
-      lo = wlo;
-      hi = whi;
-    }
-    const auto overlaps = [&](const vec3& a, const vec3& b) {
-      return lo.x <= b.x && lo.y <= b.y && lo.z <= b.z && a.x <= hi.x && a.y <= hi.y && a.z <= hi.z;
-    };
-    const bool askCollide = collide && overlaps(collideLo, collideHi);
-    const bool askTrigger = triggers && (anyInside || (triggerNear && overlaps(triggerLo, triggerHi)));
-    if (askCollide || askTrigger) {
-      for (size_t i = 0; i < particles_.size(); ++i) {
-        const Particle& p = particles_[i];
-        if (p.startLifetime > 0 && p.remainingLifetime <= 0) continue;
-        const vec3 w = world ? p.position : vec3(toWorld * vec4(p.position, 1));
-        if (askCollide && within(w, collideLo, collideHi)) collideAsk_.Add(static_cast<uint32_t>(i), w);
-        if (askTrigger && (p.insideTrigger || (triggerNear && within(w, triggerLo, triggerHi))))
-          triggerAsk_.Add(static_cast<uint32_t>(i), w);
-      }
+      const bool nearCollider = collide && within(p.position, cLo, cHi);
+      const bool nearTrigger = triggers && (p.insideTrigger || (triggerNear && within(p.position, tLo, tHi)));
+      if (!nearCollider && !nearTrigger) continue;
+      const vec3 w = world ? p.position : vec3(toWorld * vec4(p.position, 1));
+      if (nearCollider && within(w, collideLo, collideHi)) collideAsk_.Add(static_cast<uint32_t>(i), w);
+      if (nearTrigger && (p.insideTrigger || within(w, triggerLo, triggerHi)))
+        triggerAsk_.Add(static_cast<uint32_t>(i), w);
     }
   }
 

@@ -1,9 +1,11 @@
 #pragma once
-// Interface pictures authored as SVG, rasterised once at load by librsvg so
-// that the art stays editable in any vector editor. The picture is drawn at
-// its own size in pixels (its width and height, or its view box) times
-// `scale`; the result is straight (not premultiplied) RGBA, rows bottom-up
-// like every texture.
+// Interface pictures authored as SVG, rasterised by librsvg so that the art
+// stays editable in any vector editor. The picture is drawn at its own size
+// in pixels (its width and height, or its view box) times `scale`; the result
+// is straight (not premultiplied) RGBA, rows bottom-up like every texture.
+// The file is read and checked at once (a broken one is refused here), but
+// drawn only when its pixels are first read; a drawing that fails then
+// leaves the picture clear and logs an error naming it.
 #include <string>
 
 #include "platform/render/Texture.h"

@@ -1,5 +1,7 @@
 #include "platform/spline/RoadMeshBuilder.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
@@ -42,6 +44,9 @@ std::shared_ptr<Mesh> MakeRoadMesh(const std::vector<vec3>& v, bool closed, floa
   auto& P = mesh->positions;
   auto& N = mesh->normals;
   auto& U = mesh->uvs;
+  P.reserve(n * 8);
+  N.reserve(n * 8);
+  U.reserve(n * 8);
   for (size_t i = 0; i < n; ++i) {
     if (i > 0) along += glm::length(v[i] - v[i - 1]);
     const vec3 l = v[i] - side[i] * h, r = v[i] + side[i] * h;
@@ -55,18 +60,20 @@ std::shared_ptr<Mesh> MakeRoadMesh(const std::vector<vec3>& v, bool closed, floa
       }
   }
   // A quad of strip s between vertex rows i and i+1, facing its normal.
-  auto quad = [&](std::vector<uint32_t>& out, size_t i, int s, bool flip) {
+  auto& top = mesh->submeshes[0];
+  auto& rest = mesh->submeshes[1];
+  top.resize((n - 1) * 6);
+  rest.resize((n - 1) * 18);
+  auto quad = [](uint32_t* out, size_t i, int s, bool flip) {
     const uint32_t a = static_cast<uint32_t>(i * 8 + s * 2), b = a + 1, c = a + 8, d = a + 9;
-    if (!flip)
-      out.insert(out.end(), {a, c, b, b, c, d});
-    else
-      out.insert(out.end(), {a, b, c, b, d, c});
+    const uint32_t q[2][6] = {{a, c, b, b, c, d}, {a, b, c, b, d, c}};
+    std::copy(q[flip ? 1 : 0], q[flip ? 1 : 0] + 6, out);
   };
   for (size_t i = 0; i + 1 < n; ++i) {
-    quad(mesh->submeshes[0], i, 0, false);
-    quad(mesh->submeshes[1], i, 1, true);
-    quad(mesh->submeshes[1], i, 2, true);
-    quad(mesh->submeshes[1], i, 3, false);
+    quad(&top[i * 6], i, 0, false);
+    quad(&rest[i * 18], i, 1, true);
+    quad(&rest[i * 18 + 6], i, 2, true);
+    quad(&rest[i * 18 + 12], i, 3, false);
   }
   // Winding: make every triangle face its stored normal whatever the path's turn.
   for (auto& sm : mesh->submeshes)
@@ -107,7 +114,15 @@ void RoadMeshBuilder::BuildMeshNow() {
   }
   GameObject* h = holder_.get();
   // The holder sits on the path object, so the path's local vertices are its mesh space.
-  mesh_ = MakeRoadMesh(p->localVertices(), p->closed, roadWidth, thickness);
+  const uint64_t vertices = p->verticesId();
+  if (!mesh_ || builtVertices_ != vertices || builtWidth_ != roadWidth || builtThickness_ != thickness ||
+      builtClosed_ != p->closed) {
+    mesh_ = MakeRoadMesh(p->localVertices(), p->closed, roadWidth, thickness);
+    builtVertices_ = vertices;
+    builtWidth_ = roadWidth;
+    builtThickness_ = thickness;
+    builtClosed_ = p->closed;
+  }
   if (auto* f = h->GetComponent<MeshFilter>()) f->mesh = mesh_;
   if (auto* r = h->GetComponent<MeshRenderer>()) r->sharedMaterials = {roadMaterial, undersideMaterial};
 }

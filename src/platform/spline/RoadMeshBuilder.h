@@ -26,7 +26,8 @@ class RoadMeshBuilder : public Component {
 
   // Takes the path's current shape (rebuilds its vertex path) and builds the mesh.
   void Rebuild();
-  // Builds the mesh from the path as it stands, creating the holder if needed.
+  // Builds the mesh from the path as it stands, creating the holder if needed;
+  // a mesh already built from the same vertex path and sizes is kept.
   void BuildMeshNow();
   GameObject* meshHolder() const { return holder_.get(); }
   const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
@@ -39,6 +40,10 @@ class RoadMeshBuilder : public Component {
 
   Ref<GameObject> holder_;
   std::shared_ptr<Mesh> mesh_;
+  // What mesh_ was built from.
+  uint64_t builtVertices_ = 0;
+  float builtWidth_ = 0, builtThickness_ = 0;
+  bool builtClosed_ = false;
 };
 
 // The ribbon itself, in the path's local space: top face in submesh 0,

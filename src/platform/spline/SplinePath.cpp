@@ -76,7 +76,12 @@ void SplinePath::TriggerPathUpdate() {
 }
 
 void SplinePath::InitializeEditorData() {
+  if (local_ && local_->spacing == vertexSpacing && local_->bezier == bezierPoints) return;
+  static uint64_t lastId = 0;
   auto l = std::make_shared<Local>();
+  l->bezier = bezierPoints;
+  l->spacing = vertexSpacing;
+  l->id = ++lastId;
   l->vertices = SampleBezier(bezierPoints, vertexSpacing);
   if (l->vertices.empty()) l->vertices.push_back(vec3(0.0f));
   local_ = std::move(l);
@@ -134,8 +139,9 @@ void SplinePath::EnsureWorld() const {
     const float l = glm::length(d);
     tangents_[i] = l > 1e-9f ? d / l : vec3(0, 0, 1);
   }
+  // Rotations are made as queries reach them: a rider reads two a frame.
   rotations_.resize(n);
-  for (size_t i = 0; i < n; ++i) rotations_[i] = LookRotation(tangents_[i], normal_);
+  rotationKnown_.assign(n, 0);
 
   chunks_.clear();
   const int segs = static_cast<int>(n) - 1;
@@ -150,6 +156,14 @@ void SplinePath::EnsureWorld() const {
     }
     chunks_.push_back(c);
   }
+}
+
+const quat& SplinePath::RotationAt(size_t i) const {
+  if (!rotationKnown_[i]) {
+    rotations_[i] = LookRotation(tangents_[i], normal_);
+    rotationKnown_[i] = 1;
+  }
+  return rotations_[i];
 }
 
 float SplinePath::length() const {
@@ -175,6 +189,11 @@ vec3 SplinePath::GetVertex(int i) const {
 const std::vector<vec3>& SplinePath::localVertices() const {
   EnsureLocal();
   return local_->vertices;
+}
+
+uint64_t SplinePath::verticesId() const {
+  EnsureLocal();
+  return local_->id;
 }
 
 float SplinePath::MapDistance(float d, float len, EndOfPathInstruction end) {
@@ -239,11 +258,11 @@ vec3 SplinePath::GetDirectionAtDistance(float distance, EndOfPathInstruction end
 
 quat SplinePath::GetRotationAtDistance(float distance, EndOfPathInstruction end) const {
   EnsureWorld();
-  if (world_.size() < 2) return rotations_[0];
+  if (world_.size() < 2) return RotationAt(0);
   int i;
   float t;
   Locate(MapDistance(distance, length_, end), i, t);
-  return Nlerp(rotations_[i], rotations_[i + 1], t);
+  return Nlerp(RotationAt(static_cast<size_t>(i)), RotationAt(static_cast<size_t>(i) + 1), t);
 }
 
 vec3 SplinePath::GetNormal() const {

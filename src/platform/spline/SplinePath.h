@@ -41,7 +41,9 @@ class SplinePath : public Component {
   // Rebuilds the vertex path from bezierPoints and raises pathUpdated.
   void TriggerPathUpdate();
   // Rebuilds the vertex path from bezierPoints without raising anything
-  // (content or code changed the points).
+  // (content or code changed the points). Points and spacing unchanged since
+  // the last sampling keep the vertex path as it is: the rider asks for this
+  // at every line change, on paths that never change shape.
   void InitializeEditorData();
   void SetBezierPoints(std::vector<vec3> points, bool isClosed);
 
@@ -51,6 +53,9 @@ class SplinePath : public Component {
   int vertexCount() const;
   vec3 GetVertex(int i) const;                     // world space
   const std::vector<vec3>& localVertices() const;  // local space
+  // Names the current vertex path: a new number whenever it is sampled anew,
+  // so that what is built from it can tell whether it is still current.
+  uint64_t verticesId() const;
 
   vec3 GetPointAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
   vec3 GetDirectionAtDistance(float distance, EndOfPathInstruction end = EndOfPathInstruction::Loop) const;
@@ -69,6 +74,9 @@ class SplinePath : public Component {
  private:
   struct Local {
     std::vector<vec3> vertices;
+    std::vector<vec3> bezier;  // what they were sampled from
+    float spacing = 0;
+    uint64_t id = 0;
   };
   struct Chunk {
     vec3 min, max;
@@ -80,13 +88,15 @@ class SplinePath : public Component {
   // between vertex i and i+1; d already mapped into 0..length.
   void Locate(float d, int& i, float& t) const;
   float ClosestOnSegment(int seg, const vec3& p, float& bestSq) const;
+  const quat& RotationAt(size_t i) const;
 
   mutable std::shared_ptr<const Local> local_;
   mutable uint64_t worldVersion_ = 0;
   mutable bool worldValid_ = false;
   mutable std::vector<vec3> world_;
   mutable std::vector<vec3> tangents_;   // world, per vertex
-  mutable std::vector<quat> rotations_;  // world, per vertex
+  mutable std::vector<quat> rotations_;  // world, per vertex, once rotationKnown_
+  mutable std::vector<uint8_t> rotationKnown_;
   mutable std::vector<float> cumulative_;
   mutable std::vector<Chunk> chunks_;
   mutable vec3 normal_{0, 1, 0};

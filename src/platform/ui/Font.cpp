@@ -12,8 +12,11 @@ namespace eng {
 
 namespace {
 constexpr int kAtlasWidth = 1024;
-// A fixed size: quads emitted earlier in a frame keep valid coordinates.
+// The atlas starts low and doubles its height as glyphs arrive: a start-up
+// with a few texts clears 1 MB, not 8. Growing keeps every glyph in place.
+constexpr int kAtlasStartHeight = 256;
 constexpr int kAtlasHeight = 2048;
+uint64_t g_atlasChanges = 0;
 constexpr int kPad = 1;
 
 bool InitTtf() {
@@ -60,7 +63,7 @@ std::vector<uint32_t> DecodeUtf8(std::string_view s) {
 
 Font::Font(std::string name, std::vector<std::string> files)
     : name_(std::move(name)), files_(std::move(files)) {
-  atlas_ = std::make_shared<Texture>(kAtlasWidth, kAtlasHeight);
+  atlas_ = std::make_shared<Texture>(kAtlasWidth, kAtlasStartHeight);
   atlas_->name = "font atlas " + name_;
   AddWhite();
   if (!InitTtf()) return;
@@ -151,9 +154,10 @@ Font::Metrics Font::GetMetrics(int px) {
 
 void Font::ClearAtlas() {
   glyphs_.clear();
-  atlas_->Resize(kAtlasWidth, kAtlasHeight);
+  atlas_->Resize(kAtlasWidth, atlas_->height());
   shelfX_ = shelfY_ = shelfH_ = 0;
   ++generation_;
+  ++g_atlasChanges;
   AddWhite();
 }
 
@@ -171,6 +175,8 @@ void Font::AddWhite() {
   atlas_->MarkChanged();
 }
 
+uint64_t Font::AtlasChanges() { return g_atlasChanges; }
+
 vec2 Font::whiteUv() const {
   return {2.0f / static_cast<float>(atlas_->width()),
           2.0f / static_cast<float>(std::max(atlas_->height(), 1))};
@@ -183,7 +189,13 @@ bool Font::Pack(int w, int h, int& x, int& y) {
     shelfX_ = 0;
     shelfH_ = 0;
   }
-  if (shelfY_ + h + kPad > atlas_->height()) return false;
+  if (shelfY_ + h + kPad > atlas_->height()) {
+    if (shelfY_ + h + kPad > kAtlasHeight) return false;
+    int grown = atlas_->height();
+    while (shelfY_ + h + kPad > grown) grown *= 2;
+    atlas_->GrowRows(std::min(grown, kAtlasHeight));
+    ++g_atlasChanges;
+  }
   x = shelfX_;
   y = shelfY_;
   shelfX_ += w + kPad;

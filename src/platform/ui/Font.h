@@ -3,8 +3,8 @@
 // from the first file of the chain that has it, so Latin, Cyrillic and
 // Turkish come from DejaVu Sans and Chinese and Korean from WenQuanYi Micro
 // Hei. Glyphs are rendered once per pixel size into one atlas texture (white,
-// coverage in alpha, 1024 x 2048) that texts draw from; a full atlas starts
-// over.
+// coverage in alpha, 1024 wide, from 256 up to 2048 high) that texts draw
+// from; the atlas grows by doubling its height, and a full one starts over.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -54,6 +54,9 @@ class Font {
   // A white spot of the atlas: plain-colour quads draw from it, so they
   // share a batch with the texts around them.
   vec2 whiteUv() const;
+  // Bumped whenever any font's atlas grows or is cleared: texture coordinates
+  // emitted before that point (v is divided by the atlas height) are stale.
+  static uint64_t AtlasChanges();
   // Bumped when the atlas is cleared; laid-out texts must lay out again.
   uint64_t generation() const { return generation_; }
   size_t glyphCount() const { return glyphs_.size(); }

@@ -5,6 +5,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/PagedScrollView.h"
 #include "platform/ui/Pointer.h"
 
@@ -78,7 +80,13 @@ UiSystem* UiSystem::Current() { return gCurrent; }
 
 void UiSystem::BeginFrame() { Overlay2D::Get().Clear(); }
 
-void UiSystem::LateFrame(float) { Layout(&Overlay2D::Get().batches(), engine_.time().unscaledDeltaTime()); }
+void UiSystem::LateFrame(float) {
+  // A renderer that draws no pictures throws the draw list away unread: lay
+  // out the rectangles and the hit list only, and set no glyphs.
+  const Renderer* r = Renderer::Active();
+  const bool draw = !r || r->drawsPictures();
+  Layout(draw ? &Overlay2D::Get().batches() : nullptr, engine_.time().unscaledDeltaTime());
+}
 
 void UiSystem::SceneUnloading() {
   ResetPress();
@@ -88,6 +96,18 @@ void UiSystem::SceneUnloading() {
 
 void UiSystem::Layout(std::vector<DrawBatch2D>* out, float dt) {
   ++frame_;
+  const uint64_t atlasChanges = Font::AtlasChanges();
+  size_t used = Pass(out != nullptr, dt);
+  // An atlas that grew or started over part-way through leaves the quads
+  // drawn before it pointing at the wrong rows: draw the frame again (its
+  // glyphs are all in the atlas now), without advancing time twice.
+  if (out && Font::AtlasChanges() != atlasChanges) used = Pass(true, 0);
+  if (out)
+    for (size_t i = 0; i < used; ++i) out->push_back(built_[i]);
+  for (size_t i = used; i < built_.size(); ++i) built_[i].texture.reset();  // let go of old pictures
+}
+
+size_t UiSystem::Pass(bool draw, float dt) {
   hits_.clear();
   canvases_.clear();
   for (Canvas* c : Canvas::Enabled())
@@ -116,11 +136,9 @@ void UiSystem::Layout(std::vector<DrawBatch2D>* out, float dt) {
     RectTransform* rt = nullptr;
     for (auto& comp : g->components())
       if (!rt && !comp->IsDestroyed()) rt = As<RectTransform>(comp.get(), rectType_);
-    Visit(g, rt, rect, m, {}, out ? &list : nullptr, dt);
+    Visit(g, rt, rect, m, {}, draw ? &list : nullptr, dt);
   }
-  if (out)
-    for (size_t i = 0; i < used; ++i) out->push_back(built_[i]);
-  for (size_t i = used; i < built_.size(); ++i) built_[i].texture.reset();  // let go of old pictures
+  return used;
 }
 
 void UiSystem::Visit(GameObject* g, RectTransform* rt, const Rect& rect, const mat3& m, Clip clip,

@@ -46,6 +46,9 @@ class UiSystem : public EngineSystem {
   float dragThreshold = 10;  // window pixels before a press becomes a drag
 
  private:
+  // One walk of the canvases: rectangles, hit list and, when `draw`, the
+  // draw list in built_; returns the number of batches used.
+  size_t Pass(bool draw, float dt);
   struct Hit {
     Graphic* graphic;
     mat3 toScreen;

@@ -36,6 +36,24 @@ TEST(SvgPicture, DrawsAtItsSizeWithStraightColoursAndRowsBottomUp) {
   EXPECT_EQ(Pixel(t, 6, 1)[3], 0);
 }
 
+TEST(SvgPicture, IsSizedAtOnceAndDrawnWhenItsPixelsAreFirstRead) {
+  eng::Texture t;
+  std::string error;
+  ASSERT_TRUE(eng::RasterizeSvg(kTwoBands, t, error)) << error;
+  EXPECT_EQ(t.width(), 8);
+  EXPECT_FALSE(t.drawn());
+  const uint64_t version = t.version();
+  EXPECT_EQ(Pixel(t, 1, 0), (std::array<int, 4>{255, 0, 0, 255}));
+  EXPECT_TRUE(t.drawn());
+  EXPECT_EQ(t.pixels().size(), 8u * 4u * 4u);
+  // Drawing is not a change the renderer must upload twice for.
+  EXPECT_EQ(t.version(), version);
+  // A picture resized before it was drawn forgets the drawing.
+  ASSERT_TRUE(eng::RasterizeSvg(kTwoBands, t, error)) << error;
+  t.Resize(2, 2);
+  EXPECT_EQ(t.pixels(), std::vector<uint8_t>(16, 0));
+}
+
 TEST(SvgPicture, ScalesAndFallsBackToTheViewBox) {
   eng::Texture t;
   std::string error;

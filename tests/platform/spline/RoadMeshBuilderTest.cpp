@@ -83,6 +83,31 @@ TEST_F(RoadMeshBuilderTest, FollowsPathUpdatesAndOutlivesItsBuilder) {
   path->TriggerPathUpdate();  // no builder left to answer
 }
 
+// The rider asks for a rebuild and a build at every line change, on a path
+// that never changes shape: one mesh is made, and any change makes a new one.
+TEST_F(RoadMeshBuilderTest, KeepsAMeshBuiltFromTheSamePathAndSizes) {
+  auto* b = AddBuilder();
+  b->Rebuild();
+  const std::shared_ptr<eng::Mesh> first = b->mesh();
+  const uint64_t vertices = path->verticesId();
+  b->BuildMeshNow();
+  path->InitializeEditorData();
+  b->Rebuild();
+  EXPECT_EQ(path->verticesId(), vertices);
+  EXPECT_EQ(b->mesh(), first);
+  b->roadWidth = 0.2f;
+  b->BuildMeshNow();
+  ASSERT_NE(b->mesh(), first);
+  EXPECT_NEAR(b->mesh()->boundsMax().z, 0.1f, 1e-5f);
+  const std::shared_ptr<eng::Mesh> wide = b->mesh();
+  path->bezierPoints.back() = {5, 0, 0};
+  b->Rebuild();
+  EXPECT_NE(path->verticesId(), vertices);
+  EXPECT_NE(b->mesh(), wide);
+  EXPECT_NEAR(b->mesh()->boundsMax().x, 5, 1e-5f);
+  EXPECT_EQ(b->meshHolder()->GetComponent<eng::MeshFilter>()->mesh, b->mesh());
+}
+
 TEST_F(RoadMeshBuilderTest, ClosedPathsCloseTheRibbonAndTheBuilderFindsItsOwnPath) {
   path->SetBezierPoints({{1, 0, 0},
                          {1, 0, 0.55f},

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "UiFixture.h"
+#include "platform/render/Renderer.h"
 
 namespace eng::test {
 
@@ -53,6 +54,58 @@ TEST(TextLayout, BreaksLines) {
 }
 
 class TextAlign : public UiFixture {};
+
+// A text drawn before the atlas grows in the same frame must still point at
+// its own glyph's rows, which only the final height can say.
+TEST_F(TextAlign, QuadsDrawnBeforeTheAtlasGrowsPointAtTheirGlyphs) {
+  auto font = std::make_shared<Font>("fresh", Font::DefaultFiles());
+  ASSERT_TRUE(font->ok());
+  // A shelf or two of glyphs first, so that the text's glyph sits above the bottom row.
+  for (uint32_t c = 0x4E00; c < 0x4E00 + 40; ++c) font->GetGlyph(c, 40);
+  const int startHeight = font->atlas()->height();
+  GameObject* canvas = MakeCanvas("C");
+  Text* first = MakeRect("First", canvas, {0, 600}, {800, 200})->AddComponent<Text>();
+  first->font = font;
+  first->text = "W";
+  first->fontSize = 80;  // 40 pixels at this window's canvas scale
+  Text* many = MakeRect("Many", canvas, {0, 0}, {1000, 1000})->AddComponent<Text>();
+  many->font = font;
+  many->fontSize = 200;
+  many->text = "中文字符한글ЖяğİşABCDEFGHIJKLMNOPQRSTUVXYZ";
+  Frame();
+  ASSERT_GT(font->atlas()->height(), startHeight);
+  const Font::Glyph& w = font->GetGlyph('W', 40);
+  ASSERT_GT(w.y, 0);
+  const Texture& atlas = *font->atlas();
+  const DrawBatch2D* batch = nullptr;
+  for (const DrawBatch2D& b : Overlay2D::Get().batches())
+    if (b.texture == font->atlas()) batch = &b;
+  ASSERT_TRUE(batch && batch->vertices.size() >= 6);
+  vec2 lo(1e9f);
+  for (int i = 0; i < 6; ++i) lo = glm::min(lo, batch->vertices[static_cast<size_t>(i)].uv);
+  EXPECT_NEAR(lo.x * static_cast<float>(atlas.width()), static_cast<float>(w.x), 0.01f);
+  EXPECT_NEAR(lo.y * static_cast<float>(atlas.height()), static_cast<float>(w.y), 0.01f);
+}
+
+// Headless play without pictures lays out rectangles and hits, never glyphs.
+TEST_F(TextAlign, NoGlyphsAreSetForARendererThatDrawsNoPictures) {
+  auto font = std::make_shared<Font>("headless", Font::DefaultFiles());
+  GameObject* canvas = MakeCanvas("C");
+  GameObject* box = MakeRect("Box", canvas, {0, 0}, {800, 400});
+  Text* t = box->AddComponent<Text>();
+  t->font = font;
+  t->text = "Level 12";
+  t->raycastTarget = true;
+  const size_t white = font->glyphCount();
+  {
+    NullRenderer none(engine);
+    Frame();
+    EXPECT_EQ(font->glyphCount(), white);
+    EXPECT_EQ(ui.Raycast(Px({0, 0})), t);
+  }
+  Frame();
+  EXPECT_GT(font->glyphCount(), white);
+}
 
 TEST_F(TextAlign, AlignmentPlacesTheLineInItsBox) {
   GameObject* canvas = MakeCanvas("C");
