@@ -43,7 +43,9 @@ class WorkbenchRun : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
   int Run(const std::string& args) {
-    const std::string cmd = "cd " + dir.string() + " && " + PANCAKE_EXE +
+    // The run draws through the GL driver, whose thread set-up the leak
+    // checker of a sanitizer build would count.
+    const std::string cmd = "cd " + dir.string() + " && ASAN_OPTIONS=detect_leaks=0 " + PANCAKE_EXE +
                             " --content " PANCAKE_SOURCE_DIR "/content --data-dir " +
                             (dir / "data").string() + " " + args + " >" + (dir / "out.txt").string() +
                             " 2>&1";

@@ -11,7 +11,8 @@
 class DriverLeaksIgnored : public ::testing::EmptyTestEventListener {
   static bool UsesGl(const ::testing::TestInfo& t) {
     const std::string s = t.test_suite_name();
-    for (const char* name : {"GL", "Demo", "Offscreen", "Window", "GameScene", "Bot", "PaintingPicture"})
+    for (const char* name : {"GL", "Demo", "Offscreen", "Window", "GameScene", "Bot", "PaintingPicture",
+                             "Snapshot", "Workbench"})
       if (s.find(name) != std::string::npos) return true;
     return false;
   }

@@ -126,6 +126,7 @@ TEST_F(ShatterTest, ExplodeReplacesTheObjectWithPiecesThatFlyOutwards) {
   crate->SetParent(parent);
   const vec3 origin = crate->transform().position();
   eng::Ref<eng::GameObject> original(crate);
+  const float force = shatter->explodeForce;
   shatter->Explode();
   const auto pieces = shatter->pieces();  // the component goes with its object
   ASSERT_EQ(pieces.size(), 8u);
@@ -148,7 +149,7 @@ TEST_F(ShatterTest, ExplodeReplacesTheObjectWithPiecesThatFlyOutwards) {
     ASSERT_NE(body, nullptr);
     const vec3 away = piece->transform().position() - origin;
     EXPECT_GT(glm::dot(body->velocity(), away), 0) << piece->name;
-    EXPECT_NEAR(glm::length(body->velocity()), shatter->explodeForce, 0.5f) << "an impulse on a 1 kg body";
+    EXPECT_NEAR(glm::length(body->velocity()), force, 0.5f) << "an impulse on a 1 kg body";
     before.push_back(glm::length(away));
   }
   Frames(20);
@@ -160,14 +161,14 @@ TEST_F(ShatterTest, ShattersOnContactUnlessToldNotTo) {
   for (bool onContact : {true, false}) {
     eng::GameObject* crate = Breakable(vec3(onContact ? 0 : 10, 0, 0));
     shatter->explodeOnContact = onContact;
-    MeshShatter* s = shatter;
+    eng::Ref<MeshShatter> s(shatter);  // gone with its object once it explodes
     eng::GameObject* ball = Make("Ball", vec3(onContact ? 0 : 10, 2, 0));
     ball->AddComponent<eng::SphereCollider>()->radius = 0.25f;
     ball->AddComponent<eng::Rigidbody>();
     eng::Ref<eng::GameObject> kept(crate);
     bool exploded = false;
     for (int f = 0; f < 60 && !exploded; ++f) {
-      exploded = s->exploded();
+      exploded = !s || s->exploded();
       Frames(1);
     }
     EXPECT_EQ(exploded || !kept, onContact);
