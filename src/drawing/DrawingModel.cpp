@@ -126,8 +126,8 @@ std::map<std::string, std::vector<std::vector<std::string>>> LoadSharedParts(
   }
   for (const auto& [name, lists] : doc.items()) {
     const std::string at = "/" + name;
-    const auto d =
-        std::find_if(drawings.begin(), drawings.end(), [&](const eng::Drawing& x) { return x.name == name; });
+    const auto d = std::find_if(drawings.begin(), drawings.end(),
+                                [&key = name](const eng::Drawing& x) { return x.name == key; });
     if (d == drawings.end()) {
       errors.push_back(file + ": " + at + ": no drawing '" + name + "'");
       continue;
