@@ -38,7 +38,7 @@ constexpr float kDoubleFillIncrement = 0.8f;
 constexpr float kCounterStepTime = 0.02f;
 constexpr float kCounterDeadline = 2.5f;
 // The longer label in a smaller size; 25 would be unreadable on a 1080-wide canvas.
-constexpr int kBonusLabelFontSize = 64;
+constexpr int kBonusLabelFontSize = 46;
 
 bool ActiveSelf(const eng::Ref<eng::GameObject>& g) { return g && g->activeSelf(); }
 void SetText(const eng::Ref<eng::Text>& t, const std::string& s) {
