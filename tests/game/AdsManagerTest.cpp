@@ -17,12 +17,7 @@ class AdsManagerTest : public game_test::GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    eng::ServiceSet::Get().Reset();
     eng::EventLog::Get().Clear();
-  }
-  void TearDown() override {
-    eng::ServiceSet::Get().Reset();
-    GameFixture::TearDown();
   }
   // A scene with the consent record and the manager; one frame runs its start-up.
   AdsManager* Create(bool consented = false) {

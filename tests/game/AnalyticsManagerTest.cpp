@@ -17,12 +17,10 @@ class AnalyticsManagerTest : public game_test::GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    eng::ServiceSet::Get().Reset();
     eng::EventLog::Get().Clear();
   }
   void TearDown() override {
     GameManager::_Ins(nullptr);
-    eng::ServiceSet::Get().Reset();
     GameFixture::TearDown();
   }
   // The consent record, an ads manager reached through a (dormant) game

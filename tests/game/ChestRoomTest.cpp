@@ -17,13 +17,8 @@ using ZolvoSauce::ChestRewardInstance;
 
 class ChestRoomTest : public game_test::GameFixture {
  protected:
-  void SetUp() override {
-    GameFixture::SetUp();
-    eng::ServiceSet::Get().Reset();
-  }
   void TearDown() override {
     GameManager::_Ins(nullptr);
-    eng::ServiceSet::Get().Reset();
     GameFixture::TearDown();
   }
   eng::GameObject* Add(const char* name, eng::GameObject* parent = nullptr) {

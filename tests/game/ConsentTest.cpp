@@ -21,7 +21,6 @@ class ConsentTest : public game_test::GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    eng::ServiceSet::Get().Reset();
     eng::EventLog::Get().Clear();
     eng::ConsentRecord::SetPath((dir / "consent.json").string());
     eng::SetWebPagesHeadless(true);
@@ -29,7 +28,6 @@ class ConsentTest : public game_test::GameFixture {
   void TearDown() override {
     GameManager::_Ins(nullptr);
     eng::ConsentRecord::SetPath("");
-    eng::ServiceSet::Get().Reset();
     GameFixture::TearDown();
   }
   eng::GameObject* Add(const char* name, eng::GameObject* parent = nullptr) {

@@ -26,11 +26,9 @@ class SpinWheelTest : public game_test::GameFixture {
  protected:
   void SetUp() override {
     GameFixture::SetUp();
-    eng::ServiceSet::Get().Reset();
     TimeManager::CurrentDateTime = DateTime::MinValue();
   }
   void TearDown() override {
-    eng::ServiceSet::Get().Reset();
     TimeManager::CurrentDateTime = DateTime::MinValue();
     GameFixture::TearDown();
   }
