@@ -18,6 +18,7 @@
 #include "obstacles/RotatingEnemySelector.h"
 #include "platform/content/Content.h"
 #include "platform/core/GameObject.h"
+#include "support/ContentCheck.h"
 
 namespace {
 
@@ -49,11 +50,8 @@ TEST(GameContent, CheckContentExitsZeroWhenCleanAndTwoWhenBroken) {
 
 // The tap-to-play panel of the shipped scene, bound to a method its target lacks.
 TEST(GameContent, CheckContentNamesABindingToAMissingMethod) {
-  const auto broken =
-      std::filesystem::temp_directory_path() / ("unbound-content-" + std::to_string(getpid()));
-  std::filesystem::remove_all(broken);
-  std::filesystem::copy(PANCAKE_SOURCE_DIR "/content", broken, std::filesystem::copy_options::recursive);
-  const auto scene = broken / "scenes" / "game.json";
+  testing_support::ContentCopy broken("unbound-content");
+  const auto scene = broken.dir / "scenes" / "game.json";
   std::string text;
   {
     std::ifstream in(scene);
@@ -65,18 +63,12 @@ TEST(GameContent, CheckContentNamesABindingToAMissingMethod) {
   text.replace(at, from.size(), R"("method": "OnPointerDownn")");
   std::ofstream(scene) << text;
 
-  const auto out = broken / "out.txt";
-  const std::string cmd = std::string(PANCAKE_EXE) + " --check-content --content " + broken.string() + " >" +
-                          out.string() + " 2>&1";
-  const int rc = std::system(cmd.c_str());
-  EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2);
-  std::ifstream in(out);
-  const std::string printed((std::istreambuf_iterator<char>(in)), {});
+  const auto [rc, printed] = testing_support::CheckContent(broken.dir);
+  EXPECT_EQ(rc, 2);
   EXPECT_NE(printed.find(scene.string() + ": /roots/"), std::string::npos) << printed;
   EXPECT_NE(printed.find("/fields/onPointerDown/0/method: no method OnPointerDownn on TapToPlay"),
             std::string::npos)
       << printed;
-  std::filesystem::remove_all(broken);
 }
 
 }  // namespace
@@ -144,22 +136,13 @@ TEST(ObstacleContent, EveryPatternAndHelperIsUsedByAShippedDrawing) {
 }
 
 TEST(ObstacleContent, AMistakeInADrawingsObstacleFileNamesThatFile) {
-  const auto broken =
-      std::filesystem::temp_directory_path() / ("broken-obstacles-" + std::to_string(getpid()));
-  std::filesystem::remove_all(broken);
-  std::filesystem::copy(PANCAKE_SOURCE_DIR "/content", broken, std::filesystem::copy_options::recursive);
-  std::ofstream(broken / "drawings" / "Donut.json")
+  testing_support::ContentCopy broken("broken-obstacles");
+  std::ofstream(broken.dir / "drawings" / "Donut.json")
       << R"({"name": "DonutObstacles", "children": [{"template": "RollingPin"}, {"template": "FlyingSaucer"}]})";
-  const auto out = broken / "out.txt";
-  const int rc = std::system((std::string(PANCAKE_EXE) + " --check-content --content " + broken.string() +
-                              " >" + out.string() + " 2>&1")
-                                 .c_str());
-  EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2);
-  std::ifstream in(out);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto [rc, text] = testing_support::CheckContent(broken.dir);
+  EXPECT_EQ(rc, 2);
   EXPECT_NE(text.find("drawings/Donut.json: /children/1"), std::string::npos) << text;
   EXPECT_NE(text.find("FlyingSaucer"), std::string::npos) << text;
-  std::filesystem::remove_all(broken);
 }
 
 // A key spot on a line the drawing lacks, or of the wrong type, is a content
@@ -173,20 +156,12 @@ TEST(ObstacleContent, AKeySpotOffTheDrawingsLinesNamesItsFileAndField) {
                {R"({"line": "first"})", "/components/0/fields/line"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.fields);
-    const auto broken = std::filesystem::temp_directory_path() / ("broken-key-" + std::to_string(getpid()));
-    std::filesystem::remove_all(broken);
-    std::filesystem::copy(PANCAKE_SOURCE_DIR "/content", broken, std::filesystem::copy_options::recursive);
-    std::ofstream(broken / "drawings" / "Apple.json")
+    testing_support::ContentCopy broken("broken-key");
+    std::ofstream(broken.dir / "drawings" / "Apple.json")
         << R"({"name": "AppleObstacles", "components": [{"type": "KeySpot", "fields": )" << c.fields << "}]}";
-    const auto out = broken / "out.txt";
-    const int rc = std::system((std::string(PANCAKE_EXE) + " --check-content --content " + broken.string() +
-                                " >" + out.string() + " 2>&1")
-                                   .c_str());
-    EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2);
-    std::ifstream in(out);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto [rc, text] = testing_support::CheckContent(broken.dir);
+    EXPECT_EQ(rc, 2);
     EXPECT_NE(text.find(std::string("drawings/Apple.json: ") + c.expected), std::string::npos) << text;
-    std::filesystem::remove_all(broken);
   }
 }
 

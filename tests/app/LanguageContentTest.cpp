@@ -3,9 +3,6 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <sys/wait.h>
-#include <unistd.h>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +12,7 @@
 
 #include "platform/core/Files.h"
 #include "platform/ui/Font.h"
+#include "support/ContentCheck.h"
 #include "ui/LocalizationManager.h"
 
 namespace {
@@ -156,25 +154,15 @@ TEST(LanguageContent, TheGameFontsDrawEveryCharacter) {
 }
 
 TEST(LanguageContent, CheckContentNamesTheFileAndLineOfABrokenLanguageFile) {
-  const fs::path broken = fs::temp_directory_path() / ("broken-languages-" + std::to_string(getpid()));
-  fs::remove_all(broken);
-  fs::copy(kContent, broken, fs::copy_options::recursive);
-  std::ofstream(broken / "languages" / "Turkish.xml")
+  testing_support::ContentCopy broken("broken-languages");
+  std::ofstream(broken.dir / "languages" / "Turkish.xml")
       << "<Language ID=\"6\" LANG=\"Türkçe\">\n"
          "  <Text key=\"TAP_TO_PLAY\">OYNAMAK İÇİN DOKUN</Text>\n"
          "  <Text>DEVAM</Text>\n"
          "</Language>\n";
-  const std::string cmd =
-      std::string(PANCAKE_EXE) + " --check-content --content " + broken.string() + " 2>&1";
-  std::string output;
-  FILE* pipe = popen(cmd.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  char buffer[512];
-  while (fgets(buffer, sizeof buffer, pipe)) output += buffer;
-  const int rc = pclose(pipe);
-  fs::remove_all(broken);
-  EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2);
-  EXPECT_NE(output.find((broken / "languages" / "Turkish.xml").string() +
+  const auto [rc, output] = testing_support::CheckContent(broken.dir);
+  EXPECT_EQ(rc, 2);
+  EXPECT_NE(output.find((broken.dir / "languages" / "Turkish.xml").string() +
                         ": line 3: <Text> lacks the attribute \"key\""),
             std::string::npos)
       << output;

@@ -2,7 +2,6 @@
 // parts and lines, the bake that paints the model in the lines' picked
 // colours and saves them under the drawing's name, and the repaint of a
 // fresh copy from that record; small fixtures first, then the real scene.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -28,6 +27,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/spline/SplinePath.h"
+#include "support/ContentCheck.h"
 
 namespace {
 
@@ -588,16 +588,10 @@ TEST_F(SharedParts, ProblemsNameTheFileAndThePath) {
 
 // The content check reports a broken list with its file and JSON path.
 TEST_F(SharedParts, ContentCheckNamesTheFileAndPath) {
-  const auto broken = dir / "content";
-  std::filesystem::copy(game_test::ContentDir(), broken, std::filesystem::copy_options::recursive);
-  std::ofstream(broken / "modelparts.json") << R"({"Apple": [["AppleFill", "Pip"]]})";
-  const auto out = dir / "out.txt";
-  const int rc = std::system((std::string(PANCAKE_EXE) + " --check-content --content " + broken.string() +
-                              " >" + out.string() + " 2>&1")
-                                 .c_str());
-  EXPECT_EQ(WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, 2);
-  std::ifstream in(out);
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  testing_support::ContentCopy broken("broken-modelparts");
+  std::ofstream(broken.dir / "modelparts.json") << R"({"Apple": [["AppleFill", "Pip"]]})";
+  const auto [rc, text] = testing_support::CheckContent(broken.dir);
+  EXPECT_EQ(rc, 2);
   EXPECT_NE(text.find("modelparts.json: /Apple/0/1: no line 'Pip' in Apple.svg"), std::string::npos) << text;
 }
 
