@@ -72,7 +72,13 @@ std::string Bot::PathOf(const eng::GameObject* g) const {
 SplineRiderControll* Bot::Rider() const {
   GameManager* gm = GameManager::_Ins();
   eng::GameObject* world = gm ? gm->currentWorld.get() : nullptr;
-  return world ? world->GetComponentInChildren<SplineRiderControll>() : nullptr;
+  if (!world) return nullptr;
+  if (riderWorld_.get() != world || !rider_) {
+    riderWorld_ = world;
+    rider_ = world->GetComponentInChildren<SplineRiderControll>();
+  }
+  SplineRiderControll* rider = rider_.get();
+  return rider && rider->gameObject()->activeInHierarchy() ? rider : nullptr;
 }
 
 bool Bot::PickColour(GameManager& gm) {
@@ -82,7 +88,9 @@ bool Bot::PickColour(GameManager& gm) {
     return true;
   }
   if (gm.GamePhase() != 0) return false;
-  PickColorForPancake* pick = engine_.scene().FindObjectOfType<PickColorForPancake>();
+  if (!pick_ || !pick_->gameObject()->activeInHierarchy())
+    pick_ = engine_.scene().FindObjectOfType<PickColorForPancake>();
+  PickColorForPancake* pick = pick_.get();
   if (!pick) return false;
   std::vector<eng::GameObject*> shown;
   for (auto& b : pick->img_colorPickers)

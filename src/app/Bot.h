@@ -17,6 +17,7 @@
 #include "platform/core/Math.h"
 
 class GameManager;
+class PickColorForPancake;
 class SplineRiderControll;
 
 namespace app {
@@ -74,6 +75,10 @@ class Bot {
   int colourFrames_ = 0;       // frames the colour buttons have been up
   bool colourTapped_ = false;  // the finger is down on a colour button
   std::minstd_rand pickRandom_;
+  // Looked up again only when the world or the scene changes.
+  mutable eng::Ref<eng::GameObject> riderWorld_;
+  mutable eng::Ref<SplineRiderControll> rider_;
+  eng::Ref<PickColorForPancake> pick_;
 };
 
 }  // namespace app

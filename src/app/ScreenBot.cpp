@@ -131,7 +131,8 @@ void ScreenBot::Pointer(bool down) {
 bool ScreenBot::Stacking(UIControll& ui) {
   // Once the pour is done the continue button comes up, or, with the welcome
   // pan, the gift alone.
-  const DelayAnimationStart* pour = engine_.scene().FindObjectOfType<DelayAnimationStart>(true);
+  if (!pour_) pour_ = engine_.scene().FindObjectOfType<DelayAnimationStart>(true);
+  const DelayAnimationStart* pour = pour_.get();
   if (!Shown(ui.syrupCanvas) && !(pour && pour->finished)) {
     const eng::Text* prompt = ui.syrupHoldTOPourText.get();
     if (!pouring_ && prompt && prompt->gameObject()->activeInHierarchy()) Pointer(true);

@@ -11,6 +11,7 @@
 
 #include "platform/core/Engine.h"
 
+class DelayAnimationStart;
 class UIControll;
 namespace ZolvoSauce {
 class SpinWheelScreen;
@@ -46,9 +47,10 @@ class ScreenBot {
   VideoPolicy policy_;
   int seenFrames_ = 0;  // frames the current screen has been up
   bool doubled_ = false;
-  int barStill_ = 0;      // frames the reward bar has stood still
-  int offerFrames_ = 0;   // frames the chest room's way on has been up
-  bool pouring_ = false;  // the finger is down on the stacking level
+  int barStill_ = 0;                    // frames the reward bar has stood still
+  int offerFrames_ = 0;                 // frames the chest room's way on has been up
+  bool pouring_ = false;                // the finger is down on the stacking level
+  eng::Ref<DelayAnimationStart> pour_;  // the stacking level's pour, found once a scene
   std::string lastPressed_;
 };
 
