@@ -1,11 +1,18 @@
 #include "game/GameDataClass.h"
 
+#include <algorithm>
+
 #include "game/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/device/DateTime.h"
 #include "platform/store/KeyValueStore.h"
 #include "ui/UIControll.h"
+
+int GameDataClass::PancakeMaterialIndex(const std::shared_ptr<eng::Material>& m) const {
+  const auto at = std::find(PancakeMaterials.begin(), PancakeMaterials.end(), m);
+  return m && at != PancakeMaterials.end() ? static_cast<int>(at - PancakeMaterials.begin()) : -1;
+}
 
 namespace {
 // Far beyond any real play, and far enough below the int limit that adding

@@ -35,6 +35,9 @@ class GameDataClass : public eng::Behaviour {
   std::array<PancakeItem, 4> current4Pancakes;
   eng::Event<> OnChosenItemChanged;
 
+  // A colour's name everywhere: its index in PancakeMaterials, -1 when not there.
+  int PancakeMaterialIndex(const std::shared_ptr<eng::Material>& m) const;
+
   // Saved properties: getters read memory, setters store at once.
   int Level() const { return level.value; }
   void Level(int v);

@@ -1,6 +1,5 @@
 #include "phases/ColorPickData_Last4Pancakes.h"
 
-#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "drawing/DrawingModel.h"
@@ -13,16 +12,9 @@ namespace {
 constexpr std::string_view kDrawingSuffix = "_Spline(Clone)";
 constexpr size_t kCloneSuffixLength = 7;  // "(Clone)"
 
-std::vector<std::shared_ptr<eng::Material>>* Palette() {
+GameDataClass* Data() {
   GameManager* gm = GameManager::_Ins();
-  GameDataClass* data = gm ? gm->gameData.get() : nullptr;
-  return data ? &data->PancakeMaterials : nullptr;
-}
-
-int IndexOf(const std::vector<std::shared_ptr<eng::Material>>& palette,
-            const std::shared_ptr<eng::Material>& m) {
-  const auto at = std::find(palette.begin(), palette.end(), m);
-  return m && at != palette.end() ? static_cast<int>(at - palette.begin()) : -1;
+  return gm ? gm->gameData.get() : nullptr;
 }
 
 // The one inner array of `member`; anything but an integer reads as -1,
@@ -44,15 +36,15 @@ void ColorPickData_Last4Pancakes::Awake() {
 }
 
 void ColorPickData_Last4Pancakes::SavePancakeMaterials(const std::vector<eng::MeshRenderer*>& meshRenderers) {
-  const auto* palette = Palette();
-  if (meshRenderers.empty() || !meshRenderers[0] || !palette) return;
+  const GameDataClass* data = Data();
+  if (meshRenderers.empty() || !meshRenderers[0] || !data) return;
   nlohmann::json individuals = nlohmann::json::array(), multi = nlohmann::json::array();
   for (const eng::MeshRenderer* r : meshRenderers) {
     if (!r) continue;
     if (r->sharedMaterials.size() < 2)
-      individuals.push_back(IndexOf(*palette, r->sharedMaterial()));
+      individuals.push_back(data->PancakeMaterialIndex(r->sharedMaterial()));
     else
-      for (const auto& m : r->sharedMaterials) multi.push_back(IndexOf(*palette, m));
+      for (const auto& m : r->sharedMaterials) multi.push_back(data->PancakeMaterialIndex(m));
   }
   const eng::GameObject* root = meshRenderers[0]->gameObject();
   while (root->parent()) root = root->parent();
@@ -80,7 +72,8 @@ std::optional<ColorPickData_Last4Pancakes::Record> ColorPickData_Last4Pancakes::
 }
 
 void ColorPickData_Last4Pancakes::SyncModelToSavedCustomPancake(eng::GameObject& pancake) {
-  const auto* palette = Palette();
+  const GameDataClass* data = Data();
+  const auto* palette = data ? &data->PancakeMaterials : nullptr;
   const auto record = LoadPancakeMaterials(pancake.name);
   if (!palette || !record) return;
   // The next entry of `list` as a palette material; null for a missing,

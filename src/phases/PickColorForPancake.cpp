@@ -22,9 +22,9 @@ const std::vector<std::shared_ptr<eng::Material>>& Palette() {
 }
 
 int IndexOf(const std::shared_ptr<eng::Material>& m) {
-  const auto& p = Palette();
-  const auto it = std::find(p.begin(), p.end(), m);
-  return it == p.end() ? -1 : static_cast<int>(it - p.begin());
+  GameManager* gm = GameManager::_Ins();
+  GameDataClass* data = gm ? gm->gameData.get() : nullptr;
+  return data ? data->PancakeMaterialIndex(m) : -1;
 }
 
 std::shared_ptr<eng::Material> LineMat(const SplineRiderControll& rider, int line) {

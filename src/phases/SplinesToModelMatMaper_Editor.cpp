@@ -1,7 +1,5 @@
 #include "phases/SplinesToModelMatMaper_Editor.h"
 
-#include <algorithm>
-
 #include "drawing/DrawingModel.h"
 #include "game/GameManager.h"
 #include "game/GetPathsFromTemplate.h"
@@ -89,10 +87,7 @@ void SplinesToModelMatMaper_Editor::MapMySplines(const PancakeItem& item) {
         ++matched;
         continue;
       }
-      const auto& palette = data->PancakeMaterials;
-      const auto at = std::find(palette.begin(), palette.end(), mat);
-      const int index = mat && at != palette.end() ? static_cast<int>(at - palette.begin()) : -1;
-      data->int_multipleMatMeshRenderers[j] = kPaletteCode + index;
+      data->int_multipleMatMeshRenderers[j] = kPaletteCode + data->PancakeMaterialIndex(mat);
     }
   }
 }
