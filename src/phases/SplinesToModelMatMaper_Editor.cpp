@@ -4,11 +4,11 @@
 #include "game/GameManager.h"
 #include "game/GetPathsFromTemplate.h"
 #include "phases/ColorPickerSPlines.h"
+#include "phases/SyncSplineMatControll.h"
 #include "platform/core/Template.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace {
-constexpr int kPaletteCode = 1100;
 
 bool Excluded(const eng::MeshRenderer* r) { return r->gameObject()->name == kBasePartName; }
 }  // namespace
@@ -87,7 +87,8 @@ void SplinesToModelMatMaper_Editor::MapMySplines(const PancakeItem& item) {
         ++matched;
         continue;
       }
-      data->int_multipleMatMeshRenderers[j] = kPaletteCode + data->PancakeMaterialIndex(mat);
+      data->int_multipleMatMeshRenderers[j] =
+          SyncSplineMatControll::kPaletteCode + data->PancakeMaterialIndex(mat);
     }
   }
 }

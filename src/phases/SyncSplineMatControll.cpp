@@ -6,13 +6,6 @@
 #include "phases/ColorPickerSPlines.h"
 #include "platform/core/Log.h"
 
-namespace {
-// Slot codes of the link: below 1000 a line; above 1100 a palette entry;
-// anything between (also a slot past the table) keeps the model's own.
-constexpr int kKeepCode = 1000;
-constexpr int kPaletteCode = 1100;
-}  // namespace
-
 void SyncSplineMatControll::Awake() { _Ins(this); }
 
 void SyncSplineMatControll::SyncRendererMatsWithSplines() {

@@ -14,6 +14,11 @@
 
 class SyncSplineMatControll : public eng::Behaviour {
  public:
+  // Slot codes of the link: below kKeepCode a line; above kPaletteCode the
+  // palette entry code - kPaletteCode; anything between keeps the model's own.
+  static constexpr int kKeepCode = 1000;
+  static constexpr int kPaletteCode = 1100;
+
   // Run-time state.
   std::vector<eng::Ref<eng::SplinePath>> allPaths;
   eng::Ref<eng::MeshRenderer> currentMeshrenderer;
