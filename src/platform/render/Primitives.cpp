@@ -1,5 +1,6 @@
 #include "platform/render/Primitives.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace eng {
@@ -104,6 +105,22 @@ std::shared_ptr<Mesh> Sphere() {
   return m;
 }
 
+// Coarse on purpose: meant as a collision cradle, where every triangle under
+// a resting body costs a narrow-phase test each step.
+std::shared_ptr<Mesh> Bowl() {
+  auto m = NewMesh("bowl");
+  const int rings = 4;
+  std::vector<ProfilePoint> p;
+  // Rim first, down to the bottom: the winding then faces the inside.
+  for (int i = 0; i <= rings; ++i) {
+    const float t = -kPi / 2 * static_cast<float>(i) / rings;
+    p.push_back({std::max(0.0f, 0.5f * std::cos(t)), 0.5f * std::sin(t), -std::cos(t), -std::sin(t),
+                 static_cast<float>(i) / rings});
+  }
+  Revolve(*m, p, 16);
+  return m;
+}
+
 std::shared_ptr<Mesh> Cylinder() {
   auto m = NewMesh("cylinder");
   Revolve(*m, {{0.5f, -0.5f, 1, 0, 0}, {0.5f, 0.5f, 1, 0, 1}}, 32);
@@ -186,6 +203,7 @@ std::shared_ptr<Mesh> MakePrimitiveMesh(std::string_view kind) {
   if (kind == "quad") return Quad();
   if (kind == "disc") return Disc();
   if (kind == "torus") return Torus();
+  if (kind == "bowl") return Bowl();
   return nullptr;
 }
 

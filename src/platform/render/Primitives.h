@@ -9,6 +9,7 @@
 //   "quad"      1 x 1 in XY, facing -Z (towards a camera that looks along +Z)
 //   "disc"      diameter 1 in XZ, facing +Y
 //   "torus"     outer diameter 1, tube diameter 0.25, lying in XZ
+//   "bowl"      the lower half of a coarse sphere of diameter 1, rim at y 0, facing inside
 #include <memory>
 #include <string_view>
 

@@ -61,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(AllKinds, PrimitivesTest,
                                            PrimitiveCase{"quad", {-0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}},
                                            PrimitiveCase{"disc", {-0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}},
                                            PrimitiveCase{
-                                               "torus", {-0.5f, -0.125f, -0.5f}, {0.5f, 0.125f, 0.5f}}),
+                                               "torus", {-0.5f, -0.125f, -0.5f}, {0.5f, 0.125f, 0.5f}},
+                                           PrimitiveCase{"bowl", {-0.5f, -0.5f, -0.5f}, {0.5f, 0, 0.5f}}),
                          [](const auto& info) { return std::string(info.param.kind); });
 
 TEST(Primitives, UnknownKindGivesNull) {
