@@ -102,16 +102,21 @@ struct Level {
                        eng::EulerDegrees(eng::vec3(0, glm::degrees(a) + 180, 0)), drawing);
     }
   }
-  // Batter already laid on the pan, in the first line's paint.
+  // Batter already laid on the pan, in the first line's paint, one drop
+  // after another along a spiral path out to a radius of 2.4, as the
+  // dispenser lays it.
   void Prefill(int count) {
     eng::ParticleSystem* ps = rider->drawParticleInUse.get();
+    const float turns = 12, spacing = 2.4f / turns;
+    float a = 0;
     for (int i = 0; i < count; ++i) {
       eng::Particle p;
-      const float a = static_cast<float>(i) * 0.37f, r = 2.4f * std::sqrt(static_cast<float>(i) / count);
+      const float r = 2.4f * std::sqrt(static_cast<float>(i) / count);
+      a += 2.4f * 2.4f * 3.14159f / (spacing * static_cast<float>(count)) / std::max(r, 0.05f);
       p.position = {r * std::cos(a), 0.01f, r * std::sin(a)};
       p.startSize = 0.17f;
       p.startLifetime = p.remainingLifetime = 0;
-      ps->particles().push_back(p);
+      ps->Append(p);
     }
   }
 };

@@ -97,7 +97,7 @@ std::vector<std::unique_ptr<GameObject>> BuildDemoKitchen(int batter) {
     p.startSize = 0.2f;
     p.position = vec3(-x * 0.072f * k, 0.19f, (z + 2.5f) * 0.072f * k);
     p.startColor = colours[ring == 0 ? 0 : 1 + ring % 2];
-    ps->particles().push_back(p);
+    ps->Append(p);
   }
 
   // Light and cameras.

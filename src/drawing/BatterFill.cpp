@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "drawing/SplineRiderControll.h"
 
@@ -73,7 +74,7 @@ void BatterFill::Fan(eng::ParticleSystem& ps, const vec3& to, float step) {
   const vec3 ray(to.x - centre_.x, 0, to.z - centre_.z);
   const float length = glm::length(ray) - fillSize * 0.5f;
   const float spacing = fillSize * 0.45f;
-  auto& particles = ps.particles();
+  const auto& particles = std::as_const(ps).particles();
   const size_t cap = static_cast<size_t>(std::max(0, ps.maxParticles));
   ++fans_;
   const auto emit = [&](const vec3& at, float size) {
@@ -82,7 +83,7 @@ void BatterFill::Fan(eng::ParticleSystem& ps, const vec3& to, float step) {
     p.startColor = ps.startColor;
     p.startSize = size;
     p.startLifetime = p.remainingLifetime = ps.startLifetime;
-    particles.push_back(p);
+    ps.Append(p);
   };
   // The centre once, sized to stay inside a shape narrower than a disc (an
   // eye): the rays of such a shape are too short to reach it.

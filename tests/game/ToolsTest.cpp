@@ -291,7 +291,7 @@ TEST_F(ToolsTest, ParticlesTurnRedEnteringAFillerAndGreenLeavingIt) {
     p.position = vec3(-1, 0, z);
     p.velocity = vec3(6, 0, 0);  // 0.1 a frame
     p.startLifetime = 0;
-    ps->particles().push_back(p);
+    ps->Append(p);
   }
   const eng::Color white = eng::Color::White();
   Step(3);  // x = -0.7

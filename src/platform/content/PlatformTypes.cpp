@@ -28,6 +28,13 @@ void RegisterPlatformTypes() {
                                       [](uint32_t mask, vec3& lo, vec3& hi) {
                                         return Physics::PointTestBounds(Physics::PointTest::Solids, mask, lo,
                                                                         hi);
+                                      },
+                                      [](uint32_t mask, ParticleSystem::PointsArea& area) {
+                                        Physics::PointArea a;
+                                        const bool any =
+                                            Physics::PointTestArea(Physics::PointTest::Solids, mask, a);
+                                        area = {a.lo, a.hi, a.anyMoving, a.movingLo, a.movingHi, a.stillKey};
+                                        return any;
                                       }};
   ParticleSystem::triggerContains = {[](std::span<const vec3> p, uint32_t mask, auto& inside) {
                                        Physics::OverlapPoints(p, inside, Physics::PointTest::Triggers, mask);
@@ -35,7 +42,8 @@ void RegisterPlatformTypes() {
                                      [](uint32_t mask, vec3& lo, vec3& hi) {
                                        return Physics::PointTestBounds(Physics::PointTest::Triggers, mask, lo,
                                                                        hi);
-                                     }};
+                                     },
+                                     nullptr};
 }
 
 }  // namespace eng

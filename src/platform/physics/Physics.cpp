@@ -89,6 +89,11 @@ bool Physics::PointTestBounds(PointTest kind, uint32_t layerMask, vec3& lo, vec3
   return w && w->PointTestBounds(kind == PointTest::Triggers, layerMask, lo, hi);
 }
 
+bool Physics::PointTestArea(PointTest kind, uint32_t layerMask, PointArea& area) {
+  PhysicsWorld* w = CurrentWorld();
+  return w && w->PointTestArea(kind == PointTest::Triggers, layerMask, area);
+}
+
 void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   PhysicsWorld::For(Engine::Current()).IgnoreLayerCollision(layer1, layer2, ignore);
 }

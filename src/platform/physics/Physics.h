@@ -111,6 +111,19 @@ class Physics {
                             uint32_t layerMask = kAllLayers);
   // The world box around every collider OverlapPoints can find; false when there is none.
   static bool PointTestBounds(PointTest kind, uint32_t layerMask, vec3& lo, vec3& hi);
+  // The same box, split for points that stay put between batches: the box
+  // round the colliders that may be moving (a body's, or one placed in the
+  // last steps), and a key that changes whenever any of the others joins,
+  // leaves, moves, is reshaped or changes layer. A point found outside every
+  // collider needs asking again only when it is in the moving box or the
+  // key has changed.
+  struct PointArea {
+    vec3 lo{0.0f}, hi{0.0f};
+    bool anyMoving = false;
+    vec3 movingLo{0.0f}, movingHi{0.0f};
+    uint64_t stillKey = 0;
+  };
+  static bool PointTestArea(PointTest kind, uint32_t layerMask, PointArea& area);
 
   // Layer pairs that never touch (solid or trigger). Takes effect for pairs
   // that meet after the call.

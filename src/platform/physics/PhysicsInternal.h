@@ -222,7 +222,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     vec3 lo, hi;
   };
   std::vector<PointCandidate> pointCandidates;
-  bool GatherPointCandidates(bool triggers, uint32_t layerMask, vec3& lo, vec3& hi);
+  // Also splits them into still and moving ones when `area` is given.
+  bool GatherPointCandidates(bool triggers, uint32_t layerMask, vec3& lo, vec3& hi,
+                             Physics::PointArea* area = nullptr);
 
   Impl(PhysicsWorld& s, Engine& e) : self(s), engine(e) { CreateWorld(); }
   // Bullet's pools start at 4096 manifolds and algorithms, cleared at

@@ -273,24 +273,65 @@ Collider* PhysicsWorld::OverlapPoint(const vec3& point, uint32_t layerMask, bool
 
 // The few colliders a point batch can meet, each with its bounds as placed
 // now, and the box around them all.
-bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask, vec3& lo, vec3& hi) {
+bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask, vec3& lo, vec3& hi,
+                                               Physics::PointArea* area) {
   pointCandidates.clear();
   if (colliders.empty()) return false;
   SyncTransforms();
   lo = vec3(std::numeric_limits<float>::max());
   hi = vec3(-std::numeric_limits<float>::max());
+  vec3 movingLo = lo, movingHi = hi;
+  bool anyMoving = false;
+  // FNV-1a over what places and shapes each still collider.
+  uint64_t key = 14695981039346656037ull;
+  const auto mix = [&key](const void* data, size_t size) {
+    for (size_t i = 0; i < size; ++i) key = (key ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+  };
+  const void* world = &self;
+  mix(&world, sizeof world);
   for (const Collider* c : colliders) {
     const ColliderState& s = c->physicsState();
-    if (c->isTrigger != triggers || !s.shape || !((layerMask >> LayerOf(c->gameObject())) & 1u)) continue;
+    const int layer = LayerOf(c->gameObject());
+    if (c->isTrigger != triggers || !s.shape || !((layerMask >> layer) & 1u)) continue;
     // In the world: on its own, or part of a body that is.
     if (!s.object && !(s.inCompound && s.body && s.body->physicsState().added)) continue;
     btVector3 mn, mx;
     s.shape->getAabb(PlacementOf(s), mn, mx);
-    pointCandidates.push_back({c, FromBt(mn), FromBt(mx)});
-    lo = glm::min(lo, FromBt(mn));
-    hi = glm::max(hi, FromBt(mx));
+    const vec3 a = FromBt(mn), b = FromBt(mx);
+    pointCandidates.push_back({c, a, b});
+    lo = glm::min(lo, a);
+    hi = glm::max(hi, b);
+    if (!area) continue;
+    // Placed in this step or the one before: likely to move again, so kept
+    // out of the key, which would otherwise change every step.
+    if (!s.object || s.placedStep + 2 > stepIndex) {
+      anyMoving = true;
+      movingLo = glm::min(movingLo, a);
+      movingHi = glm::max(movingHi, b);
+      continue;
+    }
+    mix(&s.serial, sizeof s.serial);
+    mix(&s.seenVersion, sizeof s.seenVersion);
+    mix(&layer, sizeof layer);
+    mix(&a, sizeof a);
+    mix(&b, sizeof b);
+  }
+  if (area) {
+    area->lo = lo;
+    area->hi = hi;
+    area->anyMoving = anyMoving;
+    area->movingLo = movingLo;
+    area->movingHi = movingHi;
+    area->stillKey = key;
   }
   return !pointCandidates.empty();
+}
+
+bool PhysicsWorld::PointTestArea(bool triggers, uint32_t layerMask, Physics::PointArea& area) {
+  vec3 lo, hi;
+  if (impl_->GatherPointCandidates(triggers, layerMask, lo, hi, &area)) return true;
+  area = Physics::PointArea{};
+  return false;
 }
 
 bool PhysicsWorld::PointTestBounds(bool triggers, uint32_t layerMask, vec3& lo, vec3& hi) {

@@ -45,6 +45,7 @@ class PhysicsWorld final : public EngineSystem {
   void OverlapPoints(std::span<const vec3> points, std::vector<uint8_t>& inside, bool triggers,
                      uint32_t layerMask);
   bool PointTestBounds(bool triggers, uint32_t layerMask, vec3& lo, vec3& hi);
+  bool PointTestArea(bool triggers, uint32_t layerMask, Physics::PointArea& area);
 
   void IgnoreLayerCollision(int layer1, int layer2, bool ignore);
   bool GetIgnoreLayerCollision(int layer1, int layer2) const;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -673,14 +674,14 @@ void GLRenderer::ParticlePass(CameraView& v) {
   for (int pass = 0; pass < 2; ++pass) {
     const bool opaquePass = pass == 0;
     for (ParticleSystem* ps : ParticleSystem::all()) {
-      if (ps->scene() != scene || !ps->isActiveAndEnabled() || ps->particles().empty()) continue;
+      if (ps->scene() != scene || !ps->isActiveAndEnabled() || ps->particleCount() == 0) continue;
       if (!((mask >> (ps->gameObject()->layer & 31)) & 1u)) continue;
       auto* pr = ps->GetComponent<ParticleSystemRenderer>();
       if (pr && !pr->enabled()) continue;
       const Material* mat = pr ? pr->sharedMaterial.get() : nullptr;
       if ((mat && mat->transparent) == opaquePass) continue;
       const float scale = std::abs(ps->transform().lossyScale().x);
-      const auto& particles = ps->particles();
+      const auto& particles = std::as_const(*ps).particles();
       const bool flat = pr && pr->renderMode == ParticleRenderMode::Flat;
       m.instances.resize(particles.size());
       size_t count = 0;

@@ -60,7 +60,7 @@ void ParticleSystem::Play() {
 void ParticleSystem::Stop(bool clear) {
   playing_ = false;
   timeAccumulator_ = distanceAccumulator_ = 0;
-  if (clear) particles_.clear();
+  if (clear) Clear();
 }
 
 mat4 ParticleSystem::simulationToWorld() const {
@@ -195,33 +195,60 @@ void ParticleSystem::Simulate(float dt) {
   lastPosition_ = here;
   if (particles_.empty()) return;
 
+  vec3 gravity(0, -9.81f * gravityModifier, 0);
+  const bool world = simulationSpace == ParticleSimulationSpace::World;
+  if (!world) gravity = glm::inverse(transform().rotation()) * gravity;
+  const bool moving = gravityModifier != 0 || startSpeed != 0;
+  // Particles that neither move nor die stand where the last step left them.
+  const bool still = world && !moving;
+  if (!still) {
+    clearOfStill_ = 0;
+    runs_.clear();
+  }
+
   // Collision and trigger modules work on world positions. Each asks the
   // physics first for the box around the colliders it can meet, then once
   // for the particles inside that box.
   vec3 collideLo(0.0f), collideHi(0.0f), triggerLo(0.0f), triggerHi(0.0f);
-  const bool collide =
-      collision.enabled && colliderContains &&
-      colliderContains.Bounds(static_cast<uint32_t>(collision.collidesWith), collideLo, collideHi);
+  const uint32_t collideMask = static_cast<uint32_t>(collision.collidesWith);
+  const bool triggers = trigger.enabled && triggerContains;
+  PointsArea area;
+  bool byArea = false;
+  bool collide = false;
+  if (collision.enabled && colliderContains) {
+    byArea = still && !triggers && colliderContains.area;
+    if (byArea) {
+      collide = byArea = colliderContains.area(collideMask, area);
+      collideLo = area.lo;
+      collideHi = area.hi;
+    } else {
+      collide = colliderContains.Bounds(collideMask, collideLo, collideHi);
+    }
+  }
   // Without any trigger around, particles still inside one must hear that they left.
   const bool triggerNear =
       trigger.enabled && triggerContains &&
       triggerContains.Bounds(static_cast<uint32_t>(trigger.layers), triggerLo, triggerHi);
-  const bool triggers = trigger.enabled && triggerContains;
   const auto within = [](const vec3& p, const vec3& lo, const vec3& hi) {
     return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
   };
   collideAsk_.Clear();
   triggerAsk_.Clear();
+  // Leading particles already found clear of the still colliders: only the
+  // moving ones can reach them now.
+  size_t clear = 0;
+  if (byArea) {
+    if (area.stillKey != stillKey_ || collideMask != stillMask_) clearOfStill_ = 0;
+    clear = std::min({clearOfStill_, settled_, particles_.size()});
+  }
 
   // Motion and ageing, and with a module on, who is asked about, in the
   // same pass over the particles.
-  vec3 gravity(0, -9.81f * gravityModifier, 0);
-  const bool world = simulationSpace == ParticleSimulationSpace::World;
-  if (!world) gravity = glm::inverse(transform().rotation()) * gravity;
-  const bool moving = gravityModifier != 0 || startSpeed != 0;
   bool anyDead = false;
   if (!collide && !triggers) {
-    for (Particle& p : particles_) {
+    const size_t from = moving ? 0 : std::min(settled_, particles_.size());
+    for (size_t i = from; i < particles_.size(); ++i) {
+      Particle& p = particles_[i];
       if (p.startLifetime > 0) {
         p.remainingLifetime -= dt;
         anyDead |= p.remainingLifetime <= 0;
@@ -232,6 +259,19 @@ void ParticleSystem::Simulate(float dt) {
       }
     }
   } else {
+    if (clear > 0 && area.anyMoving) {
+      const vec3 lo = area.movingLo, hi = area.movingHi;
+      for (size_t begin = 0; begin < clear; begin += kRun) {
+        const size_t end = std::min(clear, begin + kRun);
+        if (end - begin == kRun && begin / kRun < runs_.size()) {
+          const Run& r = runs_[begin / kRun];
+          if (r.hi.x < lo.x || r.hi.y < lo.y || r.hi.z < lo.z || r.lo.x > hi.x || r.lo.y > hi.y || r.lo.z > hi.z)
+            continue;
+        }
+        for (size_t i = begin; i < end; ++i)
+          if (within(particles_[i].position, lo, hi)) collideAsk_.Add(static_cast<uint32_t>(i), particles_[i].position);
+      }
+    }
     // The same, asking about the particles inside the box round the colliders
     // (or triggers) they can meet: the box is carried into the simulation
     // space once, so a particle outside it costs a compare, not a transform.
@@ -243,7 +283,7 @@ void ParticleSystem::Simulate(float dt) {
       BoxThrough(toLocal, invertible, cLo, cHi);
       BoxThrough(toLocal, invertible, tLo, tHi);
     }
-    for (size_t i = 0; i < particles_.size(); ++i) {
+    for (size_t i = clear; i < particles_.size(); ++i) {
       Particle& p = particles_[i];
       if (p.startLifetime > 0) {
         p.remainingLifetime -= dt;
@@ -267,7 +307,7 @@ void ParticleSystem::Simulate(float dt) {
   }
 
   if (!collideAsk_.index.empty()) {
-    colliderContains(collideAsk_.points, static_cast<uint32_t>(collision.collidesWith), queryHits_);
+    colliderContains(collideAsk_.points, collideMask, queryHits_);
     for (size_t k = 0; k < collideAsk_.index.size(); ++k) {
       if (!queryHits_[k]) continue;
       Particle& p = particles_[collideAsk_.index[k]];
@@ -293,20 +333,29 @@ void ParticleSystem::Simulate(float dt) {
   }
 
   // Remove the dead, keeping emission order (newest drawn last, on top);
-  // trigger indices are remapped to the compacted list.
+  // trigger indices are remapped to the compacted list, and what is known of
+  // the leading particles shrinks by the ones taken from among them.
   const bool track = !triggered_[0].indices.empty() || !triggered_[1].indices.empty();
   if (anyDead) {
     if (track) remap_.resize(particles_.size());
-    size_t out = 0;
+    size_t out = 0, settledOut = 0, clearOut = 0, firstDead = particles_.size();
     for (size_t i = 0; i < particles_.size(); ++i) {
       const Particle& p = particles_[i];
       const bool dead = p.startLifetime > 0 && p.remainingLifetime <= 0;
       if (track) remap_[i] = dead ? UINT32_MAX : static_cast<uint32_t>(out);
-      if (dead) continue;
+      if (dead) {
+        firstDead = std::min(firstDead, i);
+        continue;
+      }
+      settledOut += i < settled_;
+      clearOut += i < clearOfStill_;
       if (out != i) particles_[out] = p;
       ++out;
     }
     particles_.resize(out);
+    settled_ = settledOut;
+    clearOfStill_ = clearOut;
+    runs_.resize(std::min(runs_.size(), firstDead / kRun));
     if (track)
       for (auto& l : triggered_) {
         size_t kept = 0;
@@ -315,6 +364,25 @@ void ParticleSystem::Simulate(float dt) {
         l.indices.resize(kept);
       }
   }
+
+  settled_ = std::min(settled_, particles_.size());
+  while (settled_ < particles_.size() && particles_[settled_].startLifetime <= 0) ++settled_;
+  // Every particle was asked about just now: all the settled ones are clear.
+  if (byArea) {
+    clearOfStill_ = settled_;
+    stillKey_ = area.stillKey;
+    stillMask_ = collideMask;
+  }
+  if (still)
+    while ((runs_.size() + 1) * kRun <= settled_) {
+      const size_t begin = runs_.size() * kRun;
+      Run r{particles_[begin].position, particles_[begin].position};
+      for (size_t i = begin + 1; i < begin + kRun; ++i) {
+        r.lo = glm::min(r.lo, particles_[i].position);
+        r.hi = glm::max(r.hi, particles_[i].position);
+      }
+      runs_.push_back(r);
+    }
 
   if (track) {
     for (auto& l : triggered_)
@@ -339,6 +407,7 @@ void ParticleSystem::SetTriggerParticles(ParticleTriggerEvent type, const std::v
   const size_t n = std::min(in.size(), l.indices.size());
   for (size_t k = 0; k < n; ++k)
     if (l.indices[k] < particles_.size()) particles_[l.indices[k]] = in[k];
+  ForgetStill();
 }
 
 ParticleSystemRenderer::HiddenDisc ParticleSystemRenderer::hiddenDisc = nullptr;

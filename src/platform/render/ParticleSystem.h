@@ -94,7 +94,10 @@ class ParticleSystem : public Component {
   void Stop(bool clear = false);
   void StopEmitting() { Stop(false); }
   void StopAndClear() { Stop(true); }
-  void Clear() { particles_.clear(); }
+  void Clear() {
+    particles_.clear();
+    ForgetStill();
+  }
   void Emit(int count);
   bool isPlaying() const { return playing_; }
   bool isEmitting() const { return playing_ && emission.enabled; }
@@ -110,7 +113,13 @@ class ParticleSystem : public Component {
   void SetTriggerParticles(ParticleTriggerEvent type, const std::vector<Particle>& in);
 
   const std::vector<Particle>& particles() const { return particles_; }
-  std::vector<Particle>& particles() { return particles_; }
+  // Writable: the next step looks at every particle again.
+  std::vector<Particle>& editParticles() {
+    ForgetStill();
+    return particles_;
+  }
+  // Adds one as emitted last; what the step knows of the others stays.
+  void Append(const Particle& p) { particles_.push_back(p); }
   // From the simulation space to the world.
   mat4 simulationToWorld() const;
   // The drawn size of a particle (size over lifetime and the object's scale).
@@ -124,10 +133,20 @@ class ParticleSystem : public Component {
   // to match); `bounds`, when given, gives the world box around every such
   // collider, or false when there is none, so that only particles inside it
   // are asked about. Each module asks once a step.
+  // `area`, when given, also splits the box for particles that lie still:
+  // those found outside every collider need asking again only inside
+  // `moving` or once `stillKey` changes (the other colliders changed).
+  struct PointsArea {
+    vec3 lo{0.0f}, hi{0.0f};
+    bool anyMoving = false;
+    vec3 movingLo{0.0f}, movingHi{0.0f};
+    uint64_t stillKey = 0;
+  };
   struct PointsQuery {
     std::function<void(std::span<const vec3> points, uint32_t layerMask, std::vector<uint8_t>& inside)>
         contains;
     std::function<bool(uint32_t layerMask, vec3& lo, vec3& hi)> bounds;
+    std::function<bool(uint32_t layerMask, PointsArea& area)> area;
     explicit operator bool() const { return contains != nullptr; }
     void operator()(std::span<const vec3> points, uint32_t mask, std::vector<uint8_t>& inside) const {
       contains(points, mask, inside);
@@ -152,6 +171,25 @@ class ParticleSystem : public Component {
   float Random01();
 
   std::vector<Particle> particles_;
+  // How many leading particles live forever: in a system that moves nothing
+  // (batter lying on the pan) a step has nothing to do for them.
+  size_t settled_ = 0;
+  // Of those, how many were found outside every still collider the collision
+  // module meets, as the physics keyed them then; and the bounds of each run
+  // of kRun settled particles, so a run away from the moving colliders is
+  // passed over whole.
+  size_t clearOfStill_ = 0;
+  uint64_t stillKey_ = 0;
+  uint32_t stillMask_ = 0;
+  static constexpr size_t kRun = 64;
+  struct Run {
+    vec3 lo, hi;
+  };
+  std::vector<Run> runs_;
+  void ForgetStill() {
+    settled_ = clearOfStill_ = 0;
+    runs_.clear();
+  }
   bool playing_ = false;
   float playTime_ = 0;
   float timeAccumulator_ = 0, distanceAccumulator_ = 0;

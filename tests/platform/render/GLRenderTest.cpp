@@ -258,7 +258,7 @@ TEST_F(GLRenderTest, FlatDiscsSkipOnlyWhatTheHiddenDiscRuleHides) {
     Particle p;
     p.position = vec3(0.01f * static_cast<float>(i), 0, 0);
     p.startLifetime = 0;  // lives until cleared
-    ps->particles().push_back(p);
+    ps->Append(p);
   }
   const auto saved = ParticleSystemRenderer::hiddenDisc;
   ParticleSystemRenderer::hiddenDisc = nullptr;

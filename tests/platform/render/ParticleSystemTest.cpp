@@ -12,7 +12,7 @@ ParticleSystem::PointsQuery EachPoint(std::function<bool(const vec3&, uint32_t)>
             inside.resize(points.size());
             for (size_t i = 0; i < points.size(); ++i) inside[i] = holds(points[i], mask) ? 1 : 0;
           },
-          nullptr};
+          nullptr, nullptr};
 }
 
 // Records the trigger lists it is handed and paints the entering particles.
@@ -259,9 +259,10 @@ TEST_F(ParticleSystemTest, ModulesAskOnlyNearTheCollidersAndInsidersHearTheyLeft
   ps->trigger.enabled = true;
   ps->collision.enabled = true;
   for (float x : {-4.0f, 0.0f, 4.0f}) {
-    ps->particles().push_back(Particle{});
-    ps->particles().back().position = vec3(x, 0, 0);
-    ps->particles().back().startLifetime = 0;
+    Particle p;
+    p.position = vec3(x, 0, 0);
+    p.startLifetime = 0;
+    ps->Append(p);
   }
   bool triggerThere = true;
   std::vector<vec3> askedSolid, askedTrigger;
@@ -274,7 +275,8 @@ TEST_F(ParticleSystemTest, ModulesAskOnlyNearTheCollidersAndInsidersHearTheyLeft
                                         lo = vec3(13, -1, -1);
                                         hi = vec3(15, 1, 1);
                                         return true;
-                                      }};
+                                      },
+                                      nullptr};
   ParticleSystem::triggerContains = {[&](std::span<const vec3> pts, uint32_t, std::vector<uint8_t>& in) {
                                        askedTrigger.assign(pts.begin(), pts.end());
                                        in.assign(pts.size(), triggerThere ? 1 : 0);
@@ -283,7 +285,8 @@ TEST_F(ParticleSystemTest, ModulesAskOnlyNearTheCollidersAndInsidersHearTheyLeft
                                        lo = vec3(9, -1, -1);
                                        hi = vec3(11, 1, 1);
                                        return triggerThere;
-                                     }};
+                                     },
+                                     nullptr};
   Step();
   EXPECT_EQ(askedSolid, std::vector<vec3>{vec3(14, 0, 0)});
   EXPECT_EQ(askedTrigger, std::vector<vec3>{vec3(10, 0, 0)});
@@ -301,6 +304,85 @@ TEST_F(ParticleSystemTest, ModulesAskOnlyNearTheCollidersAndInsidersHearTheyLeft
   askedSolid.clear();
   Step();
   EXPECT_TRUE(askedSolid.empty());
+}
+
+// Batter lying still is asked about once; after that only the colliders that
+// move can reach it, until the still ones change. A kill among the still
+// particles must not make the step skip the one that can still age after them.
+TEST_F(ParticleSystemTest, StillParticlesAreAskedAgainOnlyNearMovingCollidersOrWhenTheStillOnesChange) {
+  ParticleSystem* ps = MakeSystem();
+  ps->simulationSpace = ParticleSimulationSpace::World;
+  ps->collision.enabled = true;
+  for (int i = 0; i < 200; ++i) {
+    Particle p;
+    p.position = vec3(0.1f * static_cast<float>(i), 0, 0);
+    p.startLifetime = 0;
+    ps->Append(p);
+  }
+  Particle mortal;
+  mortal.position = vec3(30, 0, 0);
+  mortal.startLifetime = mortal.remainingLifetime = 0.25f;
+  ps->Append(mortal);
+
+  struct Box {
+    float x;  // a box 0.1 wide round x
+    bool has(const vec3& p) const { return std::abs(p.x - x) < 0.05f && std::abs(p.y) < 1; }
+  };
+  Box still{5}, moving{16};
+  uint64_t key = 1;
+  std::vector<vec3> asked;
+  ParticleSystem::colliderContains = {
+      [&](std::span<const vec3> pts, uint32_t, std::vector<uint8_t>& in) {
+        asked.assign(pts.begin(), pts.end());
+        in.resize(pts.size());
+        for (size_t i = 0; i < pts.size(); ++i) in[i] = still.has(pts[i]) || moving.has(pts[i]);
+      },
+      nullptr,
+      [&](uint32_t, ParticleSystem::PointsArea& a) {
+        a.lo = vec3(std::min(still.x, moving.x) - 0.05f, -1, -1);
+        a.hi = vec3(std::max(still.x, moving.x) + 0.05f, 1, 1);
+        a.anyMoving = true;
+        a.movingLo = vec3(moving.x - 0.05f, -1, -1);
+        a.movingHi = vec3(moving.x + 0.05f, 1, 1);
+        a.stillKey = key;
+        return true;
+      }};
+  const auto killed = [&](float x) {
+    for (const Particle& p : ps->particles())
+      if (std::abs(p.position.x - x) < 0.01f) return false;
+    return true;
+  };
+
+  Step();  // everyone between the boxes is asked once
+  EXPECT_GT(asked.size(), 100u);
+  EXPECT_TRUE(killed(5) && killed(16));
+  EXPECT_EQ(ps->particleCount(), 199);
+
+  moving.x = 18;
+  Step();  // only what the moving collider now covers
+  EXPECT_EQ(asked, std::vector<vec3>{vec3(0.1f * 180, 0, 0)});
+  EXPECT_TRUE(killed(18));
+  EXPECT_EQ(ps->particleCount(), 198);
+
+  still.x = 3;
+  key = 2;
+  Step();  // the still colliders changed: everyone in the box again
+  EXPECT_GT(asked.size(), 100u);
+  EXPECT_TRUE(killed(3));
+  EXPECT_EQ(ps->particleCount(), 196) << "the mortal one dies on time too";
+
+  asked.clear();
+  moving.x = 100;
+  Step();
+  EXPECT_TRUE(asked.empty());
+  ps->editParticles()[0].position = vec3(18, 0, 0);  // written: known no more
+  Step();
+  EXPECT_GT(asked.size(), 100u);
+  EXPECT_EQ(ps->particleCount(), 196);
+  moving.x = 18;
+  Step();
+  EXPECT_EQ(asked, std::vector<vec3>{vec3(18, 0, 0)});
+  EXPECT_EQ(ps->particleCount(), 195);
 }
 
 TEST_F(ParticleSystemTest, ParticleRendererMaterialCopyIsItsOwn) {
