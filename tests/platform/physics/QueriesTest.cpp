@@ -1,6 +1,7 @@
 // Ray casts and overlap queries: layer masks, triggers, shapes, moved
 // transforms, bodies made of several colliders.
 #include <algorithm>
+#include <functional>
 
 #include "PhysicsFixture.h"
 #include "platform/core/Log.h"
@@ -302,6 +303,56 @@ TEST_F(OverlapTest, PointBatchAgreesWithSinglePointQueries) {
       inSolid += solid;
     }
     EXPECT_GT(inSolid, 0) << "mask " << mask;
+  }
+}
+
+// Still particles trust the key: any change to a collider outside the moving
+// box must change it, and a collider that moves must sit in the moving box.
+TEST_F(PhysicsTest, PointAreaKeysTheStillCollidersAndBoxesTheMovingOnes) {
+  auto* wall = Box("Wall", vec3(0), vec3(1));
+  auto* floor = Box("Floor", vec3(0, -5, 0), vec3(10, 1, 10));
+  eng::GameObject* crate = Make("Crate", vec3(20, 0, 0));
+  crate->AddComponent<eng::BoxCollider>();
+  crate->AddComponent<eng::Rigidbody>()->isKinematic = true;
+  const auto area = [] {
+    eng::Physics::PointArea a;
+    EXPECT_TRUE(eng::Physics::PointTestArea(eng::Physics::PointTest::Solids, eng::kAllLayers, a));
+    return a;
+  };
+  Steps(3);
+  const eng::Physics::PointArea settled = area();
+  ASSERT_TRUE(settled.anyMoving);  // a body's collider moves with it
+  EXPECT_NEAR(settled.movingLo.x, 19.5f, 1e-3f);
+  EXPECT_NEAR(settled.movingHi.x, 20.5f, 1e-3f);
+  EXPECT_NEAR(settled.lo.x, -5, 1e-3f);
+  EXPECT_EQ(area().stillKey, settled.stillKey);
+
+  wall->transform().position(vec3(2, 0, 0));
+  const eng::Physics::PointArea moved = area();
+  EXPECT_NE(moved.stillKey, settled.stillKey);
+  EXPECT_NEAR(moved.movingLo.x, 1.5f, 1e-3f) << "just moved: in the moving box";
+  Steps(3);
+  const uint64_t resting = area().stillKey;
+  EXPECT_NE(resting, settled.stillKey);
+  EXPECT_NEAR(area().movingLo.x, 19.5f, 1e-3f) << "at rest again: out of the moving box";
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Change> changes = {
+      {"resized", [&] { floor->size = vec3(12, 1, 12); }},
+      {"layer", [&] { floor->gameObject()->layer = 3; }},
+      {"disabled", [&] { floor->enabled(false); }},
+      {"another joins", [&] { Box("Post", vec3(0, 0, 5), vec3(1)); }},
+  };
+  uint64_t before = resting;
+  for (const Change& c : changes) {
+    c.make();
+    Steps(3);
+    const uint64_t now = area().stillKey;
+    EXPECT_NE(now, before) << c.what;
+    before = now;
   }
 }
 
