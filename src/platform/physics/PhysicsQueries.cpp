@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace eng {
@@ -282,13 +283,18 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
   hi = vec3(-std::numeric_limits<float>::max());
   vec3 movingLo = lo, movingHi = hi;
   bool anyMoving = false;
-  // FNV-1a over what places and shapes each still collider.
-  uint64_t key = 14695981039346656037ull;
-  const auto mix = [&key](const void* data, size_t size) {
-    for (size_t i = 0; i < size; ++i) key = (key ^ static_cast<const unsigned char*>(data)[i]) * 1099511628211ull;
+  // A running mix of what places and shapes each still collider, a word at a time.
+  uint64_t key = reinterpret_cast<uintptr_t>(&self);
+  const auto mix = [&key](uint64_t v) {
+    key ^= v + 0x9E3779B97F4A7C15ull + (key << 6) + (key >> 2);
+    key *= 0xBF58476D1CE4E5B9ull;
   };
-  const void* world = &self;
-  mix(&world, sizeof world);
+  const auto bits = [](float x, float y) {
+    uint32_t a, b;
+    std::memcpy(&a, &x, 4);
+    std::memcpy(&b, &y, 4);
+    return (static_cast<uint64_t>(a) << 32) | b;
+  };
   for (const Collider* c : colliders) {
     const ColliderState& s = c->physicsState();
     const int layer = LayerOf(c->gameObject());
@@ -310,11 +316,12 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
       movingHi = glm::max(movingHi, b);
       continue;
     }
-    mix(&s.serial, sizeof s.serial);
-    mix(&s.seenVersion, sizeof s.seenVersion);
-    mix(&layer, sizeof layer);
-    mix(&a, sizeof a);
-    mix(&b, sizeof b);
+    mix(s.serial);
+    mix(s.seenVersion);
+    mix(static_cast<uint64_t>(layer));
+    mix(bits(a.x, a.y));
+    mix(bits(a.z, b.x));
+    mix(bits(b.y, b.z));
   }
   if (area) {
     area->lo = lo;
