@@ -22,20 +22,19 @@ void RegisterPlatformTypes() {
   RegisterAnimTypes();
   RegisterSplineTypes();
   // Particles meet colliders through physics, a batch of points at a time.
-  ParticleSystem::colliderContains = {[](std::span<const vec3> p, uint32_t mask, auto& inside) {
-                                        Physics::OverlapPoints(p, inside, Physics::PointTest::Solids, mask);
-                                      },
-                                      [](uint32_t mask, vec3& lo, vec3& hi) {
-                                        return Physics::PointTestBounds(Physics::PointTest::Solids, mask, lo,
-                                                                        hi);
-                                      },
-                                      [](uint32_t mask, ParticleSystem::PointsArea& area) {
-                                        Physics::PointArea a;
-                                        const bool any =
-                                            Physics::PointTestArea(Physics::PointTest::Solids, mask, a);
-                                        area = {a.lo, a.hi, a.anyMoving, a.movingLo, a.movingHi, a.stillKey};
-                                        return any;
-                                      }};
+  ParticleSystem::colliderContains = {
+      [](std::span<const vec3> p, uint32_t mask, auto& inside) {
+        Physics::OverlapPoints(p, inside, Physics::PointTest::Solids, mask);
+      },
+      [](uint32_t mask, vec3& lo, vec3& hi) {
+        return Physics::PointTestBounds(Physics::PointTest::Solids, mask, lo, hi);
+      },
+      [](uint32_t mask, ParticleSystem::PointsArea& area) {
+        Physics::PointArea a;
+        const bool any = Physics::PointTestArea(Physics::PointTest::Solids, mask, a);
+        area = {a.lo, a.hi, a.anyMoving, a.movingLo, a.movingHi, a.stillKey};
+        return any;
+      }};
   ParticleSystem::triggerContains = {[](std::span<const vec3> p, uint32_t mask, auto& inside) {
                                        Physics::OverlapPoints(p, inside, Physics::PointTest::Triggers, mask);
                                      },

@@ -123,11 +123,43 @@ bool PhysicsWorld::Impl::BuildMeshShape(Collider& c, ColliderState& s, const vec
 
 // Builds the collider's shape from its fields and its transform's scale.
 // The old shape must no longer be in use.
+// A convex mesh hull that only changed scale (a squash, a pop) is the old
+// hull scaled: computing it again, shrunk by the margin, costs far more than
+// the scaled copy, which is off by at most the margin times the change.
+bool PhysicsWorld::Impl::RescaleHull(Collider& c, ColliderState& s, const vec3& scale) {
+  if (c.kind() != Collider::Kind::Mesh || !s.shape || !s.key.convex || !s.mesh) return false;
+  auto& mc = static_cast<MeshCollider&>(c);
+  const Mesh* mesh = mc.mesh ? mc.mesh.get() : s.mesh.get();
+  if (!mc.convex || mesh != s.key.mesh || mesh->version() != s.key.meshVersion) return false;
+  const vec3 from = s.key.scale;
+  if (glm::any(glm::lessThan(glm::abs(from), vec3(1e-6f))) ||
+      glm::any(glm::lessThan(glm::abs(scale), vec3(1e-6f))))
+    return false;
+  auto* old = dynamic_cast<btConvexHullShape*>(s.shape.get());
+  if (!old) return false;
+  const vec3 k = scale / from;
+  auto shape = std::make_unique<btConvexHullShape>();
+  const btVector3* points = old->getUnscaledPoints();
+  for (int i = 0; i < old->getNumPoints(); ++i) shape->addPoint(points[i] * ToBt(k), false);
+  shape->recalcLocalAabb();
+  shape->setMargin(old->getMargin());
+  for (Plane& p : s.planes) {
+    const vec3 n = p.n / k;
+    const float len = glm::length(n);
+    p.n = n / len;
+    p.d /= len;
+  }
+  s.shape = std::move(shape);
+  s.key = KeyOf(c, s, scale);
+  return true;
+}
+
 bool PhysicsWorld::Impl::BuildShape(Collider& c, ColliderState& s) {
   watchDirty = true;
   const Transform& t = c.transform();
   const vec3 scale = t.lossyScale();
   const vec3 as = glm::abs(scale);
+  if (RescaleHull(c, s, scale)) return true;
   s.shape.reset();
   s.triangles.reset();
   s.planes.clear();

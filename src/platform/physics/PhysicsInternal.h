@@ -257,6 +257,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   physics_detail::ShapeKey KeyOf(const Collider& c, const physics_detail::ColliderState& s,
                                  const vec3& scale) const;
   bool BuildMeshShape(Collider& c, physics_detail::ColliderState& s, const vec3& scale);
+  bool RescaleHull(Collider& c, physics_detail::ColliderState& s, const vec3& scale);
   // Builds the collider's shape from its fields and its transform's scale.
   // The old shape must no longer be in use.
   bool BuildShape(Collider& c, physics_detail::ColliderState& s);

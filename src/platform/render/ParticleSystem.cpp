@@ -265,11 +265,13 @@ void ParticleSystem::Simulate(float dt) {
         const size_t end = std::min(clear, begin + kRun);
         if (end - begin == kRun && begin / kRun < runs_.size()) {
           const Run& r = runs_[begin / kRun];
-          if (r.hi.x < lo.x || r.hi.y < lo.y || r.hi.z < lo.z || r.lo.x > hi.x || r.lo.y > hi.y || r.lo.z > hi.z)
+          if (r.hi.x < lo.x || r.hi.y < lo.y || r.hi.z < lo.z || r.lo.x > hi.x || r.lo.y > hi.y ||
+              r.lo.z > hi.z)
             continue;
         }
         for (size_t i = begin; i < end; ++i)
-          if (within(particles_[i].position, lo, hi)) collideAsk_.Add(static_cast<uint32_t>(i), particles_[i].position);
+          if (within(particles_[i].position, lo, hi))
+            collideAsk_.Add(static_cast<uint32_t>(i), particles_[i].position);
       }
     }
     // The same, asking about the particles inside the box round the colliders

@@ -306,6 +306,36 @@ TEST_F(OverlapTest, PointBatchAgreesWithSinglePointQueries) {
   }
 }
 
+// A convex mesh squashed after it was built answers as one built at that
+// scale, points and rays.
+TEST_F(PhysicsTest, RescaledConvexMeshAnswersAsOneBuiltAtThatScale) {
+  eng::GameObject* squashed = Make("Squashed", vec3(0));
+  MeshThing(squashed, eng::MakePrimitiveMesh("cube"), true);
+  Steps(1);
+  for (const vec3 scale : {vec3(2, 0.5f, 1), vec3(-1.5f, 1, 3), vec3(1)}) {
+    squashed->transform().localScale(scale);
+    eng::GameObject* fresh = Make("Fresh", vec3(10, 0, 0));
+    fresh->transform().localScale(scale);
+    MeshThing(fresh, eng::MakePrimitiveMesh("cube"), true);
+    Steps(1);
+    for (float x = -1.7f; x < 1.8f; x += 0.2f)
+      for (float y = -1.9f; y < 2; y += 0.3f)
+        for (float z = -1.3f; z < 1.4f; z += 0.4f) {
+          const vec3 p(x, y, z);
+          EXPECT_EQ(eng::Physics::OverlapPoint(p) != nullptr,
+                    eng::Physics::OverlapPoint(p + vec3(10, 0, 0)) != nullptr)
+              << "scale " << scale.x << " " << scale.y << " " << scale.z << " at " << x << " " << y << " "
+              << z;
+        }
+    eng::RaycastHit a, b;
+    ASSERT_TRUE(eng::Physics::Raycast(vec3(0.1f, 5, 0.1f), vec3(0, -1, 0), a));
+    ASSERT_TRUE(eng::Physics::Raycast(vec3(10.1f, 5, 0.1f), vec3(0, -1, 0), b));
+    EXPECT_NEAR(a.distance, b.distance, 0.006f);  // the hull margin times the change at most
+    engine.scene().Destroy(fresh);
+    Steps(1);
+  }
+}
+
 // Still particles trust the key: any change to a collider outside the moving
 // box must change it, and a collider that moves must sit in the moving box.
 TEST_F(PhysicsTest, PointAreaKeysTheStillCollidersAndBoxesTheMovingOnes) {

@@ -331,22 +331,22 @@ TEST_F(ParticleSystemTest, StillParticlesAreAskedAgainOnlyNearMovingCollidersOrW
   Box still{5}, moving{16};
   uint64_t key = 1;
   std::vector<vec3> asked;
-  ParticleSystem::colliderContains = {
-      [&](std::span<const vec3> pts, uint32_t, std::vector<uint8_t>& in) {
-        asked.assign(pts.begin(), pts.end());
-        in.resize(pts.size());
-        for (size_t i = 0; i < pts.size(); ++i) in[i] = still.has(pts[i]) || moving.has(pts[i]);
-      },
-      nullptr,
-      [&](uint32_t, ParticleSystem::PointsArea& a) {
-        a.lo = vec3(std::min(still.x, moving.x) - 0.05f, -1, -1);
-        a.hi = vec3(std::max(still.x, moving.x) + 0.05f, 1, 1);
-        a.anyMoving = true;
-        a.movingLo = vec3(moving.x - 0.05f, -1, -1);
-        a.movingHi = vec3(moving.x + 0.05f, 1, 1);
-        a.stillKey = key;
-        return true;
-      }};
+  ParticleSystem::colliderContains = {[&](std::span<const vec3> pts, uint32_t, std::vector<uint8_t>& in) {
+                                        asked.assign(pts.begin(), pts.end());
+                                        in.resize(pts.size());
+                                        for (size_t i = 0; i < pts.size(); ++i)
+                                          in[i] = still.has(pts[i]) || moving.has(pts[i]);
+                                      },
+                                      nullptr,
+                                      [&](uint32_t, ParticleSystem::PointsArea& a) {
+                                        a.lo = vec3(std::min(still.x, moving.x) - 0.05f, -1, -1);
+                                        a.hi = vec3(std::max(still.x, moving.x) + 0.05f, 1, 1);
+                                        a.anyMoving = true;
+                                        a.movingLo = vec3(moving.x - 0.05f, -1, -1);
+                                        a.movingHi = vec3(moving.x + 0.05f, 1, 1);
+                                        a.stillKey = key;
+                                        return true;
+                                      }};
   const auto killed = [&](float x) {
     for (const Particle& p : ps->particles())
       if (std::abs(p.position.x - x) < 0.01f) return false;
