@@ -109,7 +109,7 @@ std::shared_ptr<Mesh> Sphere() {
 // a resting body costs a narrow-phase test each step.
 std::shared_ptr<Mesh> Bowl() {
   auto m = NewMesh("bowl");
-  const int rings = 4;
+  const int rings = 3;
   std::vector<ProfilePoint> p;
   // Rim first, down to the bottom: the winding then faces the inside.
   for (int i = 0; i <= rings; ++i) {
@@ -117,7 +117,7 @@ std::shared_ptr<Mesh> Bowl() {
     p.push_back({std::max(0.0f, 0.5f * std::cos(t)), 0.5f * std::sin(t), -std::cos(t), -std::sin(t),
                  static_cast<float>(i) / rings});
   }
-  Revolve(*m, p, 16);
+  Revolve(*m, p, 12);
   return m;
 }
 
