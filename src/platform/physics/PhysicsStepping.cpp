@@ -119,8 +119,13 @@ void PhysicsWorld::Impl::SyncTransforms() {
       rescaled.emplace_back(c);
       continue;
     }
+    const vec3 wasAt = s.pos;
+    const quat wasTurned = s.rot;
     RefreshPlacement(*c, s);
     if (s.object) {
+      // Put back where it stood (a script that writes its place every frame):
+      // it still rests, and its pairs keep the answers of their last test.
+      if (s.pos == wasAt && s.rot == wasTurned) continue;
       s.object->setWorldTransform(PlacementOf(s));
       s.placedStep = stepIndex;
       world->updateSingleAabb(s.object.get());

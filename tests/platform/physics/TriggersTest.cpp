@@ -81,6 +81,17 @@ TEST_P(RestingPairTest, StillOverlapKeepsStayingUntilEitherMoves) {
   zoneObject->transform().position(vec3(0.3f, 0.3f, 0));
   Steps(2);
   EXPECT_EQ(log->log, (std::vector<std::string>{"enter Other", "stay Other", "stay Other"}));
+
+  // Written to the same place every step, as a script may: still at rest.
+  log->log.clear();
+  for (int i = 0; i < 3; ++i) {
+    zoneObject->transform().position(vec3(0.3f, 0.3f, 0));
+    Steps(1);
+  }
+  EXPECT_EQ(log->log, (std::vector<std::string>(3, "stay Other")));
+  zoneObject->transform().position(vec3(-0.6f, 0.6f, 0));  // then truly away
+  Steps(1);
+  EXPECT_EQ(log->log.back(), "exit Other");
 }
 
 INSTANTIATE_TEST_SUITE_P(
