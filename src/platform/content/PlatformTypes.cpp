@@ -34,6 +34,9 @@ void RegisterPlatformTypes() {
         const bool any = Physics::PointTestArea(Physics::PointTest::Solids, mask, a);
         area = {a.lo, a.hi, a.anyMoving, a.movingLo, a.movingHi, a.stillKey};
         return any;
+      },
+      [](std::span<const vec3> p, uint32_t mask, auto& inside) {
+        Physics::OverlapPoints(p, inside, Physics::PointTest::MovingSolids, mask);
       }};
   ParticleSystem::triggerContains = {[](std::span<const vec3> p, uint32_t mask, auto& inside) {
                                        Physics::OverlapPoints(p, inside, Physics::PointTest::Triggers, mask);
@@ -42,7 +45,7 @@ void RegisterPlatformTypes() {
                                        return Physics::PointTestBounds(Physics::PointTest::Triggers, mask, lo,
                                                                        hi);
                                      },
-                                     nullptr};
+                                     nullptr, nullptr};
 }
 
 }  // namespace eng

@@ -81,7 +81,7 @@ void Physics::OverlapPoints(std::span<const vec3> points, std::vector<uint8_t>& 
     inside.assign(points.size(), 0);
     return;
   }
-  w->OverlapPoints(points, inside, kind == PointTest::Triggers, layerMask);
+  w->OverlapPoints(points, inside, kind == PointTest::Triggers, layerMask, kind == PointTest::MovingSolids);
 }
 
 bool Physics::PointTestBounds(PointTest kind, uint32_t layerMask, vec3& lo, vec3& hi) {

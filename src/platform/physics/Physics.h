@@ -106,7 +106,8 @@ class Physics {
   // kind on these layers holds each: inside[i] is 1 or 0, resized to match.
   // Transforms are synced once for the batch, and nothing is allocated once
   // `inside` and the world's scratch space have grown.
-  enum class PointTest { Solids, Triggers };
+  // MovingSolids: only the solid colliders PointTestArea counts as moving.
+  enum class PointTest { Solids, Triggers, MovingSolids };
   static void OverlapPoints(std::span<const vec3> points, std::vector<uint8_t>& inside, PointTest kind,
                             uint32_t layerMask = kAllLayers);
   // The world box around every collider OverlapPoints can find; false when there is none.

@@ -222,9 +222,14 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     vec3 lo, hi;
   };
   std::vector<PointCandidate> pointCandidates;
-  // Also splits them into still and moving ones when `area` is given.
+  // Also splits them into still and moving ones when `area` is given, or
+  // keeps only the moving ones.
   bool GatherPointCandidates(bool triggers, uint32_t layerMask, vec3& lo, vec3& hi,
-                             Physics::PointArea* area = nullptr);
+                             Physics::PointArea* area = nullptr, bool movingOnly = false);
+  // Placed in this step or the one before: likely to move again.
+  bool MayBeMoving(const physics_detail::ColliderState& s) const {
+    return !s.object || s.placedStep + 2 > stepIndex;
+  }
 
   Impl(PhysicsWorld& s, Engine& e) : self(s), engine(e) { CreateWorld(); }
   // Bullet's pools start at 4096 manifolds and algorithms, cleared at

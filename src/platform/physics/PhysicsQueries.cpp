@@ -275,7 +275,7 @@ Collider* PhysicsWorld::OverlapPoint(const vec3& point, uint32_t layerMask, bool
 // The few colliders a point batch can meet, each with its bounds as placed
 // now, and the box around them all.
 bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask, vec3& lo, vec3& hi,
-                                               Physics::PointArea* area) {
+                                               Physics::PointArea* area, bool movingOnly) {
   pointCandidates.clear();
   if (colliders.empty()) return false;
   SyncTransforms();
@@ -301,6 +301,8 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
     if (c->isTrigger != triggers || !s.shape || !((layerMask >> layer) & 1u)) continue;
     // In the world: on its own, or part of a body that is.
     if (!s.object && !(s.inCompound && s.body && s.body->physicsState().added)) continue;
+    const bool moving = MayBeMoving(s);
+    if (movingOnly && !moving) continue;
     btVector3 mn, mx;
     s.shape->getAabb(PlacementOf(s), mn, mx);
     const vec3 a = FromBt(mn), b = FromBt(mx);
@@ -308,9 +310,9 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
     lo = glm::min(lo, a);
     hi = glm::max(hi, b);
     if (!area) continue;
-    // Placed in this step or the one before: likely to move again, so kept
-    // out of the key, which would otherwise change every step.
-    if (!s.object || s.placedStep + 2 > stepIndex) {
+    // Likely to move again: kept out of the key, which would otherwise
+    // change every step.
+    if (moving) {
       anyMoving = true;
       movingLo = glm::min(movingLo, a);
       movingHi = glm::max(movingHi, b);
@@ -346,10 +348,11 @@ bool PhysicsWorld::PointTestBounds(bool triggers, uint32_t layerMask, vec3& lo, 
 }
 
 void PhysicsWorld::OverlapPoints(std::span<const vec3> points, std::vector<uint8_t>& inside, bool triggers,
-                                 uint32_t layerMask) {
+                                 uint32_t layerMask, bool movingOnly) {
   inside.assign(points.size(), 0);
   vec3 lo, hi;
-  if (points.empty() || !impl_->GatherPointCandidates(triggers, layerMask, lo, hi)) return;
+  if (points.empty() || !impl_->GatherPointCandidates(triggers, layerMask, lo, hi, nullptr, movingOnly))
+    return;
   const auto within = [](const vec3& p, const vec3& a, const vec3& b) {
     return p.x >= a.x && p.y >= a.y && p.z >= a.z && p.x <= b.x && p.y <= b.y && p.z <= b.z;
   };

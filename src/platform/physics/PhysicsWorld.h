@@ -41,9 +41,10 @@ class PhysicsWorld final : public EngineSystem {
   Collider* OverlapPoint(const vec3& point, uint32_t layerMask, bool includeTriggers);
   int OverlapPointAll(const vec3& point, uint32_t layerMask, bool includeTriggers,
                       std::vector<Collider*>& out);
-  // Trigger colliders only when `triggers`, else solid ones only.
+  // Trigger colliders only when `triggers`, else solid ones only; with
+  // `movingOnly`, only those PointTestArea counts as moving.
   void OverlapPoints(std::span<const vec3> points, std::vector<uint8_t>& inside, bool triggers,
-                     uint32_t layerMask);
+                     uint32_t layerMask, bool movingOnly = false);
   bool PointTestBounds(bool triggers, uint32_t layerMask, vec3& lo, vec3& hi);
   bool PointTestArea(bool triggers, uint32_t layerMask, Physics::PointArea& area);
 

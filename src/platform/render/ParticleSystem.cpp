@@ -233,6 +233,7 @@ void ParticleSystem::Simulate(float dt) {
     return p.x >= lo.x && p.y >= lo.y && p.z >= lo.z && p.x <= hi.x && p.y <= hi.y && p.z <= hi.z;
   };
   collideAsk_.Clear();
+  movingAsk_.Clear();
   triggerAsk_.Clear();
   // Leading particles already found clear of the still colliders: only the
   // moving ones can reach them now.
@@ -244,14 +245,15 @@ void ParticleSystem::Simulate(float dt) {
 
   // Motion and ageing, and with a module on, who is asked about, in the
   // same pass over the particles.
-  bool anyDead = false;
+  // The first that died: the list is compacted from there on.
+  size_t firstDead = SIZE_MAX;
   if (!collide && !triggers) {
     const size_t from = moving ? 0 : std::min(settled_, particles_.size());
     for (size_t i = from; i < particles_.size(); ++i) {
       Particle& p = particles_[i];
       if (p.startLifetime > 0) {
         p.remainingLifetime -= dt;
-        anyDead |= p.remainingLifetime <= 0;
+        if (p.remainingLifetime <= 0) firstDead = std::min(firstDead, i);
       }
       if (moving) {
         p.velocity += gravity * dt;
@@ -271,7 +273,7 @@ void ParticleSystem::Simulate(float dt) {
         }
         for (size_t i = begin; i < end; ++i)
           if (within(particles_[i].position, lo, hi))
-            collideAsk_.Add(static_cast<uint32_t>(i), particles_[i].position);
+            movingAsk_.Add(static_cast<uint32_t>(i), particles_[i].position);
       }
     }
     // The same, asking about the particles inside the box round the colliders
@@ -290,7 +292,7 @@ void ParticleSystem::Simulate(float dt) {
       if (p.startLifetime > 0) {
         p.remainingLifetime -= dt;
         if (p.remainingLifetime <= 0) {
-          anyDead = true;
+          firstDead = std::min(firstDead, i);
           continue;
         }
       }
@@ -308,14 +310,18 @@ void ParticleSystem::Simulate(float dt) {
     }
   }
 
-  if (!collideAsk_.index.empty()) {
-    colliderContains(collideAsk_.points, collideMask, queryHits_);
-    for (size_t k = 0; k < collideAsk_.index.size(); ++k) {
+  for (Asked* ask : {&movingAsk_, &collideAsk_}) {
+    if (ask->index.empty()) continue;
+    if (ask == &movingAsk_ && colliderContains.movingContains)
+      colliderContains.movingContains(ask->points, collideMask, queryHits_);
+    else
+      colliderContains(ask->points, collideMask, queryHits_);
+    for (size_t k = 0; k < ask->index.size(); ++k) {
       if (!queryHits_[k]) continue;
-      Particle& p = particles_[collideAsk_.index[k]];
+      Particle& p = particles_[ask->index[k]];
       p.remainingLifetime = -1;
       p.startLifetime = std::max(p.startLifetime, 1.0f);  // marks it dead below
-      anyDead = true;
+      firstDead = std::min(firstDead, static_cast<size_t>(ask->index[k]));
     }
   }
   if (!triggerAsk_.index.empty()) {
@@ -338,17 +344,18 @@ void ParticleSystem::Simulate(float dt) {
   // trigger indices are remapped to the compacted list, and what is known of
   // the leading particles shrinks by the ones taken from among them.
   const bool track = !triggered_[0].indices.empty() || !triggered_[1].indices.empty();
-  if (anyDead) {
-    if (track) remap_.resize(particles_.size());
-    size_t out = 0, settledOut = 0, clearOut = 0, firstDead = particles_.size();
-    for (size_t i = 0; i < particles_.size(); ++i) {
+  if (firstDead < particles_.size()) {
+    if (track) {
+      remap_.resize(particles_.size());
+      for (size_t i = 0; i < firstDead; ++i) remap_[i] = static_cast<uint32_t>(i);
+    }
+    size_t out = firstDead, settledOut = std::min(settled_, firstDead),
+           clearOut = std::min(clearOfStill_, firstDead);
+    for (size_t i = firstDead; i < particles_.size(); ++i) {
       const Particle& p = particles_[i];
       const bool dead = p.startLifetime > 0 && p.remainingLifetime <= 0;
       if (track) remap_[i] = dead ? UINT32_MAX : static_cast<uint32_t>(out);
-      if (dead) {
-        firstDead = std::min(firstDead, i);
-        continue;
-      }
+      if (dead) continue;
       settledOut += i < settled_;
       clearOut += i < clearOfStill_;
       if (out != i) particles_[out] = p;

@@ -147,6 +147,10 @@ class ParticleSystem : public Component {
         contains;
     std::function<bool(uint32_t layerMask, vec3& lo, vec3& hi)> bounds;
     std::function<bool(uint32_t layerMask, PointsArea& area)> area;
+    // As `contains`, among the moving colliders only (for particles already
+    // clear of the still ones); `contains` when not given.
+    std::function<void(std::span<const vec3> points, uint32_t layerMask, std::vector<uint8_t>& inside)>
+        movingContains;
     explicit operator bool() const { return contains != nullptr; }
     void operator()(std::span<const vec3> points, uint32_t mask, std::vector<uint8_t>& inside) const {
       contains(points, mask, inside);
@@ -214,7 +218,7 @@ class ParticleSystem : public Component {
       points.push_back(p);
     }
   };
-  Asked collideAsk_, triggerAsk_;
+  Asked collideAsk_, movingAsk_, triggerAsk_;
   std::vector<uint8_t> queryHits_;
   std::vector<uint32_t> remap_;
 };

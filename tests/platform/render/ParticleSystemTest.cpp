@@ -12,7 +12,7 @@ ParticleSystem::PointsQuery EachPoint(std::function<bool(const vec3&, uint32_t)>
             inside.resize(points.size());
             for (size_t i = 0; i < points.size(); ++i) inside[i] = holds(points[i], mask) ? 1 : 0;
           },
-          nullptr, nullptr};
+          nullptr, nullptr, nullptr};
 }
 
 // Records the trigger lists it is handed and paints the entering particles.
@@ -276,7 +276,7 @@ TEST_F(ParticleSystemTest, ModulesAskOnlyNearTheCollidersAndInsidersHearTheyLeft
                                         hi = vec3(15, 1, 1);
                                         return true;
                                       },
-                                      nullptr};
+                                      nullptr, nullptr};
   ParticleSystem::triggerContains = {[&](std::span<const vec3> pts, uint32_t, std::vector<uint8_t>& in) {
                                        askedTrigger.assign(pts.begin(), pts.end());
                                        in.assign(pts.size(), triggerThere ? 1 : 0);
@@ -286,7 +286,7 @@ TEST_F(ParticleSystemTest, ModulesAskOnlyNearTheCollidersAndInsidersHearTheyLeft
                                        hi = vec3(11, 1, 1);
                                        return triggerThere;
                                      },
-                                     nullptr};
+                                     nullptr, nullptr};
   Step();
   EXPECT_EQ(askedSolid, std::vector<vec3>{vec3(14, 0, 0)});
   EXPECT_EQ(askedTrigger, std::vector<vec3>{vec3(10, 0, 0)});
@@ -330,7 +330,7 @@ TEST_F(ParticleSystemTest, StillParticlesAreAskedAgainOnlyNearMovingCollidersOrW
   };
   Box still{5}, moving{16};
   uint64_t key = 1;
-  std::vector<vec3> asked;
+  std::vector<vec3> asked, askedMoving;  // of all colliders, of the moving ones only
   ParticleSystem::colliderContains = {[&](std::span<const vec3> pts, uint32_t, std::vector<uint8_t>& in) {
                                         asked.assign(pts.begin(), pts.end());
                                         in.resize(pts.size());
@@ -346,6 +346,11 @@ TEST_F(ParticleSystemTest, StillParticlesAreAskedAgainOnlyNearMovingCollidersOrW
                                         a.movingHi = vec3(moving.x + 0.05f, 1, 1);
                                         a.stillKey = key;
                                         return true;
+                                      },
+                                      [&](std::span<const vec3> pts, uint32_t, std::vector<uint8_t>& in) {
+                                        askedMoving.assign(pts.begin(), pts.end());
+                                        in.resize(pts.size());
+                                        for (size_t i = 0; i < pts.size(); ++i) in[i] = moving.has(pts[i]);
                                       }};
   const auto killed = [&](float x) {
     for (const Particle& p : ps->particles())
@@ -359,8 +364,10 @@ TEST_F(ParticleSystemTest, StillParticlesAreAskedAgainOnlyNearMovingCollidersOrW
   EXPECT_EQ(ps->particleCount(), 199);
 
   moving.x = 18;
-  Step();  // only what the moving collider now covers
-  EXPECT_EQ(asked, std::vector<vec3>{vec3(0.1f * 180, 0, 0)});
+  asked.clear();
+  Step();  // only what the moving collider now covers, and only about it
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(askedMoving, std::vector<vec3>{vec3(0.1f * 180, 0, 0)});
   EXPECT_TRUE(killed(18));
   EXPECT_EQ(ps->particleCount(), 198);
 
@@ -372,16 +379,19 @@ TEST_F(ParticleSystemTest, StillParticlesAreAskedAgainOnlyNearMovingCollidersOrW
   EXPECT_EQ(ps->particleCount(), 196) << "the mortal one dies on time too";
 
   asked.clear();
+  askedMoving.clear();
   moving.x = 100;
   Step();
-  EXPECT_TRUE(asked.empty());
+  EXPECT_TRUE(asked.empty() && askedMoving.empty());
   ps->editParticles()[0].position = vec3(18, 0, 0);  // written: known no more
   Step();
   EXPECT_GT(asked.size(), 100u);
   EXPECT_EQ(ps->particleCount(), 196);
   moving.x = 18;
+  asked.clear();
   Step();
-  EXPECT_EQ(asked, std::vector<vec3>{vec3(18, 0, 0)});
+  EXPECT_TRUE(asked.empty());
+  EXPECT_EQ(askedMoving, std::vector<vec3>{vec3(18, 0, 0)});
   EXPECT_EQ(ps->particleCount(), 195);
 }
 
