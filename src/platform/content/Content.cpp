@@ -6,17 +6,19 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "platform/content/Compiler.h"
 #include "platform/content/Hierarchy.h"
 #include "platform/content/TextAsset.h"
-#include "platform/render/Svg.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Jobs.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Material.h"
 #include "platform/render/Png.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/Svg.h"
 
 namespace eng {
 
@@ -29,6 +31,31 @@ struct Content::TemplateEntry {
   std::shared_ptr<Template> code;
   enum class State { Pending, Compiling, Done } state = State::Pending;
   const Template* get() const { return parsed ? static_cast<const Template*>(parsed.get()) : code.get(); }
+};
+
+struct Content::LoadWork {
+  struct Parsed {
+    std::string text, file;
+    ojson json;
+    ContentErrors errors;
+    bool ok = false;
+    bool taken = false;  // the document has been handed out
+  };
+  struct Picture {
+    std::string name;
+    std::shared_ptr<Texture> texture;
+    std::string error;
+    bool ready = false;
+  };
+  std::vector<Parsed> parsed;     // jobs 0 to parsed.size() - 1
+  std::vector<Picture> pictures;  // the jobs after those
+  std::map<std::string, size_t, std::less<>> pictureIndex;
+  std::unique_ptr<Jobs> jobs;  // last, so that it stops before the results go
+};
+
+// The built-in loaders that use the content's work in progress.
+struct BuiltInAssets {
+  static std::shared_ptr<void> LoadTexture(Content& c, const std::string& name, std::string& error);
 };
 
 namespace {
@@ -59,14 +86,17 @@ std::shared_ptr<void> LoadMesh(Content&, const std::string& name, std::string& e
   return m;
 }
 
-std::shared_ptr<void> LoadTexture(Content& c, const std::string& name, std::string& error) {
+// textures/NAME.svg or .png; the same whether it runs on the main thread or
+// ahead of time on a worker.
+std::shared_ptr<Texture> LoadTextureFile(const std::string& dir, const std::string& name,
+                                         std::string& error) {
   if (!SafeName(name)) {
     error = "bad texture name " + Quote(name);
     return nullptr;
   }
   // An SVG picture wins over a PNG of the same name.
-  const std::string svg = c.dir() + "/textures/" + name + ".svg";
-  const std::string file = c.dir() + "/textures/" + name + ".png";
+  const std::string svg = dir + "/textures/" + name + ".svg";
+  const std::string file = dir + "/textures/" + name + ".png";
   std::error_code ec;
   const bool isSvg = fs::is_regular_file(svg, ec);
   if (!isSvg && !fs::is_regular_file(file, ec)) {
@@ -111,7 +141,7 @@ std::map<std::string, Content::AssetLoader, std::less<>>& AssetKinds() {
   static std::map<std::string, Content::AssetLoader, std::less<>> kinds = {
       {AssetTraits<Material>::kind, LoadMaterial},
       {AssetTraits<Mesh>::kind, LoadMesh},
-      {AssetTraits<Texture>::kind, LoadTexture},
+      {AssetTraits<Texture>::kind, BuiltInAssets::LoadTexture},
       {AssetTraits<Sprite>::kind, LoadSprite},
       {AssetTraits<TextAsset>::kind, LoadTextAsset},
   };
@@ -126,6 +156,21 @@ std::vector<std::pair<std::string, Content::Importer>>& Importers() {
 bool ReadFile(const fs::path& p, std::string& out) { return eng::ReadFile(p.string(), out); }
 
 }  // namespace
+
+std::shared_ptr<void> BuiltInAssets::LoadTexture(Content& c, const std::string& name, std::string& error) {
+  if (Content::LoadWork* w = c.work_.get()) {
+    if (auto it = w->pictureIndex.find(name); it != w->pictureIndex.end()) {
+      w->jobs->Wait(w->parsed.size() + it->second);
+      Content::LoadWork::Picture& p = w->pictures[it->second];
+      if (!p.texture && !p.error.empty()) {
+        error = p.error;
+        return nullptr;
+      }
+      if (p.texture) return std::exchange(p.texture, nullptr);
+    }
+  }
+  return LoadTextureFile(c.dir(), name, error);
+}
 
 Content::Content() = default;
 Content::~Content() = default;
@@ -253,7 +298,7 @@ void Content::Compile(TemplateEntry& e, ContentErrors& errors) {
   compiling_.push_back(e.name);
   const Source& s = sources_[e.source];
   ojson j;
-  if (ParseJson(s.text, s.file, errors, j)) {
+  if (ParseSource(s, errors, j)) {
     Compiler c{*this, errors, s.file, &e.parsed->hierarchy};
     c.ReadObject(j, "", -1, e.name);
     c.ResolveAll();
@@ -274,8 +319,9 @@ void Content::ReadFolder(ContentErrors& errors) {
   std::vector<std::string> files;
   for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
-    if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-    const std::string rel = fs::relative(it->path(), dir_, ec).generic_string();
+    if (it->path().extension() != ".json" || !it->is_regular_file(ec)) continue;
+    // Lexically: the iterator's paths all start with the folder's.
+    const std::string rel = it->path().lexically_relative(dir_).generic_string();
     if (rel == "materials.json" || rel == "layers.json" || rel.rfind("templates/", 0) == 0 ||
         rel.rfind("scenes/", 0) == 0)
       files.push_back(rel);
@@ -293,12 +339,69 @@ void Content::ReadFolder(ContentErrors& errors) {
   }
 }
 
+void Content::StartLoadWork() {
+  auto w = std::make_unique<LoadWork>();
+  for (auto& [rel, s] : sources_) {
+    if (!s.fromDisk) continue;
+    s.job = static_cast<int>(w->parsed.size());
+    LoadWork::Parsed& p = w->parsed.emplace_back();
+    p.text = std::move(s.text);
+    p.file = s.file;
+  }
+  // Every picture of textures/, for the texture loader to take when content
+  // names it; an SVG and a PNG of one name are one picture.
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(fs::path(dir_) / "textures", ec)) {
+    const fs::path& p = e.path();
+    if ((p.extension() == ".svg" || p.extension() == ".png") && e.is_regular_file(ec))
+      w->pictureIndex.emplace(p.stem().string(), 0);
+  }
+  for (auto& [name, index] : w->pictureIndex) {
+    index = w->pictures.size();
+    w->pictures.push_back({name, nullptr, {}, false});
+  }
+  const std::string dir = dir_;
+  auto loadPicture = [dir](LoadWork::Picture& p) {
+    if (p.ready) return;
+    p.texture = LoadTextureFile(dir, p.name, p.error);
+    p.ready = true;
+  };
+  // The SVG library sets itself up on its first document, which is not safe
+  // on two threads at once: the first picture is read here.
+  for (LoadWork::Picture& p : w->pictures)
+    if (fs::exists(fs::path(dir_) / "textures" / (p.name + ".svg"), ec)) {
+      loadPicture(p);
+      break;
+    }
+  LoadWork* raw = w.get();
+  w->jobs = std::make_unique<Jobs>(w->parsed.size() + w->pictures.size(), [raw, loadPicture](size_t i) {
+    if (i < raw->parsed.size()) {
+      LoadWork::Parsed& p = raw->parsed[i];
+      p.ok = ParseJson(p.text, p.file, p.errors, p.json);
+    } else {
+      loadPicture(raw->pictures[i - raw->parsed.size()]);
+    }
+  });
+  work_ = std::move(w);
+}
+
+bool Content::ParseSource(const Source& s, ContentErrors& errors, ojson& out) {
+  if (s.job < 0 || !work_) return ParseJson(s.text, s.file, errors, out);
+  work_->jobs->Wait(static_cast<size_t>(s.job));
+  LoadWork::Parsed& p = work_->parsed[static_cast<size_t>(s.job)];
+  if (p.taken) return ParseJson(p.text, p.file, errors, out);
+  p.taken = true;
+  for (const ContentError& e : p.errors.list()) errors.Add(e.file, e.path, e.message);
+  out = std::move(p.json);
+  return p.ok;
+}
+
 void Content::LoadLayers(ContentErrors& errors) {
   Layers::Reset();
   auto it = sources_.find("layers.json");
   if (it == sources_.end()) return;
   ojson j;
-  if (!ParseJson(it->second.text, it->second.file, errors, j)) return;
+  if (!ParseSource(it->second, errors, j)) return;
   if (!j.is_object()) {
     errors.Add(it->second.file, "/", "expected an object of layer names and numbers, got " + JsonTypeName(j));
     return;
@@ -325,7 +428,7 @@ void Content::LoadMaterials(ContentErrors& errors) {
   if (it == sources_.end()) return;
   const std::string& file = it->second.file;
   ojson j;
-  if (!ParseJson(it->second.text, file, errors, j)) return;
+  if (!ParseSource(it->second, errors, j)) return;
   if (!j.is_object() || !j.contains("materials") || !j["materials"].is_array()) {
     errors.Add(file, "/", "expected {\"materials\": [...]}");
     return;
@@ -389,7 +492,7 @@ void Content::LoadMaterials(ContentErrors& errors) {
 std::unique_ptr<Hierarchy> Content::CompileScene(const Source& s, ContentErrors& errors) {
   auto h = std::make_unique<Hierarchy>();
   ojson j;
-  if (ParseJson(s.text, s.file, errors, j)) {
+  if (ParseSource(s, errors, j)) {
     Compiler c{*this, errors, s.file, h.get()};
     if (!j.is_object() || !j.contains("roots") || !j["roots"].is_array()) {
       errors.Add(s.file, "/", "expected {\"roots\": [objects...]}");
@@ -425,6 +528,7 @@ bool Content::Load(const std::string& dir, ContentErrors& errors) {
     s.text = text;
     sources_[rel] = std::move(s);
   }
+  StartLoadWork();
   LoadLayers(errors);
   LoadMaterials(errors);
   for (auto& t : persistentTemplates_) AddTemplate(t);
@@ -465,6 +569,7 @@ bool Content::Load(const std::string& dir, ContentErrors& errors) {
   }
   if (!haveGame) errors.Add(FileName("scenes/game.json"), "/", "missing file: the game scene");
 
+  work_.reset();
   loading_ = false;
   loadErrors_ = nullptr;
   return errors.size() == before;

@@ -41,6 +41,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,11 +134,19 @@ class Content {
 
  private:
   friend struct Compiler;
+  friend struct BuiltInAssets;
   struct Source {
     std::string file;  // for messages
-    std::string text;
+    std::string text;  // empty when a parse job holds it
+    int job = -1;      // the parse job of a folder file
     bool fromDisk = false;
   };
+  // The folder's files parsed and its pictures checked on worker threads,
+  // for the length of one Load.
+  struct LoadWork;
+  void StartLoadWork();
+  // The document of `s`; a syntax error goes to `errors`.
+  bool ParseSource(const Source& s, ContentErrors& errors, nlohmann::ordered_json& out);
   struct TemplateEntry;
   TemplateEntry* FindEntry(std::string_view name) const;
   // The compiled form of a template to nest, compiling it first if needed.
@@ -161,6 +170,7 @@ class Content {
   std::map<std::string, std::unique_ptr<Hierarchy>, std::less<>> otherScenes_;  // by name
   std::vector<std::string> compiling_;  // template names being compiled, outermost first
   ContentErrors* loadErrors_ = nullptr;
+  std::unique_ptr<LoadWork> work_;
 };
 
 // Registers the content module's enumerations (shader kinds, curve wraps)

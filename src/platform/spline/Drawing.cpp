@@ -1,6 +1,7 @@
 #include "platform/spline/Drawing.h"
 
 #include "platform/core/Files.h"
+#include "platform/core/Jobs.h"
 #include "platform/core/JsonDepth.h"
 
 #include <algorithm>
@@ -79,9 +80,21 @@ struct RawLine {
   Color color;
 };
 
+// Log::Warning, or a list the caller logs later (an import on a worker thread).
+struct Warnings {
+  std::vector<std::string>* held = nullptr;
+  void operator()(std::string text) const {
+    if (held)
+      held->push_back(std::move(text));
+    else
+      Log::Warning(text);
+  }
+};
+
 struct Walker {
   const std::string& file;
   std::vector<std::string>& errors;
+  Warnings warn;
   std::vector<RawLine> lines;
   bool ok = true;
   int pathCount = 0;
@@ -133,7 +146,7 @@ struct Walker {
         ++pathCount;
         Path(n, c, element);
       } else {
-        Log::Warning(file + ": " + element + ": only path elements make lines; ignored");
+        warn(file + ": " + element + ": only path elements make lines; ignored");
       }
     }
   }
@@ -237,7 +250,7 @@ bool ViewBox(const pugi::xml_node& svg, float& x, float& y, float& w, float& h, 
 
 bool Parse(std::string_view text, const std::string& file, const std::string& name,
            const DrawingImportOptions& opt, const Resolver& resolve, Drawing& out,
-           std::vector<std::string>& errors) {
+           std::vector<std::string>& errors, Warnings warn = {}) {
   pugi::xml_document doc;
   const pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size());
   if (!res) {
@@ -253,7 +266,7 @@ bool Parse(std::string_view text, const std::string& file, const std::string& na
     errors.push_back(file + ": no palette to take the line colours from");
     return false;
   }
-  Walker w{file, errors, {}, true, 0};
+  Walker w{file, errors, warn, {}, true, 0};
   w.Walk(svg, Context{});
   if (!w.ok) return false;
   if (w.lines.empty()) {
@@ -342,8 +355,8 @@ bool Parse(std::string_view text, const std::string& file, const std::string& na
       if (d < bestD) bestD = d, best = &e;
     }
     if (bestD > 0.5f / 255.0f)
-      Log::Warning(file + ": " + r.element + ": colour " + Hex(r.color) + " is not in the palette; using " +
-                   best->name + " (" + Hex(best->color) + ")");
+      warn(file + ": " + r.element + ": colour " + Hex(r.color) + " is not in the palette; using " +
+           best->name + " (" + Hex(best->color) + ")");
     line.materialName = best->name;
     line.material = resolve(*best);
     if (!line.material) {
@@ -433,17 +446,37 @@ std::vector<Drawing> ImportDrawings(const std::string& dir, const DrawingImportO
     if (e.is_regular_file() && e.path().extension() == ".svg") files.push_back(e.path().string());
   if (ec) errors.push_back(dir + ": cannot list the drawings: " + ec.message());
   std::sort(files.begin(), files.end());
+  // Each palette entry's material, looked up here once: the lookup reaches
+  // into the caller's assets, which the workers below must not touch.
   const Resolver resolve = MakeResolver(options);
-  std::vector<Drawing> out;
-  for (const std::string& f : files) {
+  std::vector<std::shared_ptr<Material>> materials;
+  for (const PaletteEntry& e : options.palette) materials.push_back(resolve(e));
+  const Resolver resolved = [&](const PaletteEntry& e) {
+    return materials[static_cast<size_t>(&e - options.palette.data())];
+  };
+  // The files are parsed side by side; their errors and warnings are passed
+  // on in file order.
+  struct Result {
+    Drawing drawing;
+    bool ok = false;
+    std::vector<std::string> errors, warnings;
+  };
+  std::vector<Result> results(files.size());
+  ParallelFor(files.size(), [&](size_t i) {
+    Result& r = results[i];
     std::string text;
-    if (!ReadFile(f, text)) {
-      errors.push_back(f + ": cannot read the file");
-      continue;
+    if (!ReadFile(files[i], text)) {
+      r.errors.push_back(files[i] + ": cannot read the file");
+      return;
     }
-    Drawing d;
-    if (Parse(text, f, std::filesystem::path(f).stem().string(), options, resolve, d, errors))
-      out.push_back(std::move(d));
+    r.ok = Parse(text, files[i], std::filesystem::path(files[i]).stem().string(), options, resolved,
+                 r.drawing, r.errors, Warnings{&r.warnings});
+  });
+  std::vector<Drawing> out;
+  for (Result& r : results) {
+    for (const std::string& w : r.warnings) Log::Warning(w);
+    errors.insert(errors.end(), r.errors.begin(), r.errors.end());
+    if (r.ok) out.push_back(std::move(r.drawing));
   }
   return out;
 }
