@@ -3,8 +3,10 @@
 #include "platform/core/Files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <sstream>
 #include <utility>
 
@@ -30,27 +32,80 @@ struct Content::TemplateEntry {
   std::shared_ptr<ContentTemplate> parsed;
   std::shared_ptr<Template> code;
   enum class State { Pending, Compiling, Done } state = State::Pending;
+  // Compiled side by side: its own errors, and before which of them it
+  // nested which template (where Compile would have compiled that one).
+  ContentErrors errors;
+  std::vector<std::pair<size_t, TemplateEntry*>> nests;
+  size_t job = 0;
+  bool passedOn = false;  // its errors are in the load's list
   const Template* get() const { return parsed ? static_cast<const Template*>(parsed.get()) : code.get(); }
 };
 
 struct Content::LoadWork {
   struct Parsed {
-    std::string text, file;
+    std::string rel, file, text;
+    bool read = false;
     ojson json;
     ContentErrors errors;
     bool ok = false;
     bool taken = false;  // the document has been handed out
+    size_t readJob = 0, parseJob = 0;
   };
   struct Picture {
     std::string name;
     std::shared_ptr<Texture> texture;
     std::string error;
-    bool ready = false;
+    size_t job = 0;
   };
-  std::vector<Parsed> parsed;     // jobs 0 to parsed.size() - 1
-  std::vector<Picture> pictures;  // the jobs after those
+  std::vector<Parsed> parsed;  // the folder's files, in name order
+  std::vector<Picture> pictures;
   std::map<std::string, size_t, std::less<>> pictureIndex;
+  std::vector<std::function<void()>> tasks;
   std::unique_ptr<Jobs> jobs;  // last, so that it stops before the results go
+};
+
+struct Content::CompileWork {
+  struct Scene {
+    const std::string* rel;
+    const Source* source;
+    std::unique_ptr<Hierarchy> hierarchy;
+    ContentErrors errors;
+  };
+  std::vector<TemplateEntry*> templates;  // jobs 0 to templates.size() - 1
+  std::vector<Scene> scenes;              // the jobs after those
+  // Which template waits for which: a wait that would close a cycle is not
+  // made, and the whole compile is left to Compile.
+  std::mutex mutex;
+  std::map<const TemplateEntry*, std::vector<const TemplateEntry*>> waits;
+  std::atomic<bool> cycle{false};
+  std::unique_ptr<Jobs> jobs;
+
+  bool Reaches(const TemplateEntry* from, const TemplateEntry* to) const {
+    std::vector<const TemplateEntry*> stack = {from}, seen;
+    while (!stack.empty()) {
+      const TemplateEntry* t = stack.back();
+      stack.pop_back();
+      if (t == to) return true;
+      if (std::find(seen.begin(), seen.end(), t) != seen.end()) continue;
+      seen.push_back(t);
+      if (auto it = waits.find(t); it != waits.end())
+        stack.insert(stack.end(), it->second.begin(), it->second.end());
+    }
+    return false;
+  }
+  // Waits for `to` to be compiled; false when that would wait in a circle.
+  bool WaitFor(const TemplateEntry* from, const TemplateEntry* to) {
+    if (from) {
+      const std::lock_guard lock(mutex);
+      if (cycle || Reaches(to, from)) {
+        cycle = true;
+        return false;
+      }
+      waits[from].push_back(to);
+    }
+    jobs->Wait(to->job);
+    return true;
+  }
 };
 
 // The built-in loaders that use the content's work in progress.
@@ -160,8 +215,8 @@ bool ReadFile(const fs::path& p, std::string& out) { return eng::ReadFile(p.stri
 std::shared_ptr<void> BuiltInAssets::LoadTexture(Content& c, const std::string& name, std::string& error) {
   if (Content::LoadWork* w = c.work_.get()) {
     if (auto it = w->pictureIndex.find(name); it != w->pictureIndex.end()) {
-      w->jobs->Wait(w->parsed.size() + it->second);
       Content::LoadWork::Picture& p = w->pictures[it->second];
+      w->jobs->Wait(p.job);
       if (!p.texture && !p.error.empty()) {
         error = p.error;
         return nullptr;
@@ -217,6 +272,7 @@ void Content::AddSource(std::string relativePath, std::string text, std::string_
 // ---- Assets ----
 
 std::shared_ptr<void> Content::FindAsset(std::string_view kind, const std::string& name, std::string& error) {
+  const std::lock_guard lock(assetsMutex_);
   auto k = assets_.find(kind);
   if (k == assets_.end()) k = assets_.emplace(std::string(kind), decltype(assets_)::mapped_type{}).first;
   if (auto it = k->second.find(name); it != k->second.end()) return it->second;
@@ -231,6 +287,7 @@ std::shared_ptr<void> Content::FindAsset(std::string_view kind, const std::strin
 }
 
 void Content::AddAsset(std::string kind, std::string name, std::shared_ptr<void> asset) {
+  const std::lock_guard lock(assetsMutex_);
   assets_[std::move(kind)][std::move(name)] = std::move(asset);
 }
 
@@ -272,13 +329,20 @@ std::vector<std::string> Content::TemplateNames() const {
 }
 
 Content::NestResult Content::Nest(const std::string& name, const Hierarchy*& hierarchy, const Template*& code,
-                                  std::string& cycle) {
+                                  std::string& cycle, TemplateEntry* from) {
   hierarchy = nullptr;
   code = nullptr;
   TemplateEntry* e = FindEntry(name);
   if (!e) return NestResult::Unknown;
   if (e->code) {
     code = e->code.get();
+    return NestResult::Ok;
+  }
+  if (compileWork_) {
+    if (from) from->nests.emplace_back(from->errors.size(), e);
+    // In a cycle the result is thrown away, and Compile reports it.
+    if (!compileWork_->WaitFor(from, e)) return NestResult::Unknown;
+    hierarchy = &e->parsed->hierarchy;
     return NestResult::Ok;
   }
   if (e->state == TemplateEntry::State::Compiling) {
@@ -308,6 +372,72 @@ void Content::Compile(TemplateEntry& e, ContentErrors& errors) {
   e.state = TemplateEntry::State::Done;
 }
 
+bool Content::CompileAll(ContentErrors& errors) {
+  auto w = std::make_unique<CompileWork>();
+  for (auto& [name, e] : templates_)
+    if (e->parsed && e->state == TemplateEntry::State::Pending) {
+      e->job = w->templates.size();
+      w->templates.push_back(e.get());
+    }
+  for (auto& [rel, s] : sources_)
+    if (rel.rfind("scenes/", 0) == 0) w->scenes.push_back({&rel, &s, nullptr, {}});
+  CompileWork* raw = w.get();
+  compileWork_ = std::move(w);
+  raw->jobs = std::make_unique<Jobs>(raw->templates.size() + raw->scenes.size(), [this, raw](size_t i) {
+    if (i >= raw->templates.size()) {
+      CompileWork::Scene& scene = raw->scenes[i - raw->templates.size()];
+      scene.hierarchy = CompileScene(*scene.source, scene.errors);
+      return;
+    }
+    TemplateEntry& e = *raw->templates[i];
+    const Source& s = sources_.find(e.source)->second;
+    ojson j;
+    if (ParseSource(s, e.errors, j)) {
+      Compiler c{*this, e.errors, s.file, &e.parsed->hierarchy};
+      c.entry = &e;
+      c.ReadObject(j, "", -1, e.name);
+      c.ResolveAll();
+    }
+    e.parsed->hierarchy.Finish();
+    e.state = TemplateEntry::State::Done;
+  });
+  raw->jobs->Start();
+  raw->jobs->WaitAll();
+  std::unique_ptr<CompileWork> done = std::move(compileWork_);
+  if (done->cycle) {
+    for (TemplateEntry* e : done->templates) {
+      e->parsed->hierarchy = Hierarchy{};
+      e->errors.clear();
+      e->nests.clear();
+      e->state = TemplateEntry::State::Pending;
+    }
+    return false;
+  }
+  // Each template's errors where Compile would have found them: a nested
+  // template's own at the point where it is first nested.
+  std::function<void(TemplateEntry&)> passOn = [&](TemplateEntry& e) {
+    if (e.passedOn) return;
+    e.passedOn = true;
+    size_t next = 0;
+    auto upTo = [&](size_t end) {
+      for (; next < end; ++next) errors.Add(e.errors[next].file, e.errors[next].path, e.errors[next].message);
+    };
+    for (auto& [at, nested] : e.nests) {
+      upTo(at);
+      passOn(*nested);
+    }
+    upTo(e.errors.size());
+    e.errors.clear();
+    e.nests.clear();
+  };
+  for (TemplateEntry* e : done->templates) passOn(*e);
+  for (CompileWork::Scene& scene : done->scenes) {
+    for (const ContentError& err : scene.errors.list()) errors.Add(err.file, err.path, err.message);
+    AddScene(*scene.rel, std::move(scene.hierarchy));
+  }
+  return true;
+}
+
 // ---- Loading ----
 
 void Content::ReadFolder(ContentErrors& errors) {
@@ -316,41 +446,20 @@ void Content::ReadFolder(ContentErrors& errors) {
     errors.Add(dir_, "/", "content folder not found");
     return;
   }
-  std::vector<std::string> files;
+  auto w = std::make_unique<LoadWork>();
   for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::recursive_directory_iterator();
        it.increment(ec)) {
     if (it->path().extension() != ".json" || !it->is_regular_file(ec)) continue;
     // Lexically: the iterator's paths all start with the folder's.
-    const std::string rel = it->path().lexically_relative(dir_).generic_string();
+    std::string rel = it->path().lexically_relative(dir_).generic_string();
     if (rel == "materials.json" || rel == "layers.json" || rel.rfind("templates/", 0) == 0 ||
         rel.rfind("scenes/", 0) == 0)
-      files.push_back(rel);
+      w->parsed.emplace_back().rel = std::move(rel);
   }
-  std::sort(files.begin(), files.end());
-  for (const std::string& rel : files) {
-    Source s;
-    s.file = FileName(rel);
-    s.fromDisk = true;
-    if (!ReadFile(fs::path(dir_) / rel, s.text)) {
-      errors.Add(s.file, "/", "cannot read the file");
-      continue;
-    }
-    sources_[rel] = std::move(s);
-  }
-}
-
-void Content::StartLoadWork() {
-  auto w = std::make_unique<LoadWork>();
-  for (auto& [rel, s] : sources_) {
-    if (!s.fromDisk) continue;
-    s.job = static_cast<int>(w->parsed.size());
-    LoadWork::Parsed& p = w->parsed.emplace_back();
-    p.text = std::move(s.text);
-    p.file = s.file;
-  }
+  std::sort(w->parsed.begin(), w->parsed.end(),
+            [](const LoadWork::Parsed& a, const LoadWork::Parsed& b) { return a.rel < b.rel; });
   // Every picture of textures/, for the texture loader to take when content
   // names it; an SVG and a PNG of one name are one picture.
-  std::error_code ec;
   for (const auto& e : fs::directory_iterator(fs::path(dir_) / "textures", ec)) {
     const fs::path& p = e.path();
     if ((p.extension() == ".svg" || p.extension() == ".png") && e.is_regular_file(ec))
@@ -358,37 +467,66 @@ void Content::StartLoadWork() {
   }
   for (auto& [name, index] : w->pictureIndex) {
     index = w->pictures.size();
-    w->pictures.push_back({name, nullptr, {}, false});
+    w->pictures.push_back({name, nullptr, {}, 0});
+  }
+
+  // The jobs, in the order the workers take them up: the files' bytes, the
+  // first SVG picture, the files' documents, the other pictures.
+  LoadWork* raw = w.get();
+  for (LoadWork::Parsed& p : w->parsed) {
+    p.file = FileName(p.rel);
+    p.readJob = w->tasks.size();
+    w->tasks.push_back([this, &p] { p.read = ReadFile(fs::path(dir_) / p.rel, p.text); });
   }
   const std::string dir = dir_;
-  auto loadPicture = [dir](LoadWork::Picture& p) {
-    if (p.ready) return;
-    p.texture = LoadTextureFile(dir, p.name, p.error);
-    p.ready = true;
-  };
+  auto loadPicture = [dir](LoadWork::Picture& p) { p.texture = LoadTextureFile(dir, p.name, p.error); };
   // The SVG library sets itself up on its first document, which is not safe
-  // on two threads at once: the first picture is read here.
+  // on two threads at once: the other pictures wait for the first SVG one.
+  LoadWork::Picture* firstSvg = nullptr;
   for (LoadWork::Picture& p : w->pictures)
     if (fs::exists(fs::path(dir_) / "textures" / (p.name + ".svg"), ec)) {
-      loadPicture(p);
+      firstSvg = &p;
+      p.job = w->tasks.size();
+      w->tasks.push_back([&p, loadPicture] { loadPicture(p); });
       break;
     }
-  LoadWork* raw = w.get();
-  w->jobs = std::make_unique<Jobs>(w->parsed.size() + w->pictures.size(), [raw, loadPicture](size_t i) {
-    if (i < raw->parsed.size()) {
-      LoadWork::Parsed& p = raw->parsed[i];
-      p.ok = ParseJson(p.text, p.file, p.errors, p.json);
-    } else {
-      loadPicture(raw->pictures[i - raw->parsed.size()]);
-    }
-  });
+  for (LoadWork::Parsed& p : w->parsed) {
+    p.parseJob = w->tasks.size();
+    w->tasks.push_back([raw, &p] {
+      raw->jobs->Wait(p.readJob);
+      if (p.read) p.ok = ParseJson(p.text, p.file, p.errors, p.json);
+    });
+  }
+  for (LoadWork::Picture& p : w->pictures) {
+    if (&p == firstSvg) continue;
+    p.job = w->tasks.size();
+    w->tasks.push_back([raw, &p, firstSvg, loadPicture] {
+      if (firstSvg) raw->jobs->Wait(firstSvg->job);
+      loadPicture(p);
+    });
+  }
+  w->jobs = std::make_unique<Jobs>(w->tasks.size(), [raw](size_t i) { raw->tasks[i](); });
+  w->jobs->Start();
   work_ = std::move(w);
+
+  for (size_t i = 0; i < raw->parsed.size(); ++i) {
+    LoadWork::Parsed& p = raw->parsed[i];
+    raw->jobs->Wait(p.readJob);
+    if (!p.read) {
+      errors.Add(p.file, "/", "cannot read the file");
+      continue;
+    }
+    Source& s = sources_[p.rel];
+    s.file = p.file;
+    s.fromDisk = true;
+    s.job = static_cast<int>(i);
+  }
 }
 
 bool Content::ParseSource(const Source& s, ContentErrors& errors, ojson& out) {
   if (s.job < 0 || !work_) return ParseJson(s.text, s.file, errors, out);
-  work_->jobs->Wait(static_cast<size_t>(s.job));
   LoadWork::Parsed& p = work_->parsed[static_cast<size_t>(s.job)];
+  work_->jobs->Wait(p.parseJob);
   if (p.taken) return ParseJson(p.text, p.file, errors, out);
   p.taken = true;
   for (const ContentError& e : p.errors.list()) errors.Add(e.file, e.path, e.message);
@@ -508,6 +646,16 @@ std::unique_ptr<Hierarchy> Content::CompileScene(const Source& s, ContentErrors&
   return h;
 }
 
+void Content::AddScene(const std::string& rel, std::unique_ptr<Hierarchy> h) {
+  if (rel == "scenes/game.json") {
+    scene_ = std::move(h);
+  } else if (constexpr std::string_view kFolder = "scenes/", kJson = ".json";
+             h && rel.ends_with(kJson) && rel.find('/', kFolder.size()) == std::string::npos) {
+    // Another scene, named by its file; those in sub-folders are not scenes.
+    otherScenes_[rel.substr(kFolder.size(), rel.size() - kFolder.size() - kJson.size())] = std::move(h);
+  }
+}
+
 bool Content::Load(const std::string& dir, ContentErrors& errors) {
   const size_t before = errors.size();
   dir_ = dir;
@@ -518,6 +666,7 @@ bool Content::Load(const std::string& dir, ContentErrors& errors) {
   scene_.reset();
   otherScenes_.clear();
   compiling_.clear();
+  work_.reset();
   loading_ = true;
   loadErrors_ = &errors;
 
@@ -528,7 +677,6 @@ bool Content::Load(const std::string& dir, ContentErrors& errors) {
     s.text = text;
     sources_[rel] = std::move(s);
   }
-  StartLoadWork();
   LoadLayers(errors);
   LoadMaterials(errors);
   for (auto& t : persistentTemplates_) AddTemplate(t);
@@ -552,21 +700,12 @@ bool Content::Load(const std::string& dir, ContentErrors& errors) {
     e->parsed = std::make_shared<ContentTemplate>(name);
     templates_[name] = std::move(e);
   }
-  for (auto& [name, e] : templates_) Compile(*e, errors);
-
-  bool haveGame = false;
-  for (auto& [rel, s] : sources_) {
-    if (rel.rfind("scenes/", 0) != 0) continue;
-    auto h = CompileScene(s, errors);
-    if (rel == "scenes/game.json") {
-      scene_ = std::move(h);
-      haveGame = true;
-    } else if (constexpr std::string_view kFolder = "scenes/", kJson = ".json";
-               h && rel.ends_with(kJson) && rel.find('/', kFolder.size()) == std::string::npos) {
-      // Another scene, named by its file; those in sub-folders are not scenes.
-      otherScenes_[rel.substr(kFolder.size(), rel.size() - kFolder.size() - kJson.size())] = std::move(h);
-    }
+  if (!CompileAll(errors)) {
+    for (auto& [name, e] : templates_) Compile(*e, errors);
+    for (auto& [rel, s] : sources_)
+      if (rel.rfind("scenes/", 0) == 0) AddScene(rel, CompileScene(s, errors));
   }
+  const bool haveGame = scene_ != nullptr;
   if (!haveGame) errors.Add(FileName("scenes/game.json"), "/", "missing file: the game scene");
 
   work_.reset();

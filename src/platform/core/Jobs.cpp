@@ -23,8 +23,11 @@ Jobs::Jobs(size_t count, std::function<void(size_t)> run)
     : count_(count),
       run_(std::move(run)),
       state_(std::make_unique<std::atomic<unsigned char>[]>(count)),
-      failure_(std::make_unique<std::exception_ptr[]>(count)) {
-  const size_t workers = std::min<size_t>(WorkerLimit(), count);
+      failure_(std::make_unique<std::exception_ptr[]>(count)) {}
+
+void Jobs::Start() {
+  if (!workers_.empty()) return;
+  const size_t workers = std::min<size_t>(WorkerLimit(), count_);
   workers_.reserve(workers);
   for (size_t w = 0; w < workers; ++w) workers_.emplace_back([this] { Work(); });
 }
@@ -71,6 +74,7 @@ void Jobs::WaitAll() {
 
 void ParallelFor(size_t n, const std::function<void(size_t)>& fn) {
   Jobs jobs(n, fn);
+  jobs.Start();
   jobs.WaitAll();
 }
 

@@ -8,6 +8,7 @@
 //
 //   std::vector<Parsed> out(files.size());
 //   Jobs jobs(files.size(), [&](size_t i) { out[i] = Parse(files[i]); });
+//   jobs.Start();
 //   for (size_t i = 0; i < files.size(); ++i) { jobs.Wait(i); Use(out[i]); }
 #include <atomic>
 #include <cstddef>
@@ -21,9 +22,12 @@ namespace eng {
 
 class Jobs {
  public:
-  // Starts working through jobs 0 to count - 1, in that order, on up to
-  // WorkerLimit() threads.
+  // Jobs 0 to count - 1; a job may wait for another (for one that does not
+  // wait for it in turn).
   Jobs(size_t count, std::function<void(size_t)> run);
+  // Starts working through the jobs, in order, on up to WorkerLimit()
+  // threads. Until then (and with no workers) each job runs in its Wait.
+  void Start();
   // Drops the jobs no thread has started and waits for the running ones.
   ~Jobs();
   Jobs(const Jobs&) = delete;

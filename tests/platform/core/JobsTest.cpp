@@ -33,6 +33,7 @@ TEST_P(Workers, EveryJobRunsOnceAndItsResultIsThereAfterWait) {
     ++runs[i];
     out[i] = static_cast<int>(i * i % 97);
   });
+  jobs.Start();
   // Read out of order: a wait on a job no worker has reached runs it here.
   for (size_t i = kCount; i-- > 0;) {
     jobs.Wait(i);
@@ -46,6 +47,7 @@ TEST_P(Workers, AJobsExceptionIsThrownByTheWaitOnThatJob) {
   eng::Jobs jobs(3, [](size_t i) {
     if (i == 1) throw std::runtime_error("job 1 failed");
   });
+  jobs.Start();
   EXPECT_NO_THROW(jobs.Wait(0));
   EXPECT_THROW(jobs.Wait(1), std::runtime_error);
   EXPECT_NO_THROW(jobs.Wait(2));
@@ -53,15 +55,13 @@ TEST_P(Workers, AJobsExceptionIsThrownByTheWaitOnThatJob) {
 
 TEST_P(Workers, AJobMayWaitForAnEarlierOne) {
   std::vector<int> out(64, 0);
-  std::atomic<eng::Jobs*> self{nullptr};
+  eng::Jobs* self = nullptr;
   eng::Jobs jobs(out.size(), [&](size_t i) {
-    if (i > 0) {
-      while (!self.load()) std::this_thread::yield();
-      self.load()->Wait(0);
-    }
+    if (i > 0) self->Wait(0);
     out[i] = i == 0 ? 1 : out[0] + 1;
   });
   self = &jobs;
+  jobs.Start();
   jobs.WaitAll();
   EXPECT_EQ(out[0], 1);
   for (size_t i = 1; i < out.size(); ++i) EXPECT_EQ(out[i], 2) << i;
@@ -84,6 +84,7 @@ TEST(Jobs, JobsNobodyWaitedForAreDroppedWhenTheJobsGo) {
   std::atomic<int> runs{0};
   {
     eng::Jobs jobs(10, [&](size_t) { ++runs; });
+    jobs.Start();
     jobs.Wait(4);
   }
   EXPECT_EQ(runs.load(), 1);
