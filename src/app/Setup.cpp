@@ -54,7 +54,9 @@ bool LoadGameContent(const std::string& dir, const std::vector<std::string>& set
     std::vector<std::string> problems;
     auto lookup = [&content](const std::string& name) { return content.GetAsset<eng::Material>(name); };
     for (auto& set : LoadDrawingTemplates(content.dir(), lookup, DrawingGameHooks(), problems)) {
-      content.AddTemplate(DrawingWithObstacles::Attach(content, set.drawing->name, set.spline, errs));
+      // Every line is one path of the drawing template.
+      const int lines = static_cast<int>(set.drawing->lines.size());
+      content.AddTemplate(DrawingWithObstacles::Attach(content, set.drawing->name, set.spline, lines, errs));
       content.AddTemplate(set.model);
     }
     for (auto& p : problems) AddImportError(errs, p);
