@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 #include <utility>
 
@@ -71,8 +72,9 @@ struct Content::CompileWork {
     std::unique_ptr<Hierarchy> hierarchy;
     ContentErrors errors;
   };
-  std::vector<TemplateEntry*> templates;  // jobs 0 to templates.size() - 1
-  std::vector<Scene> scenes;              // the jobs after those
+  std::vector<TemplateEntry*> templates;  // in name order
+  std::vector<Scene> scenes;
+  std::vector<size_t> items;  // by job: a template's index, or templates.size() + a scene's
   // Which template waits for which: a wait that would close a cycle is not
   // made, and the whole compile is left to Compile.
   std::mutex mutex;
@@ -375,15 +377,29 @@ void Content::Compile(TemplateEntry& e, ContentErrors& errors) {
 bool Content::CompileAll(ContentErrors& errors) {
   auto w = std::make_unique<CompileWork>();
   for (auto& [name, e] : templates_)
-    if (e->parsed && e->state == TemplateEntry::State::Pending) {
-      e->job = w->templates.size();
-      w->templates.push_back(e.get());
-    }
+    if (e->parsed && e->state == TemplateEntry::State::Pending) w->templates.push_back(e.get());
   for (auto& [rel, s] : sources_)
     if (rel.rfind("scenes/", 0) == 0) w->scenes.push_back({&rel, &s, nullptr, {}});
+  // The largest files first: the long compiles (and those that others
+  // nest) start early. Item i < templates.size() is that template, the
+  // rest are the scenes.
+  auto length = [this](const Source& s) {
+    return s.job >= 0 && work_ ? work_->parsed[static_cast<size_t>(s.job)].text.size() : s.text.size();
+  };
+  std::vector<std::pair<size_t, size_t>> bySize;  // length, item
+  for (size_t i = 0; i < w->templates.size(); ++i)
+    bySize.emplace_back(length(sources_.find(w->templates[i]->source)->second), i);
+  for (size_t i = 0; i < w->scenes.size(); ++i)
+    bySize.emplace_back(length(*w->scenes[i].source), w->templates.size() + i);
+  std::stable_sort(bySize.begin(), bySize.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  for (size_t job = 0; job < bySize.size(); ++job) {
+    w->items.push_back(bySize[job].second);
+    if (bySize[job].second < w->templates.size()) w->templates[bySize[job].second]->job = job;
+  }
   CompileWork* raw = w.get();
   compileWork_ = std::move(w);
-  raw->jobs = std::make_unique<Jobs>(raw->templates.size() + raw->scenes.size(), [this, raw](size_t i) {
+  raw->jobs = std::make_unique<Jobs>(raw->items.size(), [this, raw](size_t job) {
+    const size_t i = raw->items[job];
     if (i >= raw->templates.size()) {
       CompileWork::Scene& scene = raw->scenes[i - raw->templates.size()];
       scene.hierarchy = CompileScene(*scene.source, scene.errors);
@@ -460,10 +476,13 @@ void Content::ReadFolder(ContentErrors& errors) {
             [](const LoadWork::Parsed& a, const LoadWork::Parsed& b) { return a.rel < b.rel; });
   // Every picture of textures/, for the texture loader to take when content
   // names it; an SVG and a PNG of one name are one picture.
+  std::set<std::string, std::less<>> svgs;
   for (const auto& e : fs::directory_iterator(fs::path(dir_) / "textures", ec)) {
     const fs::path& p = e.path();
-    if ((p.extension() == ".svg" || p.extension() == ".png") && e.is_regular_file(ec))
+    if ((p.extension() == ".svg" || p.extension() == ".png") && e.is_regular_file(ec)) {
       w->pictureIndex.emplace(p.stem().string(), 0);
+      if (p.extension() == ".svg") svgs.insert(p.stem().string());
+    }
   }
   for (auto& [name, index] : w->pictureIndex) {
     index = w->pictures.size();
@@ -484,7 +503,7 @@ void Content::ReadFolder(ContentErrors& errors) {
   // on two threads at once: the other pictures wait for the first SVG one.
   LoadWork::Picture* firstSvg = nullptr;
   for (LoadWork::Picture& p : w->pictures)
-    if (fs::exists(fs::path(dir_) / "textures" / (p.name + ".svg"), ec)) {
+    if (svgs.count(p.name)) {
       firstSvg = &p;
       p.job = w->tasks.size();
       w->tasks.push_back([&p, loadPicture] { loadPicture(p); });
@@ -500,8 +519,8 @@ void Content::ReadFolder(ContentErrors& errors) {
   for (LoadWork::Picture& p : w->pictures) {
     if (&p == firstSvg) continue;
     p.job = w->tasks.size();
-    w->tasks.push_back([raw, &p, firstSvg, loadPicture] {
-      if (firstSvg) raw->jobs->Wait(firstSvg->job);
+    w->tasks.push_back([raw, &p, wait = svgs.count(p.name) ? firstSvg : nullptr, loadPicture] {
+      if (wait) raw->jobs->Wait(wait->job);
       loadPicture(p);
     });
   }
