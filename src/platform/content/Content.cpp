@@ -57,12 +57,14 @@ struct Content::LoadWork {
     std::shared_ptr<Texture> texture;
     std::string error;
     size_t job = 0;
+    bool later = false;  // a job of `later`, else of `jobs`
   };
   std::vector<Parsed> parsed;  // the folder's files, in name order
   std::vector<Picture> pictures;
   std::map<std::string, size_t, std::less<>> pictureIndex;
-  std::vector<std::function<void()>> tasks;
-  std::unique_ptr<Jobs> jobs;  // last, so that it stops before the results go
+  std::vector<std::function<void()>> tasks, laterTasks;
+  // Last, so that they stop before the results go; `later` waits for `jobs`.
+  std::unique_ptr<Jobs> jobs, later;
 };
 
 struct Content::CompileWork {
@@ -218,7 +220,7 @@ std::shared_ptr<void> BuiltInAssets::LoadTexture(Content& c, const std::string& 
   if (Content::LoadWork* w = c.work_.get()) {
     if (auto it = w->pictureIndex.find(name); it != w->pictureIndex.end()) {
       Content::LoadWork::Picture& p = w->pictures[it->second];
-      w->jobs->Wait(p.job);
+      (p.later ? w->later : w->jobs)->Wait(p.job);
       if (!p.texture && !p.error.empty()) {
         error = p.error;
         return nullptr;
@@ -490,7 +492,7 @@ void Content::ReadFolder(ContentErrors& errors) {
   }
 
   // The jobs, in the order the workers take them up: the files' bytes, the
-  // first SVG picture, the files' documents, the other pictures.
+  // first SVG picture, the files' documents.
   LoadWork* raw = w.get();
   for (LoadWork::Parsed& p : w->parsed) {
     p.file = FileName(p.rel);
@@ -516,15 +518,19 @@ void Content::ReadFolder(ContentErrors& errors) {
       if (p.read) p.ok = ParseJson(p.text, p.file, p.errors, p.json);
     });
   }
+  // The other pictures are needed once templates compile; their workers
+  // start after the importers, which need the workers more.
   for (LoadWork::Picture& p : w->pictures) {
     if (&p == firstSvg) continue;
-    p.job = w->tasks.size();
-    w->tasks.push_back([raw, &p, wait = svgs.count(p.name) ? firstSvg : nullptr, loadPicture] {
+    p.job = w->laterTasks.size();
+    p.later = true;
+    w->laterTasks.push_back([raw, &p, wait = svgs.count(p.name) ? firstSvg : nullptr, loadPicture] {
       if (wait) raw->jobs->Wait(wait->job);
       loadPicture(p);
     });
   }
   w->jobs = std::make_unique<Jobs>(w->tasks.size(), [raw](size_t i) { raw->tasks[i](); });
+  w->later = std::make_unique<Jobs>(w->laterTasks.size(), [raw](size_t i) { raw->laterTasks[i](); });
   w->jobs->Start();
   work_ = std::move(w);
 
@@ -700,6 +706,7 @@ bool Content::Load(const std::string& dir, ContentErrors& errors) {
   LoadMaterials(errors);
   for (auto& t : persistentTemplates_) AddTemplate(t);
   for (auto& [name, importer] : Importers()) importer(*this, errors);
+  if (work_) work_->later->Start();
 
   // Every template file gets its entry first, so that references between
   // templates resolve whatever the order.

@@ -1,7 +1,12 @@
 #include "platform/core/Jobs.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace eng {
 
@@ -16,6 +21,66 @@ std::atomic<unsigned>& Limit() {
 }
 }  // namespace
 
+// Threads that sleep until a Jobs asks for helpers; each request is one
+// thread's turn at that Jobs' Work.
+class WorkerPool {
+ public:
+  static WorkerPool& Get() {
+    static WorkerPool pool;
+    return pool;
+  }
+  void Ask(Jobs& jobs, size_t helpers) {
+    {
+      const std::lock_guard lock(mutex_);
+      while (threads_.size() < helpers) threads_.emplace_back([this] { Loop(); });
+      jobs.working_ += static_cast<int>(helpers);
+      for (size_t i = 0; i < helpers; ++i) queue_.push_back(&jobs);
+    }
+    ready_.notify_all();
+  }
+  // Takes back the turns no thread has begun and waits for the others.
+  void Withdraw(Jobs& jobs) {
+    std::unique_lock lock(mutex_);
+    jobs.working_ -= static_cast<int>(std::erase(queue_, &jobs));
+    done_.wait(lock, [&] { return jobs.working_ == 0; });
+  }
+  ~WorkerPool() {
+    {
+      const std::lock_guard lock(mutex_);
+      stop_ = true;
+    }
+    ready_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+
+ private:
+  void Loop() {
+    for (;;) {
+      Jobs* jobs = nullptr;
+      {
+        std::unique_lock lock(mutex_);
+        ready_.wait(lock, [this] { return stop_ || !queue_.empty(); });
+        if (stop_) return;
+        jobs = queue_.front();
+        queue_.pop_front();
+      }
+      jobs->Work();
+      {
+        // The last touch of `jobs`: its destructor may go on once this is 0.
+        const std::lock_guard lock(mutex_);
+        --jobs->working_;
+      }
+      done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable ready_, done_;
+  std::deque<Jobs*> queue_;
+  std::vector<std::thread> threads_;
+  bool stop_ = false;
+};
+
 unsigned Jobs::WorkerLimit() { return Limit().load(); }
 void Jobs::SetWorkerLimit(unsigned limit) { Limit().store(limit); }
 
@@ -26,10 +91,10 @@ Jobs::Jobs(size_t count, std::function<void(size_t)> run)
       failure_(std::make_unique<std::exception_ptr[]>(count)) {}
 
 void Jobs::Start() {
-  if (!workers_.empty()) return;
-  const size_t workers = std::min<size_t>(WorkerLimit(), count_);
-  workers_.reserve(workers);
-  for (size_t w = 0; w < workers; ++w) workers_.emplace_back([this] { Work(); });
+  if (started_) return;
+  started_ = true;
+  const size_t helpers = std::min<size_t>(WorkerLimit(), count_);
+  if (helpers > 0) WorkerPool::Get().Ask(*this, helpers);
 }
 
 Jobs::~Jobs() {
@@ -40,7 +105,7 @@ Jobs::~Jobs() {
     unsigned char expected = kPending;
     state_[i].compare_exchange_strong(expected, kDone);
   }
-  for (std::thread& t : workers_) t.join();
+  if (started_) WorkerPool::Get().Withdraw(*this);
 }
 
 bool Jobs::TryRun(size_t i) {

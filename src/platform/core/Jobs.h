@@ -1,22 +1,23 @@
 #pragma once
-// Independent pieces of work (files to read and parse, pictures to check)
-// run on worker threads while the main thread goes on with what needs them
-// in order. A job must touch nothing but its own input and result: the
-// caller reads a result only after Wait on it, and reports errors and log
-// lines from there, in its own order, so that the outcome never depends on
-// how the threads were scheduled.
+// Independent pieces of work (files to read and parse, pictures to check,
+// templates to compile) run on worker threads while the main thread goes on
+// with what needs them in order. A job must touch nothing but its own input
+// and result, or what is locked for it: the caller reads a result only after
+// Wait on it, and reports errors and log lines from there, in its own order,
+// so that the outcome never depends on how the threads were scheduled.
 //
 //   std::vector<Parsed> out(files.size());
 //   Jobs jobs(files.size(), [&](size_t i) { out[i] = Parse(files[i]); });
 //   jobs.Start();
 //   for (size_t i = 0; i < files.size(); ++i) { jobs.Wait(i); Use(out[i]); }
+//
+// The workers are threads of one process-wide pool, started when first
+// needed and kept: a thread costs far more to start than most jobs take.
 #include <atomic>
 #include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <thread>
-#include <vector>
 
 namespace eng {
 
@@ -25,27 +26,28 @@ class Jobs {
   // Jobs 0 to count - 1; a job may wait for another (for one that does not
   // wait for it in turn).
   Jobs(size_t count, std::function<void(size_t)> run);
-  // Starts working through the jobs, in order, on up to WorkerLimit()
-  // threads. Until then (and with no workers) each job runs in its Wait.
-  void Start();
   // Drops the jobs no thread has started and waits for the running ones.
   ~Jobs();
   Jobs(const Jobs&) = delete;
   Jobs& operator=(const Jobs&) = delete;
 
   size_t size() const { return count_; }
+  // Lets up to WorkerLimit() workers take the jobs, in order. Until then
+  // (and with no workers) each job runs in its Wait.
+  void Start();
   // Returns once job `i` has run, running it on this thread if no worker
   // has taken it yet (so a wait never stalls behind a queue). An exception
   // the job threw is thrown here.
   void Wait(size_t i);
   void WaitAll();
 
-  // Worker threads a Jobs may start: by default one fewer than the
-  // machine's cores, at most 8. 0 runs every job on the waiting thread.
+  // Workers a Jobs may use: by default one fewer than the machine's cores,
+  // at most 8. 0 runs every job on the waiting thread.
   static unsigned WorkerLimit();
   static void SetWorkerLimit(unsigned limit);
 
  private:
+  friend class WorkerPool;
   enum : unsigned char { kPending, kRunning, kDone };
   bool TryRun(size_t i);
   void Work();
@@ -55,7 +57,8 @@ class Jobs {
   std::unique_ptr<std::atomic<unsigned char>[]> state_;
   std::unique_ptr<std::exception_ptr[]> failure_;
   std::atomic<size_t> next_{0};
-  std::vector<std::thread> workers_;
+  bool started_ = false;
+  int working_ = 0;  // pool turns asked for and not over (guarded by the pool)
 };
 
 // Runs fn(0) to fn(n - 1) across the workers and this thread; returns when

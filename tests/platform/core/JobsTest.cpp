@@ -75,6 +75,21 @@ TEST_P(Workers, ParallelForCoversTheRangeAndNothingElse) {
   }
 }
 
+TEST_P(Workers, JobsComingAndGoingShareThePoolAndMayNest) {
+  // Short-lived Jobs leave turns in the pool's queue that must never touch them again.
+  for (int round = 0; round < 200; ++round) {
+    std::atomic<int> runs{0};
+    eng::Jobs jobs(4, [&](size_t) { ++runs; });
+    jobs.Start();
+    jobs.Wait(0);
+    EXPECT_GE(runs.load(), 1);
+  }
+  // A job with jobs of its own: the inner ones run on whatever thread is free, or on the job's.
+  std::vector<std::vector<int>> out(6, std::vector<int>(50, 0));
+  eng::ParallelFor(out.size(), [&](size_t i) { eng::ParallelFor(50, [&](size_t k) { out[i][k] = 1; }); });
+  for (const auto& row : out) EXPECT_EQ(std::accumulate(row.begin(), row.end(), 0), 50);
+}
+
 INSTANTIATE_TEST_SUITE_P(Jobs, Workers, ::testing::Values(0u, 1u, 3u, 8u),
                          [](const auto& info) { return std::to_string(info.param) + "Workers"; });
 
