@@ -465,14 +465,17 @@ void Content::ReadFolder(ContentErrors& errors) {
     return;
   }
   auto w = std::make_unique<LoadWork>();
-  for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (it->path().extension() != ".json" || !it->is_regular_file(ec)) continue;
-    // Lexically: the iterator's paths all start with the folder's.
-    std::string rel = it->path().lexically_relative(dir_).generic_string();
-    if (rel == "materials.json" || rel == "layers.json" || rel.rfind("templates/", 0) == 0 ||
-        rel.rfind("scenes/", 0) == 0)
-      w->parsed.emplace_back().rel = std::move(rel);
+  for (const char* top : {"layers.json", "materials.json"})
+    if (fs::is_regular_file(fs::path(dir_) / top, ec)) w->parsed.emplace_back().rel = top;
+  // Only the two folders of JSON files are walked, not the pictures and drawings beside them.
+  for (const char* folder : {"templates", "scenes"}) {
+    std::error_code walk;
+    for (auto it = fs::recursive_directory_iterator(fs::path(dir_) / folder, walk);
+         !walk && it != fs::recursive_directory_iterator(); it.increment(walk)) {
+      if (it->path().extension() != ".json" || !it->is_regular_file(walk)) continue;
+      // Lexically: the iterator's paths all start with the folder's.
+      w->parsed.emplace_back().rel = it->path().lexically_relative(dir_).generic_string();
+    }
   }
   std::sort(w->parsed.begin(), w->parsed.end(),
             [](const LoadWork::Parsed& a, const LoadWork::Parsed& b) { return a.rel < b.rel; });
