@@ -57,14 +57,12 @@ struct Content::LoadWork {
     std::shared_ptr<Texture> texture;
     std::string error;
     size_t job = 0;
-    bool later = false;  // a job of `later`, else of `jobs`
   };
   std::vector<Parsed> parsed;  // the folder's files, in name order
   std::vector<Picture> pictures;
   std::map<std::string, size_t, std::less<>> pictureIndex;
-  std::vector<std::function<void()>> tasks, laterTasks;
-  // Last, so that they stop before the results go; `later` waits for `jobs`.
-  std::unique_ptr<Jobs> jobs, later;
+  std::vector<std::function<void()>> tasks;
+  std::unique_ptr<Jobs> jobs;  // last, so that it stops before the results go
 };
 
 struct Content::CompileWork {
@@ -220,7 +218,7 @@ std::shared_ptr<void> BuiltInAssets::LoadTexture(Content& c, const std::string& 
   if (Content::LoadWork* w = c.work_.get()) {
     if (auto it = w->pictureIndex.find(name); it != w->pictureIndex.end()) {
       Content::LoadWork::Picture& p = w->pictures[it->second];
-      (p.later ? w->later : w->jobs)->Wait(p.job);
+      w->jobs->Wait(p.job);
       if (!p.texture && !p.error.empty()) {
         error = p.error;
         return nullptr;
@@ -495,7 +493,7 @@ void Content::ReadFolder(ContentErrors& errors) {
   }
 
   // The jobs, in the order the workers take them up: the files' bytes, the
-  // first SVG picture, the files' documents.
+  // first SVG picture, the files' documents, the other pictures.
   LoadWork* raw = w.get();
   for (LoadWork::Parsed& p : w->parsed) {
     p.file = FileName(p.rel);
@@ -521,19 +519,15 @@ void Content::ReadFolder(ContentErrors& errors) {
       if (p.read) p.ok = ParseJson(p.text, p.file, p.errors, p.json);
     });
   }
-  // The other pictures are needed once templates compile; their workers
-  // start after the importers, which need the workers more.
   for (LoadWork::Picture& p : w->pictures) {
     if (&p == firstSvg) continue;
-    p.job = w->laterTasks.size();
-    p.later = true;
-    w->laterTasks.push_back([raw, &p, wait = svgs.count(p.name) ? firstSvg : nullptr, loadPicture] {
+    p.job = w->tasks.size();
+    w->tasks.push_back([raw, &p, wait = svgs.count(p.name) ? firstSvg : nullptr, loadPicture] {
       if (wait) raw->jobs->Wait(wait->job);
       loadPicture(p);
     });
   }
   w->jobs = std::make_unique<Jobs>(w->tasks.size(), [raw](size_t i) { raw->tasks[i](); });
-  w->later = std::make_unique<Jobs>(w->laterTasks.size(), [raw](size_t i) { raw->laterTasks[i](); });
   w->jobs->Start();
   work_ = std::move(w);
 
@@ -709,7 +703,6 @@ bool Content::Load(const std::string& dir, ContentErrors& errors) {
   LoadMaterials(errors);
   for (auto& t : persistentTemplates_) AddTemplate(t);
   for (auto& [name, importer] : Importers()) importer(*this, errors);
-  if (work_) work_->later->Start();
 
   // Every template file gets its entry first, so that references between
   // templates resolve whatever the order.

@@ -438,14 +438,85 @@ bool ImportDrawing(const std::string& path, const DrawingImportOptions& options,
                errors);
 }
 
-std::vector<Drawing> ImportDrawings(const std::string& dir, const DrawingImportOptions& options,
-                                    std::vector<std::string>& errors) {
+namespace {
+
+// Every *.svg of `dir`, sorted; a listing error goes to `errors`.
+std::vector<std::string> DrawingFiles(const std::string& dir, std::vector<std::string>& errors) {
   std::vector<std::string> files;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(dir, ec))
     if (e.is_regular_file() && e.path().extension() == ".svg") files.push_back(e.path().string());
   if (ec) errors.push_back(dir + ": cannot list the drawings: " + ec.message());
   std::sort(files.begin(), files.end());
+  return files;
+}
+
+struct FileResult {
+  Drawing drawing;
+  bool ok = false;
+  std::vector<std::string> errors, warnings;
+};
+
+FileResult ParseFile(const std::string& file, const DrawingImportOptions& options, const Resolver& resolve) {
+  FileResult r;
+  std::string text;
+  if (!ReadFile(file, text)) {
+    r.errors.push_back(file + ": cannot read the file");
+    return r;
+  }
+  r.ok = Parse(text, file, std::filesystem::path(file).stem().string(), options, resolve, r.drawing, r.errors,
+               Warnings{&r.warnings});
+  return r;
+}
+
+bool SamePalette(const std::vector<PaletteEntry>& a, const std::vector<PaletteEntry>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PaletteEntry& x, const PaletteEntry& y) {
+    return x.name == y.name && x.color.r == y.color.r && x.color.g == y.color.g && x.color.b == y.color.b &&
+           x.color.a == y.color.a;
+  });
+}
+
+}  // namespace
+
+struct DrawingPreparse {
+  std::string dir;
+  DrawingImportOptions options;  // no materials
+  std::vector<std::string> files, listErrors;
+  std::vector<FileResult> results;
+  std::shared_ptr<Material> stand;  // every line's material until the real ones exist
+  std::unique_ptr<Jobs> jobs;
+};
+
+std::shared_ptr<DrawingPreparse> PreparseDrawings(const std::string& dir, DrawingImportOptions options) {
+  auto p = std::make_shared<DrawingPreparse>();
+  p->dir = dir;
+  p->options = std::move(options);
+  p->options.materials = nullptr;
+  p->files = DrawingFiles(dir, p->listErrors);
+  p->results.resize(p->files.size());
+  p->stand = std::make_shared<Material>();
+  DrawingPreparse* raw = p.get();
+  p->jobs = std::make_unique<Jobs>(p->files.size(), [raw](size_t i) {
+    raw->results[i] =
+        ParseFile(raw->files[i], raw->options, [raw](const PaletteEntry&) { return raw->stand; });
+  });
+  p->jobs->Start();
+  return p;
+}
+
+std::vector<Drawing> ImportDrawings(const std::string& dir, const DrawingImportOptions& options,
+                                    std::vector<std::string>& errors, DrawingPreparse* ahead) {
+  if (ahead && (ahead->dir != dir || ahead->options.radius != options.radius ||
+                ahead->options.reservedIds != options.reservedIds ||
+                !SamePalette(ahead->options.palette, options.palette)))
+    ahead = nullptr;
+  std::vector<std::string> files;
+  if (ahead) {
+    files = ahead->files;
+    errors.insert(errors.end(), ahead->listErrors.begin(), ahead->listErrors.end());
+  } else {
+    files = DrawingFiles(dir, errors);
+  }
   // Each palette entry's material, looked up here once: the lookup reaches
   // into the caller's assets, which the workers below must not touch.
   const Resolver resolve = MakeResolver(options);
@@ -454,26 +525,29 @@ std::vector<Drawing> ImportDrawings(const std::string& dir, const DrawingImportO
   const Resolver resolved = [&](const PaletteEntry& e) {
     return materials[static_cast<size_t>(&e - options.palette.data())];
   };
-  // The files are parsed side by side; their errors and warnings are passed
-  // on in file order.
-  struct Result {
-    Drawing drawing;
-    bool ok = false;
-    std::vector<std::string> errors, warnings;
+  auto byName = [&](const std::string& name) -> std::shared_ptr<Material> {
+    for (size_t k = 0; k < options.palette.size(); ++k)
+      if (options.palette[k].name == name) return materials[k];
+    return nullptr;
   };
-  std::vector<Result> results(files.size());
-  ParallelFor(files.size(), [&](size_t i) {
-    Result& r = results[i];
-    std::string text;
-    if (!ReadFile(files[i], text)) {
-      r.errors.push_back(files[i] + ": cannot read the file");
-      return;
-    }
-    r.ok = Parse(text, files[i], std::filesystem::path(files[i]).stem().string(), options, resolved,
-                 r.drawing, r.errors, Warnings{&r.warnings});
-  });
+  // The files are parsed side by side (or were, ahead, with a stand-in
+  // material); their errors and warnings are passed on in file order.
+  std::vector<FileResult> results(files.size());
+  ParallelFor(ahead ? 0 : files.size(),
+              [&](size_t i) { results[i] = ParseFile(files[i], options, resolved); });
   std::vector<Drawing> out;
-  for (Result& r : results) {
+  for (size_t i = 0; i < files.size(); ++i) {
+    FileResult& r = results[i];
+    if (ahead) {
+      ahead->jobs->Wait(i);
+      r = std::move(ahead->results[i]);
+      // Parsed before the materials existed: with every line's own one found,
+      // it is what a parse now would give; else the parse now says what is missing.
+      bool found = true;
+      for (DrawingLine& l : r.drawing.lines)
+        found = found && (l.material = byName(l.materialName)) != nullptr;
+      if (!found) r = ParseFile(files[i], options, resolved);
+    }
     for (const std::string& w : r.warnings) Log::Warning(w);
     errors.insert(errors.end(), r.errors.begin(), r.errors.end());
     if (r.ok) out.push_back(std::move(r.drawing));

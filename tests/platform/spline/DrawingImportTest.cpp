@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Jobs.h"
@@ -249,6 +250,58 @@ TEST_F(DrawingImport, AFolderReportsInFileOrderWhateverTheWorkerCount) {
     // One material per colour across the whole import, as before.
     EXPECT_EQ(drawings[0].name, "D11");
     EXPECT_EQ(drawings[0].lines[0].material, drawings[2].lines[0].material);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Parsed ahead, before the materials exist, a folder imports as it would
+// have without: the same drawings, materials, errors and warnings.
+TEST_F(DrawingImport, AFolderParsedAheadImportsTheSame) {
+  const auto dir = std::filesystem::temp_directory_path() / ("drawings_ahead_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "A.svg") << test_drawing::kApple;
+  // Strawberry, which the lookup below lacks, then a line whose id is taken: the missing material is what
+  // a parse reports, as it comes first (parsed ahead, the stand-in material let the parse go on to the id).
+  std::ofstream(dir / "B.svg")
+      << R"svg(<svg viewBox="0 0 9 9"><path id="Red" d="M 0 0 L 9 9" stroke="#E8434F"/>
+      <path id="Red" d="M 0 0 L 5 9" stroke="#5A3A22"/></svg>)svg";
+  std::ofstream(dir / "C.svg")
+      << R"svg(<svg viewBox="0 0 9 9"><path id="P" d="M 0 0 L 9 9" stroke="rgb(100,60,40)"/><rect/></svg>)svg";
+  std::ofstream(dir / "D.svg") << R"svg(<svg viewBox="0 0 9 9"><path id="X" d="Q" stroke="#000"/></svg>)svg";
+  auto cocoa = std::make_shared<eng::Material>();
+  auto mint = std::make_shared<eng::Material>();
+  options.materials = [&](const std::string& name) {
+    return name == "Cocoa" ? cocoa : name == "Mint" ? mint : nullptr;
+  };
+  options.reservedIds = {"Exclude"};
+  auto import = [&](eng::DrawingPreparse* ahead) {
+    errors.clear();
+    warnings.clear();
+    auto d = eng::ImportDrawings(dir.string(), options, errors, ahead);
+    return std::make_tuple(std::move(d), errors, warnings);
+  };
+  const auto [plain, plainErrors, plainWarnings] = import(nullptr);
+  ASSERT_EQ(plainErrors.size(), 3u) << testing::PrintToString(plainErrors);  // A's Strawberry, B's Red, D
+  EXPECT_EQ(plainErrors[1],
+            (dir / "B.svg").string() + ": path 'Red': no material named 'Strawberry' for the palette");
+  EXPECT_FALSE(plainWarnings.empty());
+  eng::DrawingImportOptions other = options;
+  other.radius = 3;  // parsed ahead for another pan: not taken up
+  for (eng::DrawingImportOptions ahead : {options, other}) {
+    ahead.materials = nullptr;
+    const auto parsed = eng::PreparseDrawings(dir.string(), ahead);
+    const auto [got, gotErrors, gotWarnings] = import(parsed.get());
+    EXPECT_EQ(gotErrors, plainErrors);
+    EXPECT_EQ(gotWarnings, plainWarnings);
+    ASSERT_EQ(got.size(), plain.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].name, plain[i].name);
+      ASSERT_EQ(got[i].lines.size(), plain[i].lines.size());
+      for (size_t k = 0; k < got[i].lines.size(); ++k) {
+        EXPECT_EQ(got[i].lines[k].material, plain[i].lines[k].material);
+        EXPECT_EQ(got[i].lines[k].bezierPoints, plain[i].lines[k].bezierPoints);
+      }
+    }
   }
   std::filesystem::remove_all(dir);
 }
