@@ -50,13 +50,13 @@ void AddImportError(eng::ContentErrors& errors, const std::string& line) {
 
 bool LoadGameContent(const std::string& dir, const std::vector<std::string>& sets,
                      eng::ContentErrors& errors) {
-  RegisterAllTypes();
-  // The drawings' SVG files are parsed on the workers while the content
-  // folder is read; the importer takes them up.
+  // The drawings' SVG files are parsed on the workers while the types are
+  // registered and the content folder is read; the importer takes them up.
   std::string folder = dir;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   // Held for this load only (the importer stays registered).
   auto ahead = std::make_shared<std::shared_ptr<eng::DrawingPreparse>>(PreparseDrawingTemplates(folder));
+  RegisterAllTypes();
   eng::Content::RegisterImporter("drawings", [ahead](eng::Content& content, eng::ContentErrors& errs) {
     std::vector<std::string> problems;
     auto lookup = [&content](const std::string& name) { return content.GetAsset<eng::Material>(name); };

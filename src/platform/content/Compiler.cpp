@@ -1,5 +1,6 @@
 #include "platform/content/Compiler.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
@@ -224,6 +225,8 @@ void Compiler::ReadNested(const ojson& j, const std::string& path, int parent) {
   std::vector<std::pair<int, std::string>> targets;  // object, override key
   if (src && !src->nodes.empty()) {
     const int offset = root;
+    if (const size_t need = h->nodes.size() + src->nodes.size(); need > h->nodes.capacity())
+      h->nodes.reserve(std::max(need, 2 * h->nodes.capacity()));
     for (const Node& n : src->nodes) {
       h->nodes.push_back(n);
       Node& copy = h->nodes.back();
