@@ -38,6 +38,13 @@
 // kind given: "no method X on Y" otherwise. A record may also check names
 // inside itself (RecordBuilder::check): an animator's transitions, default
 // states and conditions name states and parameters that exist.
+//
+// A load reads and parses the files, reads the pictures and compiles the
+// templates on worker threads (platform/core/Jobs.h), and passes every
+// result and error on in file order, so it reports the same whatever the
+// schedule. Importers run on the loading thread; asset loaders run one at a
+// time, under the content's lock; record checks run on the workers and may
+// only look at the record they are given.
 #include <functional>
 #include <map>
 #include <memory>
