@@ -502,8 +502,9 @@ void Content::ReadFolder(ContentErrors& errors) {
   }
   const std::string dir = dir_;
   auto loadPicture = [dir](LoadWork::Picture& p) { p.texture = LoadTextureFile(dir, p.name, p.error); };
-  // The SVG library sets itself up on its first document, which is not safe
-  // on two threads at once: the other pictures wait for the first SVG one.
+  // The SVG library (and the XML parser under it) sets itself up on its
+  // first document; rather than count on that being safe on two threads at
+  // once, the other SVG pictures wait for the first one.
   LoadWork::Picture* firstSvg = nullptr;
   for (LoadWork::Picture& p : w->pictures)
     if (svgs.count(p.name)) {
