@@ -1,6 +1,7 @@
 #include "app/Setup.h"
 
 #include <filesystem>
+#include <utility>
 
 #include "drawing/DrawingModel.h"
 #include "drawing/PaintDiscs.h"
@@ -49,12 +50,22 @@ void AddImportError(eng::ContentErrors& errors, const std::string& line) {
 
 bool LoadGameContent(const std::string& dir, const std::vector<std::string>& sets,
                      eng::ContentErrors& errors) {
+  // The drawings' SVG files are parsed on the workers while the types are
+  // registered and the content folder is read; the importer takes them up.
+  std::string folder = dir;
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  // Held for this load only (the importer stays registered).
+  auto ahead = std::make_shared<std::shared_ptr<eng::DrawingPreparse>>(PreparseDrawingTemplates(folder));
   RegisterAllTypes();
-  eng::Content::RegisterImporter("drawings", [](eng::Content& content, eng::ContentErrors& errs) {
+  eng::Content::RegisterImporter("drawings", [ahead](eng::Content& content, eng::ContentErrors& errs) {
     std::vector<std::string> problems;
     auto lookup = [&content](const std::string& name) { return content.GetAsset<eng::Material>(name); };
-    for (auto& set : LoadDrawingTemplates(content.dir(), lookup, DrawingGameHooks(), problems)) {
-      content.AddTemplate(DrawingWithObstacles::Attach(content, set.drawing->name, set.spline, errs));
+    const std::shared_ptr<eng::DrawingPreparse> parsed = std::exchange(*ahead, nullptr);
+    for (auto& set :
+         LoadDrawingTemplates(content.dir(), lookup, DrawingGameHooks(), problems, 2.5f, parsed.get())) {
+      // Every line is one path of the drawing template.
+      const int lines = static_cast<int>(set.drawing->lines.size());
+      content.AddTemplate(DrawingWithObstacles::Attach(content, set.drawing->name, set.spline, lines, errs));
       content.AddTemplate(set.model);
     }
     for (auto& p : problems) AddImportError(errs, p);
@@ -65,6 +76,7 @@ bool LoadGameContent(const std::string& dir, const std::vector<std::string>& set
   });
   eng::Content& content = eng::Content::Main();
   bool ok = content.Load(dir, errors);
+  ahead->reset();
   for (const std::string& s : sets) ok = content.ApplyOverride(s, errors) && ok;
   return ok && errors.empty();
 }

@@ -423,19 +423,35 @@ std::shared_ptr<eng::Template> MakeModelTemplate(std::shared_ptr<const eng::Draw
   return std::make_shared<ModelTemplate>(std::move(drawing), options, std::move(modelRoot));
 }
 
-std::vector<DrawingTemplateSet> LoadDrawingTemplates(const std::string& contentDir,
-                                                     const eng::MaterialLookup& materials,
-                                                     const DrawingHooks& hooks,
-                                                     std::vector<std::string>& errors, float radius) {
+namespace {
+// The import's options but for the materials.
+eng::DrawingImportOptions ImportOptions(float radius) {
   eng::DrawingImportOptions o;
   o.reservedIds = {kBasePartName};
   o.radius = radius;
+  return o;
+}
+}  // namespace
+
+std::shared_ptr<eng::DrawingPreparse> PreparseDrawingTemplates(const std::string& contentDir, float radius) {
+  eng::DrawingImportOptions o = ImportOptions(radius);
+  std::vector<std::string> ignored;
+  if (!eng::LoadPalette(contentDir + "/palette.json", o.palette, ignored)) return nullptr;
+  return eng::PreparseDrawings(contentDir + "/drawings", std::move(o));
+}
+
+std::vector<DrawingTemplateSet> LoadDrawingTemplates(const std::string& contentDir,
+                                                     const eng::MaterialLookup& materials,
+                                                     const DrawingHooks& hooks,
+                                                     std::vector<std::string>& errors, float radius,
+                                                     eng::DrawingPreparse* ahead) {
+  eng::DrawingImportOptions o = ImportOptions(radius);
   o.materials = materials;
   if (!eng::LoadPalette(contentDir + "/palette.json", o.palette, errors)) return {};
   ModelOptions m;
   if (materials) m.baseMaterial = materials("Batter");
   std::vector<DrawingTemplateSet> out;
-  std::vector<eng::Drawing> drawings = eng::ImportDrawings(contentDir + "/drawings", o, errors);
+  std::vector<eng::Drawing> drawings = eng::ImportDrawings(contentDir + "/drawings", o, errors, ahead);
   const auto shared = LoadSharedParts(contentDir, drawings, errors);
   for (eng::Drawing& d : drawings) {
     ModelOptions mine = m;

@@ -78,7 +78,15 @@ struct DrawingTemplateSet {
 // the material named "Batter" when the lookup has one. `contentDir`/modelparts.json,
 // when present, lists each drawing's shared parts:
 //   {"Apple": [["AppleFill", "LeafFill"]]}
+// `ahead` (from PreparseDrawingTemplates) saves parsing the SVG files again.
 std::vector<DrawingTemplateSet> LoadDrawingTemplates(const std::string& contentDir,
                                                      const eng::MaterialLookup& materials,
                                                      const DrawingHooks& hooks,
-                                                     std::vector<std::string>& errors, float radius = 2.5f);
+                                                     std::vector<std::string>& errors, float radius = 2.5f,
+                                                     eng::DrawingPreparse* ahead = nullptr);
+
+// Starts parsing `contentDir`/drawings/*.svg on the workers, for a
+// LoadDrawingTemplates of the same folder and radius to take up; null when
+// the palette cannot be read (LoadDrawingTemplates then says so).
+std::shared_ptr<eng::DrawingPreparse> PreparseDrawingTemplates(const std::string& contentDir,
+                                                               float radius = 2.5f);

@@ -71,8 +71,8 @@ std::unique_ptr<eng::GameObject> DrawingWithObstacles::Build() const {
 }
 
 // A spot on a line the drawing lacks would leave its key level without a key.
-void DrawingWithObstacles::CheckKeySpot(const std::string& text, const eng::Template& drawing,
-                                        const std::string& file, eng::ContentErrors& errors) {
+void DrawingWithObstacles::CheckKeySpot(const std::string& text, int lines, const std::string& file,
+                                        eng::ContentErrors& errors) {
   const nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
   if (!j.is_object() || !j.contains("components") || !j["components"].is_array()) return;
   const auto& components = j["components"];
@@ -81,9 +81,6 @@ void DrawingWithObstacles::CheckKeySpot(const std::string& text, const eng::Temp
     if (!c.is_object() || c.value("type", "") != "KeySpot" || !c.contains("fields")) continue;
     const auto& line = c["fields"].value("line", nlohmann::json(0));
     if (!line.is_number_integer()) continue;  // the template check names a wrong type
-    const std::unique_ptr<eng::GameObject> built = drawing.Build();
-    const auto* paths = built ? built->GetComponent<GetPathsFromTemplate>() : nullptr;
-    const int lines = paths ? static_cast<int>(paths->GetPaths().size()) : 0;
     const int n = line.get<int>();
     if (n < 0 || n >= lines)
       errors.Add(file, "/components/" + std::to_string(i) + "/fields/line",
@@ -94,7 +91,7 @@ void DrawingWithObstacles::CheckKeySpot(const std::string& text, const eng::Temp
 
 std::shared_ptr<eng::Template> DrawingWithObstacles::Attach(eng::Content& content,
                                                             const std::string& drawingName,
-                                                            std::shared_ptr<eng::Template> drawing,
+                                                            std::shared_ptr<eng::Template> drawing, int lines,
                                                             eng::ContentErrors& errors) {
   const std::string rel = "drawings/" + drawingName + ".json";
   const std::filesystem::path file = std::filesystem::path(content.dir()) / rel;
@@ -107,7 +104,7 @@ std::shared_ptr<eng::Template> DrawingWithObstacles::Attach(eng::Content& conten
   }
   std::stringstream text;
   text << in.rdbuf();
-  CheckKeySpot(text.str(), *drawing, content.FileName(rel), errors);
+  CheckKeySpot(text.str(), lines, content.FileName(rel), errors);
   const std::string obstacles = drawingName + "_Obstacles";
   content.AddSource("templates/" + obstacles + ".json", text.str(), rel);
   return std::make_shared<DrawingWithObstacles>(std::move(drawing), content, obstacles);

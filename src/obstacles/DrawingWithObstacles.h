@@ -28,13 +28,14 @@ class DrawingWithObstacles : public eng::Template {
   // For the drawing importer: with a "drawings/<drawing name>.json" in the
   // content folder, hands that file to the content as the template
   // "<drawing name>_Obstacles" and returns the drawing wrapped; otherwise the
-  // drawing as it is.
+  // drawing as it is. `lines` is the number of the drawing's lines (its
+  // paths), for the check of the key spot.
   static std::shared_ptr<eng::Template> Attach(eng::Content& content, const std::string& drawingName,
-                                               std::shared_ptr<eng::Template> drawing,
+                                               std::shared_ptr<eng::Template> drawing, int lines,
                                                eng::ContentErrors& errors);
 
  private:
-  static void CheckKeySpot(const std::string& text, const eng::Template& drawing, const std::string& file,
+  static void CheckKeySpot(const std::string& text, int lines, const std::string& file,
                            eng::ContentErrors& errors);
   std::shared_ptr<eng::Template> drawing_;
   const eng::Content& content_;

@@ -1,9 +1,11 @@
 #include "platform/content/Compiler.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <mutex>
 
 #include "platform/core/JsonDepth.h"
 #include "platform/core/Scene.h"
@@ -60,7 +62,10 @@ bool ParseWrap(const ojson& j, CurveWrap& out) {
 bool Accepts(const FieldType& t, const TypeInfo& type) {
   if (const TypeInfo* target = TypeRegistry::Get().Find(t.componentType)) return type.IsA(target);
   // The target is no registered type (Component itself, an unregistered base):
-  // ask the field with a scratch instance, once per pair.
+  // ask the field with a scratch instance, once per pair (and one at a time:
+  // templates may be compiled side by side).
+  static std::mutex mutex;
+  const std::lock_guard lock(mutex);
   static std::map<std::pair<const FieldType*, const TypeInfo*>, bool> cache;
   auto key = std::make_pair(&t, &type);
   auto it = cache.find(key);
@@ -204,7 +209,7 @@ void Compiler::ReadNested(const ojson& j, const std::string& path, int parent) {
   std::string cycle;
   const Hierarchy* src = nullptr;
   const Template* foreign = nullptr;
-  const Content::NestResult r = content.Nest(name, src, foreign, cycle);
+  const Content::NestResult r = content.Nest(name, src, foreign, cycle, entry);
   if (r == Content::NestResult::Unknown) {
     Error(path + "/template", "unknown template " + Quote(name));
   } else if (r == Content::NestResult::Cycle) {
@@ -220,6 +225,8 @@ void Compiler::ReadNested(const ojson& j, const std::string& path, int parent) {
   std::vector<std::pair<int, std::string>> targets;  // object, override key
   if (src && !src->nodes.empty()) {
     const int offset = root;
+    if (const size_t need = h->nodes.size() + src->nodes.size(); need > h->nodes.capacity())
+      h->nodes.reserve(std::max(need, 2 * h->nodes.capacity()));
     for (const Node& n : src->nodes) {
       h->nodes.push_back(n);
       Node& copy = h->nodes.back();

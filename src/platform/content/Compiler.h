@@ -36,6 +36,8 @@ struct Compiler {
     int argument = 0;  // ArgKind
   };
   std::vector<PendingCall> calls = {};
+  // The template being compiled, when the templates are compiled side by side.
+  Content::TemplateEntry* entry = nullptr;
 
   void Error(const std::string& path, std::string message) const {
     errors.Add(file, path, std::move(message));

@@ -3,20 +3,25 @@
 #include "platform/core/Files.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <set>
 #include <sstream>
+#include <utility>
 
 #include "platform/content/Compiler.h"
 #include "platform/content/Hierarchy.h"
 #include "platform/content/TextAsset.h"
-#include "platform/render/Svg.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Jobs.h"
 #include "platform/core/Scene.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Material.h"
 #include "platform/render/Png.h"
 #include "platform/render/Primitives.h"
+#include "platform/render/Svg.h"
 
 namespace eng {
 
@@ -28,7 +33,86 @@ struct Content::TemplateEntry {
   std::shared_ptr<ContentTemplate> parsed;
   std::shared_ptr<Template> code;
   enum class State { Pending, Compiling, Done } state = State::Pending;
+  // Compiled side by side: its own errors, and before which of them it
+  // nested which template (where Compile would have compiled that one).
+  ContentErrors errors;
+  std::vector<std::pair<size_t, TemplateEntry*>> nests;
+  size_t job = 0;
+  bool passedOn = false;  // its errors are in the load's list
   const Template* get() const { return parsed ? static_cast<const Template*>(parsed.get()) : code.get(); }
+};
+
+struct Content::LoadWork {
+  struct Parsed {
+    std::string rel, file, text;
+    bool read = false;
+    ojson json;
+    ContentErrors errors;
+    bool ok = false;
+    bool taken = false;  // the document has been handed out
+    size_t readJob = 0, parseJob = 0;
+  };
+  struct Picture {
+    std::string name;
+    std::shared_ptr<Texture> texture;
+    std::string error;
+    size_t job = 0;
+  };
+  std::vector<Parsed> parsed;  // the folder's files, in name order
+  std::vector<Picture> pictures;
+  std::map<std::string, size_t, std::less<>> pictureIndex;
+  std::vector<std::function<void()>> tasks;
+  std::unique_ptr<Jobs> jobs;  // last, so that it stops before the results go
+};
+
+struct Content::CompileWork {
+  struct Scene {
+    const std::string* rel;
+    const Source* source;
+    std::unique_ptr<Hierarchy> hierarchy;
+    ContentErrors errors;
+  };
+  std::vector<TemplateEntry*> templates;  // in name order
+  std::vector<Scene> scenes;
+  std::vector<size_t> items;  // by job: a template's index, or templates.size() + a scene's
+  // Which template waits for which: a wait that would close a cycle is not
+  // made, and the whole compile is left to Compile.
+  std::mutex mutex;
+  std::map<const TemplateEntry*, std::vector<const TemplateEntry*>> waits;
+  std::atomic<bool> cycle{false};
+  std::unique_ptr<Jobs> jobs;
+
+  bool Reaches(const TemplateEntry* from, const TemplateEntry* to) const {
+    std::vector<const TemplateEntry*> stack = {from}, seen;
+    while (!stack.empty()) {
+      const TemplateEntry* t = stack.back();
+      stack.pop_back();
+      if (t == to) return true;
+      if (std::find(seen.begin(), seen.end(), t) != seen.end()) continue;
+      seen.push_back(t);
+      if (auto it = waits.find(t); it != waits.end())
+        stack.insert(stack.end(), it->second.begin(), it->second.end());
+    }
+    return false;
+  }
+  // Waits for `to` to be compiled; false when that would wait in a circle.
+  bool WaitFor(const TemplateEntry* from, const TemplateEntry* to) {
+    if (from) {
+      const std::lock_guard lock(mutex);
+      if (cycle || Reaches(to, from)) {
+        cycle = true;
+        return false;
+      }
+      waits[from].push_back(to);
+    }
+    jobs->Wait(to->job);
+    return true;
+  }
+};
+
+// The built-in loaders that use the content's work in progress.
+struct BuiltInAssets {
+  static std::shared_ptr<void> LoadTexture(Content& c, const std::string& name, std::string& error);
 };
 
 namespace {
@@ -59,14 +143,17 @@ std::shared_ptr<void> LoadMesh(Content&, const std::string& name, std::string& e
   return m;
 }
 
-std::shared_ptr<void> LoadTexture(Content& c, const std::string& name, std::string& error) {
+// textures/NAME.svg or .png; the same whether it runs on the main thread or
+// ahead of time on a worker.
+std::shared_ptr<Texture> LoadTextureFile(const std::string& dir, const std::string& name,
+                                         std::string& error) {
   if (!SafeName(name)) {
     error = "bad texture name " + Quote(name);
     return nullptr;
   }
   // An SVG picture wins over a PNG of the same name.
-  const std::string svg = c.dir() + "/textures/" + name + ".svg";
-  const std::string file = c.dir() + "/textures/" + name + ".png";
+  const std::string svg = dir + "/textures/" + name + ".svg";
+  const std::string file = dir + "/textures/" + name + ".png";
   std::error_code ec;
   const bool isSvg = fs::is_regular_file(svg, ec);
   if (!isSvg && !fs::is_regular_file(file, ec)) {
@@ -111,7 +198,7 @@ std::map<std::string, Content::AssetLoader, std::less<>>& AssetKinds() {
   static std::map<std::string, Content::AssetLoader, std::less<>> kinds = {
       {AssetTraits<Material>::kind, LoadMaterial},
       {AssetTraits<Mesh>::kind, LoadMesh},
-      {AssetTraits<Texture>::kind, LoadTexture},
+      {AssetTraits<Texture>::kind, BuiltInAssets::LoadTexture},
       {AssetTraits<Sprite>::kind, LoadSprite},
       {AssetTraits<TextAsset>::kind, LoadTextAsset},
   };
@@ -126,6 +213,21 @@ std::vector<std::pair<std::string, Content::Importer>>& Importers() {
 bool ReadFile(const fs::path& p, std::string& out) { return eng::ReadFile(p.string(), out); }
 
 }  // namespace
+
+std::shared_ptr<void> BuiltInAssets::LoadTexture(Content& c, const std::string& name, std::string& error) {
+  if (Content::LoadWork* w = c.work_.get()) {
+    if (auto it = w->pictureIndex.find(name); it != w->pictureIndex.end()) {
+      Content::LoadWork::Picture& p = w->pictures[it->second];
+      w->jobs->Wait(p.job);
+      if (!p.texture && !p.error.empty()) {
+        error = p.error;
+        return nullptr;
+      }
+      if (p.texture) return std::exchange(p.texture, nullptr);
+    }
+  }
+  return LoadTextureFile(c.dir(), name, error);
+}
 
 Content::Content() = default;
 Content::~Content() = default;
@@ -172,6 +274,7 @@ void Content::AddSource(std::string relativePath, std::string text, std::string_
 // ---- Assets ----
 
 std::shared_ptr<void> Content::FindAsset(std::string_view kind, const std::string& name, std::string& error) {
+  const std::lock_guard lock(assetsMutex_);
   auto k = assets_.find(kind);
   if (k == assets_.end()) k = assets_.emplace(std::string(kind), decltype(assets_)::mapped_type{}).first;
   if (auto it = k->second.find(name); it != k->second.end()) return it->second;
@@ -186,6 +289,7 @@ std::shared_ptr<void> Content::FindAsset(std::string_view kind, const std::strin
 }
 
 void Content::AddAsset(std::string kind, std::string name, std::shared_ptr<void> asset) {
+  const std::lock_guard lock(assetsMutex_);
   assets_[std::move(kind)][std::move(name)] = std::move(asset);
 }
 
@@ -227,13 +331,20 @@ std::vector<std::string> Content::TemplateNames() const {
 }
 
 Content::NestResult Content::Nest(const std::string& name, const Hierarchy*& hierarchy, const Template*& code,
-                                  std::string& cycle) {
+                                  std::string& cycle, TemplateEntry* from) {
   hierarchy = nullptr;
   code = nullptr;
   TemplateEntry* e = FindEntry(name);
   if (!e) return NestResult::Unknown;
   if (e->code) {
     code = e->code.get();
+    return NestResult::Ok;
+  }
+  if (compileWork_) {
+    if (from) from->nests.emplace_back(from->errors.size(), e);
+    // In a cycle the result is thrown away, and Compile reports it.
+    if (!compileWork_->WaitFor(from, e)) return NestResult::Unknown;
+    hierarchy = &e->parsed->hierarchy;
     return NestResult::Ok;
   }
   if (e->state == TemplateEntry::State::Compiling) {
@@ -253,7 +364,7 @@ void Content::Compile(TemplateEntry& e, ContentErrors& errors) {
   compiling_.push_back(e.name);
   const Source& s = sources_[e.source];
   ojson j;
-  if (ParseJson(s.text, s.file, errors, j)) {
+  if (ParseSource(s, errors, j)) {
     Compiler c{*this, errors, s.file, &e.parsed->hierarchy};
     c.ReadObject(j, "", -1, e.name);
     c.ResolveAll();
@@ -261,6 +372,86 @@ void Content::Compile(TemplateEntry& e, ContentErrors& errors) {
   e.parsed->hierarchy.Finish();
   compiling_.pop_back();
   e.state = TemplateEntry::State::Done;
+}
+
+bool Content::CompileAll(ContentErrors& errors) {
+  auto w = std::make_unique<CompileWork>();
+  for (auto& [name, e] : templates_)
+    if (e->parsed && e->state == TemplateEntry::State::Pending) w->templates.push_back(e.get());
+  for (auto& [rel, s] : sources_)
+    if (rel.rfind("scenes/", 0) == 0) w->scenes.push_back({&rel, &s, nullptr, {}});
+  // The largest files first: the long compiles (and those that others
+  // nest) start early. Item i < templates.size() is that template, the
+  // rest are the scenes.
+  auto length = [this](const Source& s) {
+    return s.job >= 0 && work_ ? work_->parsed[static_cast<size_t>(s.job)].text.size() : s.text.size();
+  };
+  std::vector<std::pair<size_t, size_t>> bySize;  // length, item
+  for (size_t i = 0; i < w->templates.size(); ++i)
+    bySize.emplace_back(length(sources_.find(w->templates[i]->source)->second), i);
+  for (size_t i = 0; i < w->scenes.size(); ++i)
+    bySize.emplace_back(length(*w->scenes[i].source), w->templates.size() + i);
+  std::stable_sort(bySize.begin(), bySize.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  for (size_t job = 0; job < bySize.size(); ++job) {
+    w->items.push_back(bySize[job].second);
+    if (bySize[job].second < w->templates.size()) w->templates[bySize[job].second]->job = job;
+  }
+  CompileWork* raw = w.get();
+  compileWork_ = std::move(w);
+  raw->jobs = std::make_unique<Jobs>(raw->items.size(), [this, raw](size_t job) {
+    const size_t i = raw->items[job];
+    if (i >= raw->templates.size()) {
+      CompileWork::Scene& scene = raw->scenes[i - raw->templates.size()];
+      scene.hierarchy = CompileScene(*scene.source, scene.errors);
+      return;
+    }
+    TemplateEntry& e = *raw->templates[i];
+    const Source& s = sources_.find(e.source)->second;
+    ojson j;
+    if (ParseSource(s, e.errors, j)) {
+      Compiler c{*this, e.errors, s.file, &e.parsed->hierarchy};
+      c.entry = &e;
+      c.ReadObject(j, "", -1, e.name);
+      c.ResolveAll();
+    }
+    e.parsed->hierarchy.Finish();
+    e.state = TemplateEntry::State::Done;
+  });
+  raw->jobs->Start();
+  raw->jobs->WaitAll();
+  std::unique_ptr<CompileWork> done = std::move(compileWork_);
+  if (done->cycle) {
+    for (TemplateEntry* e : done->templates) {
+      e->parsed->hierarchy = Hierarchy{};
+      e->errors.clear();
+      e->nests.clear();
+      e->state = TemplateEntry::State::Pending;
+    }
+    return false;
+  }
+  // Each template's errors where Compile would have found them: a nested
+  // template's own at the point where it is first nested.
+  std::function<void(TemplateEntry&)> passOn = [&](TemplateEntry& e) {
+    if (e.passedOn) return;
+    e.passedOn = true;
+    size_t next = 0;
+    auto upTo = [&](size_t end) {
+      for (; next < end; ++next) errors.Add(e.errors[next].file, e.errors[next].path, e.errors[next].message);
+    };
+    for (auto& [at, nested] : e.nests) {
+      upTo(at);
+      passOn(*nested);
+    }
+    upTo(e.errors.size());
+    e.errors.clear();
+    e.nests.clear();
+  };
+  for (TemplateEntry* e : done->templates) passOn(*e);
+  for (CompileWork::Scene& scene : done->scenes) {
+    for (const ContentError& err : scene.errors.list()) errors.Add(err.file, err.path, err.message);
+    AddScene(*scene.rel, std::move(scene.hierarchy));
+  }
+  return true;
 }
 
 // ---- Loading ----
@@ -271,26 +462,99 @@ void Content::ReadFolder(ContentErrors& errors) {
     errors.Add(dir_, "/", "content folder not found");
     return;
   }
-  std::vector<std::string> files;
-  for (auto it = fs::recursive_directory_iterator(dir_, ec); !ec && it != fs::recursive_directory_iterator();
-       it.increment(ec)) {
-    if (!it->is_regular_file(ec) || it->path().extension() != ".json") continue;
-    const std::string rel = fs::relative(it->path(), dir_, ec).generic_string();
-    if (rel == "materials.json" || rel == "layers.json" || rel.rfind("templates/", 0) == 0 ||
-        rel.rfind("scenes/", 0) == 0)
-      files.push_back(rel);
+  auto w = std::make_unique<LoadWork>();
+  for (const char* top : {"layers.json", "materials.json"})
+    if (fs::is_regular_file(fs::path(dir_) / top, ec)) w->parsed.emplace_back().rel = top;
+  // Only the two folders of JSON files are walked, not the pictures and drawings beside them.
+  for (const char* folder : {"templates", "scenes"}) {
+    std::error_code walk;
+    for (auto it = fs::recursive_directory_iterator(fs::path(dir_) / folder, walk);
+         !walk && it != fs::recursive_directory_iterator(); it.increment(walk)) {
+      if (it->path().extension() != ".json" || !it->is_regular_file(walk)) continue;
+      // Lexically: the iterator's paths all start with the folder's.
+      w->parsed.emplace_back().rel = it->path().lexically_relative(dir_).generic_string();
+    }
   }
-  std::sort(files.begin(), files.end());
-  for (const std::string& rel : files) {
-    Source s;
-    s.file = FileName(rel);
-    s.fromDisk = true;
-    if (!ReadFile(fs::path(dir_) / rel, s.text)) {
-      errors.Add(s.file, "/", "cannot read the file");
+  std::sort(w->parsed.begin(), w->parsed.end(),
+            [](const LoadWork::Parsed& a, const LoadWork::Parsed& b) { return a.rel < b.rel; });
+  // Every picture of textures/, for the texture loader to take when content
+  // names it; an SVG and a PNG of one name are one picture.
+  std::set<std::string, std::less<>> svgs;
+  for (const auto& e : fs::directory_iterator(fs::path(dir_) / "textures", ec)) {
+    const fs::path& p = e.path();
+    if ((p.extension() == ".svg" || p.extension() == ".png") && e.is_regular_file(ec)) {
+      w->pictureIndex.emplace(p.stem().string(), 0);
+      if (p.extension() == ".svg") svgs.insert(p.stem().string());
+    }
+  }
+  for (auto& [name, index] : w->pictureIndex) {
+    index = w->pictures.size();
+    w->pictures.push_back({name, nullptr, {}, 0});
+  }
+
+  // The jobs, in the order the workers take them up: the files' bytes, the
+  // first SVG picture, the files' documents, the other pictures.
+  LoadWork* raw = w.get();
+  for (LoadWork::Parsed& p : w->parsed) {
+    p.file = FileName(p.rel);
+    p.readJob = w->tasks.size();
+    w->tasks.push_back([this, &p] { p.read = ReadFile(fs::path(dir_) / p.rel, p.text); });
+  }
+  const std::string dir = dir_;
+  auto loadPicture = [dir](LoadWork::Picture& p) { p.texture = LoadTextureFile(dir, p.name, p.error); };
+  // The SVG library (and the XML parser under it) sets itself up on its
+  // first document; rather than count on that being safe on two threads at
+  // once, the other SVG pictures wait for the first one.
+  LoadWork::Picture* firstSvg = nullptr;
+  for (LoadWork::Picture& p : w->pictures)
+    if (svgs.count(p.name)) {
+      firstSvg = &p;
+      p.job = w->tasks.size();
+      w->tasks.push_back([&p, loadPicture] { loadPicture(p); });
+      break;
+    }
+  for (LoadWork::Parsed& p : w->parsed) {
+    p.parseJob = w->tasks.size();
+    w->tasks.push_back([raw, &p] {
+      raw->jobs->Wait(p.readJob);
+      if (p.read) p.ok = ParseJson(p.text, p.file, p.errors, p.json);
+    });
+  }
+  for (LoadWork::Picture& p : w->pictures) {
+    if (&p == firstSvg) continue;
+    p.job = w->tasks.size();
+    w->tasks.push_back([raw, &p, wait = svgs.count(p.name) ? firstSvg : nullptr, loadPicture] {
+      if (wait) raw->jobs->Wait(wait->job);
+      loadPicture(p);
+    });
+  }
+  w->jobs = std::make_unique<Jobs>(w->tasks.size(), [raw](size_t i) { raw->tasks[i](); });
+  w->jobs->Start();
+  work_ = std::move(w);
+
+  for (size_t i = 0; i < raw->parsed.size(); ++i) {
+    LoadWork::Parsed& p = raw->parsed[i];
+    raw->jobs->Wait(p.readJob);
+    if (!p.read) {
+      errors.Add(p.file, "/", "cannot read the file");
       continue;
     }
-    sources_[rel] = std::move(s);
+    Source& s = sources_[p.rel];
+    s.file = p.file;
+    s.fromDisk = true;
+    s.job = static_cast<int>(i);
   }
+}
+
+bool Content::ParseSource(const Source& s, ContentErrors& errors, ojson& out) {
+  if (s.job < 0 || !work_) return ParseJson(s.text, s.file, errors, out);
+  LoadWork::Parsed& p = work_->parsed[static_cast<size_t>(s.job)];
+  work_->jobs->Wait(p.parseJob);
+  if (p.taken) return ParseJson(p.text, p.file, errors, out);
+  p.taken = true;
+  for (const ContentError& e : p.errors.list()) errors.Add(e.file, e.path, e.message);
+  out = std::move(p.json);
+  return p.ok;
 }
 
 void Content::LoadLayers(ContentErrors& errors) {
@@ -298,7 +562,7 @@ void Content::LoadLayers(ContentErrors& errors) {
   auto it = sources_.find("layers.json");
   if (it == sources_.end()) return;
   ojson j;
-  if (!ParseJson(it->second.text, it->second.file, errors, j)) return;
+  if (!ParseSource(it->second, errors, j)) return;
   if (!j.is_object()) {
     errors.Add(it->second.file, "/", "expected an object of layer names and numbers, got " + JsonTypeName(j));
     return;
@@ -325,7 +589,7 @@ void Content::LoadMaterials(ContentErrors& errors) {
   if (it == sources_.end()) return;
   const std::string& file = it->second.file;
   ojson j;
-  if (!ParseJson(it->second.text, file, errors, j)) return;
+  if (!ParseSource(it->second, errors, j)) return;
   if (!j.is_object() || !j.contains("materials") || !j["materials"].is_array()) {
     errors.Add(file, "/", "expected {\"materials\": [...]}");
     return;
@@ -389,7 +653,7 @@ void Content::LoadMaterials(ContentErrors& errors) {
 std::unique_ptr<Hierarchy> Content::CompileScene(const Source& s, ContentErrors& errors) {
   auto h = std::make_unique<Hierarchy>();
   ojson j;
-  if (ParseJson(s.text, s.file, errors, j)) {
+  if (ParseSource(s, errors, j)) {
     Compiler c{*this, errors, s.file, h.get()};
     if (!j.is_object() || !j.contains("roots") || !j["roots"].is_array()) {
       errors.Add(s.file, "/", "expected {\"roots\": [objects...]}");
@@ -405,6 +669,16 @@ std::unique_ptr<Hierarchy> Content::CompileScene(const Source& s, ContentErrors&
   return h;
 }
 
+void Content::AddScene(const std::string& rel, std::unique_ptr<Hierarchy> h) {
+  if (rel == "scenes/game.json") {
+    scene_ = std::move(h);
+  } else if (constexpr std::string_view kFolder = "scenes/", kJson = ".json";
+             h && rel.ends_with(kJson) && rel.find('/', kFolder.size()) == std::string::npos) {
+    // Another scene, named by its file; those in sub-folders are not scenes.
+    otherScenes_[rel.substr(kFolder.size(), rel.size() - kFolder.size() - kJson.size())] = std::move(h);
+  }
+}
+
 bool Content::Load(const std::string& dir, ContentErrors& errors) {
   const size_t before = errors.size();
   dir_ = dir;
@@ -415,6 +689,7 @@ bool Content::Load(const std::string& dir, ContentErrors& errors) {
   scene_.reset();
   otherScenes_.clear();
   compiling_.clear();
+  work_.reset();
   loading_ = true;
   loadErrors_ = &errors;
 
@@ -448,23 +723,15 @@ bool Content::Load(const std::string& dir, ContentErrors& errors) {
     e->parsed = std::make_shared<ContentTemplate>(name);
     templates_[name] = std::move(e);
   }
-  for (auto& [name, e] : templates_) Compile(*e, errors);
-
-  bool haveGame = false;
-  for (auto& [rel, s] : sources_) {
-    if (rel.rfind("scenes/", 0) != 0) continue;
-    auto h = CompileScene(s, errors);
-    if (rel == "scenes/game.json") {
-      scene_ = std::move(h);
-      haveGame = true;
-    } else if (constexpr std::string_view kFolder = "scenes/", kJson = ".json";
-               h && rel.ends_with(kJson) && rel.find('/', kFolder.size()) == std::string::npos) {
-      // Another scene, named by its file; those in sub-folders are not scenes.
-      otherScenes_[rel.substr(kFolder.size(), rel.size() - kFolder.size() - kJson.size())] = std::move(h);
-    }
+  if (!CompileAll(errors)) {
+    for (auto& [name, e] : templates_) Compile(*e, errors);
+    for (auto& [rel, s] : sources_)
+      if (rel.rfind("scenes/", 0) == 0) AddScene(rel, CompileScene(s, errors));
   }
+  const bool haveGame = scene_ != nullptr;
   if (!haveGame) errors.Add(FileName("scenes/game.json"), "/", "missing file: the game scene");
 
+  work_.reset();
   loading_ = false;
   loadErrors_ = nullptr;
   return errors.size() == before;

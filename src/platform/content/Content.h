@@ -38,9 +38,18 @@
 // kind given: "no method X on Y" otherwise. A record may also check names
 // inside itself (RecordBuilder::check): an animator's transitions, default
 // states and conditions name states and parameters that exist.
+//
+// A load reads and parses the files, reads the pictures and compiles the
+// templates on worker threads (platform/core/Jobs.h), and passes every
+// result and error on in file order, so it reports the same whatever the
+// schedule. Importers run on the loading thread; asset loaders run one at a
+// time, under the content's lock; record checks run on the workers and may
+// only look at the record they are given.
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -133,19 +142,34 @@ class Content {
 
  private:
   friend struct Compiler;
+  friend struct BuiltInAssets;
   struct Source {
     std::string file;  // for messages
-    std::string text;
+    std::string text;  // empty for a folder file: its parse job holds it
+    int job = -1;      // a folder file's entry in the load's work
     bool fromDisk = false;
   };
+  // The folder's files read and parsed and its pictures checked on worker
+  // threads, for the length of one Load (ReadFolder starts it).
+  struct LoadWork;
+  // The document of `s`; a syntax error goes to `errors`.
+  bool ParseSource(const Source& s, ContentErrors& errors, nlohmann::ordered_json& out);
   struct TemplateEntry;
   TemplateEntry* FindEntry(std::string_view name) const;
   // The compiled form of a template to nest, compiling it first if needed.
   enum class NestResult { Ok, Unknown, Cycle };
+  // `from` is the template whose compiling asks (null for a scene).
   NestResult Nest(const std::string& name, const Hierarchy*& hierarchy, const Template*& code,
-                  std::string& cycle);
+                  std::string& cycle, TemplateEntry* from = nullptr);
   void Compile(TemplateEntry& e, ContentErrors& errors);
+  // Every template and scene compiled side by side, the errors then passed
+  // on in the order Compile would have found them. False (nothing kept) when
+  // templates nest each other in a cycle: that is left to Compile.
+  struct CompileWork;
+  bool CompileAll(ContentErrors& errors);
   std::unique_ptr<Hierarchy> CompileScene(const Source& s, ContentErrors& errors);
+  // The compiled scene of the file `rel` in its place ("scenes/game.json" is the game's).
+  void AddScene(const std::string& rel, std::unique_ptr<Hierarchy> h);
   void ReadFolder(ContentErrors& errors);
   void LoadLayers(ContentErrors& errors);
   void LoadMaterials(ContentErrors& errors);
@@ -161,6 +185,9 @@ class Content {
   std::map<std::string, std::unique_ptr<Hierarchy>, std::less<>> otherScenes_;  // by name
   std::vector<std::string> compiling_;  // template names being compiled, outermost first
   ContentErrors* loadErrors_ = nullptr;
+  std::unique_ptr<LoadWork> work_;
+  std::unique_ptr<CompileWork> compileWork_;
+  std::recursive_mutex assetsMutex_;  // templates compiled side by side share the assets
 };
 
 // Registers the content module's enumerations (shader kinds, curve wraps)

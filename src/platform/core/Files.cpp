@@ -7,11 +7,21 @@
 namespace eng {
 
 bool ReadFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) return false;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  out = ss.str();
+  // One read of the size the file has (start-up reads every content file)...
+  const std::streamoff size = in.tellg();
+  in.clear();
+  in.seekg(0);
+  out.assign(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+  in.read(out.data(), static_cast<std::streamsize>(out.size()));
+  out.resize(static_cast<size_t>(in.gcount()));
+  // ...and whatever it has beyond that (grown meanwhile, or of no known size).
+  if (in) {
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    out += rest.str();
+  }
   return true;
 }
 

@@ -9,7 +9,7 @@ struct Level {
   bool array = false;
   bool expectKey = false;
   size_t index = 0;
-  std::string key;
+  std::string_view key;  // into the text: no copy of every key of a large file
 };
 
 }  // namespace
@@ -35,7 +35,7 @@ bool JsonDepthWithin(std::string_view text, std::string& path, int limit) {
       const size_t start = ++i;
       while (i < text.size() && text[i] != '"') i += text[i] == '\\' ? 2 : 1;
       if (!levels.empty() && levels.back().expectKey) {
-        levels.back().key.assign(text.substr(start, std::min(i, text.size()) - start));
+        levels.back().key = text.substr(start, std::min(i, text.size()) - start);
         levels.back().expectKey = false;
       }
     } else if (c == '[' || c == '{') {

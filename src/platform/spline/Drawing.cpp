@@ -1,6 +1,7 @@
 #include "platform/spline/Drawing.h"
 
 #include "platform/core/Files.h"
+#include "platform/core/Jobs.h"
 #include "platform/core/JsonDepth.h"
 
 #include <algorithm>
@@ -79,9 +80,21 @@ struct RawLine {
   Color color;
 };
 
+// Log::Warning, or a list the caller logs later (an import on a worker thread).
+struct Warnings {
+  std::vector<std::string>* held = nullptr;
+  void operator()(std::string text) const {
+    if (held)
+      held->push_back(std::move(text));
+    else
+      Log::Warning(text);
+  }
+};
+
 struct Walker {
   const std::string& file;
   std::vector<std::string>& errors;
+  Warnings warn;
   std::vector<RawLine> lines;
   bool ok = true;
   int pathCount = 0;
@@ -133,7 +146,7 @@ struct Walker {
         ++pathCount;
         Path(n, c, element);
       } else {
-        Log::Warning(file + ": " + element + ": only path elements make lines; ignored");
+        warn(file + ": " + element + ": only path elements make lines; ignored");
       }
     }
   }
@@ -237,7 +250,7 @@ bool ViewBox(const pugi::xml_node& svg, float& x, float& y, float& w, float& h, 
 
 bool Parse(std::string_view text, const std::string& file, const std::string& name,
            const DrawingImportOptions& opt, const Resolver& resolve, Drawing& out,
-           std::vector<std::string>& errors) {
+           std::vector<std::string>& errors, Warnings warn = {}) {
   pugi::xml_document doc;
   const pugi::xml_parse_result res = doc.load_buffer(text.data(), text.size());
   if (!res) {
@@ -253,7 +266,7 @@ bool Parse(std::string_view text, const std::string& file, const std::string& na
     errors.push_back(file + ": no palette to take the line colours from");
     return false;
   }
-  Walker w{file, errors, {}, true, 0};
+  Walker w{file, errors, warn, {}, true, 0};
   w.Walk(svg, Context{});
   if (!w.ok) return false;
   if (w.lines.empty()) {
@@ -342,8 +355,8 @@ bool Parse(std::string_view text, const std::string& file, const std::string& na
       if (d < bestD) bestD = d, best = &e;
     }
     if (bestD > 0.5f / 255.0f)
-      Log::Warning(file + ": " + r.element + ": colour " + Hex(r.color) + " is not in the palette; using " +
-                   best->name + " (" + Hex(best->color) + ")");
+      warn(file + ": " + r.element + ": colour " + Hex(r.color) + " is not in the palette; using " +
+           best->name + " (" + Hex(best->color) + ")");
     line.materialName = best->name;
     line.material = resolve(*best);
     if (!line.material) {
@@ -425,25 +438,119 @@ bool ImportDrawing(const std::string& path, const DrawingImportOptions& options,
                errors);
 }
 
-std::vector<Drawing> ImportDrawings(const std::string& dir, const DrawingImportOptions& options,
-                                    std::vector<std::string>& errors) {
+namespace {
+
+// Every *.svg of `dir`, sorted; a listing error goes to `errors`.
+std::vector<std::string> DrawingFiles(const std::string& dir, std::vector<std::string>& errors) {
   std::vector<std::string> files;
   std::error_code ec;
   for (const auto& e : std::filesystem::directory_iterator(dir, ec))
     if (e.is_regular_file() && e.path().extension() == ".svg") files.push_back(e.path().string());
   if (ec) errors.push_back(dir + ": cannot list the drawings: " + ec.message());
   std::sort(files.begin(), files.end());
+  return files;
+}
+
+struct FileResult {
+  Drawing drawing;
+  bool ok = false;
+  std::vector<std::string> errors, warnings;
+};
+
+FileResult ParseFile(const std::string& file, const DrawingImportOptions& options, const Resolver& resolve) {
+  FileResult r;
+  std::string text;
+  if (!ReadFile(file, text)) {
+    r.errors.push_back(file + ": cannot read the file");
+    return r;
+  }
+  r.ok = Parse(text, file, std::filesystem::path(file).stem().string(), options, resolve, r.drawing, r.errors,
+               Warnings{&r.warnings});
+  return r;
+}
+
+bool SamePalette(const std::vector<PaletteEntry>& a, const std::vector<PaletteEntry>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const PaletteEntry& x, const PaletteEntry& y) {
+    return x.name == y.name && x.color.r == y.color.r && x.color.g == y.color.g && x.color.b == y.color.b &&
+           x.color.a == y.color.a;
+  });
+}
+
+}  // namespace
+
+struct DrawingPreparse {
+  std::string dir;
+  DrawingImportOptions options;  // no materials
+  std::vector<std::string> files, listErrors;
+  std::vector<FileResult> results;
+  std::shared_ptr<Material> stand;  // every line's material until the real ones exist
+  std::unique_ptr<Jobs> jobs;
+};
+
+std::shared_ptr<DrawingPreparse> PreparseDrawings(const std::string& dir, DrawingImportOptions options) {
+  auto p = std::make_shared<DrawingPreparse>();
+  p->dir = dir;
+  p->options = std::move(options);
+  p->options.materials = nullptr;
+  p->files = DrawingFiles(dir, p->listErrors);
+  p->results.resize(p->files.size());
+  p->stand = std::make_shared<Material>();
+  DrawingPreparse* raw = p.get();
+  p->jobs = std::make_unique<Jobs>(p->files.size(), [raw](size_t i) {
+    raw->results[i] =
+        ParseFile(raw->files[i], raw->options, [raw](const PaletteEntry&) { return raw->stand; });
+  });
+  p->jobs->Start();
+  return p;
+}
+
+std::vector<Drawing> ImportDrawings(const std::string& dir, const DrawingImportOptions& options,
+                                    std::vector<std::string>& errors, DrawingPreparse* ahead) {
+  if (ahead && (ahead->dir != dir || ahead->options.radius != options.radius ||
+                ahead->options.reservedIds != options.reservedIds ||
+                !SamePalette(ahead->options.palette, options.palette)))
+    ahead = nullptr;
+  std::vector<std::string> files;
+  if (ahead) {
+    files = ahead->files;
+    errors.insert(errors.end(), ahead->listErrors.begin(), ahead->listErrors.end());
+  } else {
+    files = DrawingFiles(dir, errors);
+  }
+  // Each palette entry's material, looked up here once: the lookup reaches
+  // into the caller's assets, which the workers below must not touch.
   const Resolver resolve = MakeResolver(options);
+  std::vector<std::shared_ptr<Material>> materials;
+  for (const PaletteEntry& e : options.palette) materials.push_back(resolve(e));
+  const Resolver resolved = [&](const PaletteEntry& e) {
+    return materials[static_cast<size_t>(&e - options.palette.data())];
+  };
+  auto byName = [&](const std::string& name) -> std::shared_ptr<Material> {
+    for (size_t k = 0; k < options.palette.size(); ++k)
+      if (options.palette[k].name == name) return materials[k];
+    return nullptr;
+  };
+  // The files are parsed side by side (or were, ahead, with a stand-in
+  // material); their errors and warnings are passed on in file order.
+  std::vector<FileResult> results(files.size());
+  ParallelFor(ahead ? 0 : files.size(),
+              [&](size_t i) { results[i] = ParseFile(files[i], options, resolved); });
   std::vector<Drawing> out;
-  for (const std::string& f : files) {
-    std::string text;
-    if (!ReadFile(f, text)) {
-      errors.push_back(f + ": cannot read the file");
-      continue;
+  for (size_t i = 0; i < files.size(); ++i) {
+    FileResult& r = results[i];
+    if (ahead) {
+      ahead->jobs->Wait(i);
+      r = std::move(ahead->results[i]);
+      // Parsed before the materials existed: with every line's own one found,
+      // it is what a parse now would give; else the parse now says what is missing.
+      bool found = true;
+      for (DrawingLine& l : r.drawing.lines)
+        found = found && (l.material = byName(l.materialName)) != nullptr;
+      if (!found) r = ParseFile(files[i], options, resolved);
     }
-    Drawing d;
-    if (Parse(text, f, std::filesystem::path(f).stem().string(), options, resolve, d, errors))
-      out.push_back(std::move(d));
+    for (const std::string& w : r.warnings) Log::Warning(w);
+    errors.insert(errors.end(), r.errors.begin(), r.errors.end());
+    if (r.ok) out.push_back(std::move(r.drawing));
   }
   return out;
 }

@@ -65,9 +65,16 @@ bool ParseDrawing(std::string_view svgText, const std::string& file, const std::
                   const DrawingImportOptions& options, Drawing& out, std::vector<std::string>& errors);
 bool ImportDrawing(const std::string& path, const DrawingImportOptions& options, Drawing& out,
                    std::vector<std::string>& errors);
+// A folder's drawings parsed ahead on worker threads, before the materials
+// they name exist (a load starts this first and imports later); `options`
+// without its materials.
+struct DrawingPreparse;
+std::shared_ptr<DrawingPreparse> PreparseDrawings(const std::string& dir, DrawingImportOptions options);
+
 // Every *.svg of `dir`, sorted by name. Files with errors are left out and
-// their errors appended.
+// their errors appended. `ahead`, parsed from the same folder with the same
+// options, saves the parsing.
 std::vector<Drawing> ImportDrawings(const std::string& dir, const DrawingImportOptions& options,
-                                    std::vector<std::string>& errors);
+                                    std::vector<std::string>& errors, DrawingPreparse* ahead = nullptr);
 
 }  // namespace eng

@@ -4,6 +4,7 @@
 #include "ContentTestSupport.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Jobs.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Png.h"
 
@@ -486,6 +487,55 @@ TEST_F(ContentLoad, AnotherScenesErrorsNameItsFile) {
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].Text().rfind(dir.File("scenes/workbench.json") + ": /roots/0/components/0", 0), 0u)
       << errors[0].Text();
+}
+
+// Files are parsed and pictures read on worker threads; what a load reports
+// and makes must not depend on that.
+TEST_F(ContentLoad, ErrorsAndPicturesAreTheSameWhateverTheWorkerCount) {
+  const std::string good =
+      R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="2"><rect width="4" height="2"/></svg>)";
+  dir.Write("textures/star.svg", good);
+  dir.Write("textures/broken.svg", "<svg");
+  dir.Write("textures/unused.svg", "<svg");  // never named: no error
+  dir.Write("templates/A.json", R"({"components": [{"type": "CtAll", "fields": {"sprite": "broken"}}],
+      "children": [{"template": "B"}, {"template": "C"}]})");
+  dir.Write("templates/B.json", "{\"name\": }");
+  dir.Write("templates/C.json",
+            R"({"components": [{"type": "CtAll", "fields": {"texture": "star", "sprite": "broken"}},
+      {"type": "CtAll", "fields": {"texture": "nowhere", "i": "x"}}]})");
+  dir.Write("scenes/game.json",
+            R"({"roots": [{"template": "A"}, {"template": "C"}, {"name": "X", "tag": 3}]})");
+  struct Restore {
+    unsigned limit = eng::Jobs::WorkerLimit();
+    ~Restore() { eng::Jobs::SetWorkerLimit(limit); }
+  } restore;
+  std::vector<std::string> first;
+  for (unsigned workers : {0u, 1u, 8u, 0u, 8u}) {
+    eng::Jobs::SetWorkerLimit(workers);
+    EXPECT_FALSE(Load());
+    std::vector<std::string> got;
+    for (auto& e : errors.list()) got.push_back(e.Text());
+    if (first.empty()) first = got;
+    EXPECT_EQ(got, first) << workers << " workers";
+    const auto star = content.GetAsset<eng::Texture>("star");
+    ASSERT_NE(star, nullptr);
+    EXPECT_EQ(star->width(), 4);
+    EXPECT_EQ(star->height(), 2);
+  }
+  // Template by template in name order, a nested one where it is first
+  // nested, then the scene; a broken picture once for each reference to it.
+  const std::string a = dir.File("templates/A.json"), b = dir.File("templates/B.json"),
+                    c = dir.File("templates/C.json"), scene = dir.File("scenes/game.json");
+  const std::vector<std::string> starts = {
+      a + ": /components/0/fields/sprite: texture \"broken\": not a readable SVG: ",
+      b + ": /: JSON syntax error at line 1, column 10: ",
+      c + ": /components/0/fields/sprite: texture \"broken\": not a readable SVG: ",
+      c + ": /components/1/fields/texture: missing texture \"nowhere\" (no file textures/nowhere.png or "
+          ".svg)",
+      c + ": /components/1/fields/i: expected an integer, got a string",
+      scene + ": /roots/2/tag: expected a string, got an integer"};
+  ASSERT_EQ(first.size(), starts.size()) << testing::PrintToString(first);
+  for (size_t i = 0; i < starts.size(); ++i) EXPECT_EQ(first[i].rfind(starts[i], 0), 0u) << first[i];
 }
 
 TEST_F(ContentLoad, MissingFolderIsAnError) {

@@ -2,8 +2,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <tuple>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Jobs.h"
 #include "platform/core/Log.h"
 #include "platform/spline/Drawing.h"
 #include "platform/spline/SplineTemplate.h"
@@ -204,6 +206,103 @@ TEST_F(DrawingImport, ADirectoryImportsEveryGoodFileAndReportsTheRest) {
   EXPECT_EQ(drawings[0].lines[0].material, drawings[1].lines[2].material);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("Broken.svg: path 'X': "), std::string::npos) << errors[0];
+  std::filesystem::remove_all(dir);
+}
+
+// The files of a folder are parsed side by side; what the import reports
+// comes in file order all the same.
+TEST_F(DrawingImport, AFolderReportsInFileOrderWhateverTheWorkerCount) {
+  const auto dir = std::filesystem::temp_directory_path() / ("drawings_order_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::vector<std::string> expectedErrors, expectedWarnings;
+  for (int i = 0; i < 24; ++i) {
+    const std::string name = "D" + std::to_string(10 + i);
+    const std::string file = (dir / (name + ".svg")).string();
+    if (i % 3 == 0) {
+      std::ofstream(file) << R"svg(<svg viewBox="0 0 9 9"><path id="X" d="Q" stroke="#000"/></svg>)svg";
+      expectedErrors.push_back(file + ": path 'X': ");
+    } else if (i % 3 == 1) {
+      std::ofstream(file)
+          << R"svg(<svg viewBox="0 0 9 9"><path id="P" d="M 0 0 L 9 9" stroke="rgb(240,60,80)"/><circle r="2"/></svg>)svg";
+      expectedWarnings.push_back(file + ": circle: only path elements make lines; ignored");
+      expectedWarnings.push_back(file + ": path 'P': colour #F03C50 is not in the palette; using Strawberry");
+    } else {
+      std::ofstream(file) << test_drawing::kApple;
+    }
+  }
+  struct Restore {
+    unsigned limit = eng::Jobs::WorkerLimit();
+    ~Restore() { eng::Jobs::SetWorkerLimit(limit); }
+  } restore;
+  for (unsigned workers : {0u, 8u, 1u}) {
+    eng::Jobs::SetWorkerLimit(workers);
+    errors.clear();
+    warnings.clear();
+    const auto drawings = eng::ImportDrawings(dir.string(), options, errors);
+    ASSERT_EQ(drawings.size(), 16u) << workers;
+    for (size_t k = 1; k < drawings.size(); ++k) EXPECT_LT(drawings[k - 1].name, drawings[k].name);
+    ASSERT_EQ(errors.size(), expectedErrors.size()) << workers;
+    for (size_t k = 0; k < errors.size(); ++k)
+      EXPECT_EQ(errors[k].rfind(expectedErrors[k], 0), 0u) << errors[k];
+    ASSERT_EQ(warnings.size(), expectedWarnings.size()) << workers;
+    for (size_t k = 0; k < warnings.size(); ++k)
+      EXPECT_NE(warnings[k].find(expectedWarnings[k]), std::string::npos) << warnings[k];
+    // One material per colour across the whole import, as before.
+    EXPECT_EQ(drawings[0].name, "D11");
+    EXPECT_EQ(drawings[0].lines[0].material, drawings[2].lines[0].material);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+// Parsed ahead, before the materials exist, a folder imports as it would
+// have without: the same drawings, materials, errors and warnings.
+TEST_F(DrawingImport, AFolderParsedAheadImportsTheSame) {
+  const auto dir = std::filesystem::temp_directory_path() / ("drawings_ahead_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  std::ofstream(dir / "A.svg") << test_drawing::kApple;
+  // Strawberry, which the lookup below lacks, then a line whose id is taken: the missing material is what
+  // a parse reports, as it comes first (parsed ahead, the stand-in material let the parse go on to the id).
+  std::ofstream(dir / "B.svg")
+      << R"svg(<svg viewBox="0 0 9 9"><path id="Red" d="M 0 0 L 9 9" stroke="#E8434F"/>
+      <path id="Red" d="M 0 0 L 5 9" stroke="#5A3A22"/></svg>)svg";
+  std::ofstream(dir / "C.svg")
+      << R"svg(<svg viewBox="0 0 9 9"><path id="P" d="M 0 0 L 9 9" stroke="rgb(100,60,40)"/><rect/></svg>)svg";
+  std::ofstream(dir / "D.svg") << R"svg(<svg viewBox="0 0 9 9"><path id="X" d="Q" stroke="#000"/></svg>)svg";
+  auto cocoa = std::make_shared<eng::Material>();
+  auto mint = std::make_shared<eng::Material>();
+  options.materials = [&](const std::string& name) {
+    return name == "Cocoa" ? cocoa : name == "Mint" ? mint : nullptr;
+  };
+  options.reservedIds = {"Exclude"};
+  auto import = [&](eng::DrawingPreparse* ahead) {
+    errors.clear();
+    warnings.clear();
+    auto d = eng::ImportDrawings(dir.string(), options, errors, ahead);
+    return std::make_tuple(std::move(d), errors, warnings);
+  };
+  const auto [plain, plainErrors, plainWarnings] = import(nullptr);
+  ASSERT_EQ(plainErrors.size(), 3u) << testing::PrintToString(plainErrors);  // A's Strawberry, B's Red, D
+  EXPECT_EQ(plainErrors[1],
+            (dir / "B.svg").string() + ": path 'Red': no material named 'Strawberry' for the palette");
+  EXPECT_FALSE(plainWarnings.empty());
+  eng::DrawingImportOptions other = options;
+  other.radius = 3;  // parsed ahead for another pan: not taken up
+  for (eng::DrawingImportOptions ahead : {options, other}) {
+    ahead.materials = nullptr;
+    const auto parsed = eng::PreparseDrawings(dir.string(), ahead);
+    const auto [got, gotErrors, gotWarnings] = import(parsed.get());
+    EXPECT_EQ(gotErrors, plainErrors);
+    EXPECT_EQ(gotWarnings, plainWarnings);
+    ASSERT_EQ(got.size(), plain.size());
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].name, plain[i].name);
+      ASSERT_EQ(got[i].lines.size(), plain[i].lines.size());
+      for (size_t k = 0; k < got[i].lines.size(); ++k) {
+        EXPECT_EQ(got[i].lines[k].material, plain[i].lines[k].material);
+        EXPECT_EQ(got[i].lines[k].bezierPoints, plain[i].lines[k].bezierPoints);
+      }
+    }
+  }
   std::filesystem::remove_all(dir);
 }
 
