@@ -125,12 +125,27 @@ bool Bot::ObstacleAhead(const SplineRiderControll& rider) const {
   if (!path) return false;
   const float from = std::max(0.0f, rider.distanceTravelled - kLookBehind);
   const float to = std::min(path->length(), rider.distanceTravelled + rider.speed * kLookAheadSeconds + 0.2f);
-  std::vector<eng::Collider*> hits;
-  for (float d = from; d <= to + 1e-4f; d += kProbeStep) {
-    eng::Physics::OverlapSphereNonAlloc(path->GetPointAtDistance(d, eng::EndOfPathInstruction::Stop),
-                                        kProbeRadius, hits);
-    for (eng::Collider* c : hits)
+  probes_.clear();
+  for (float d = from; d <= to + 1e-4f; d += kProbeStep)
+    probes_.push_back(path->GetPointAtDistance(d, eng::EndOfPathInstruction::Stop));
+  if (probes_.empty()) return false;
+  const auto enemyIn = [this] {
+    for (eng::Collider* c : hits_)
       if (c->enabled() && c->gameObject()->CompareTag("Enemy")) return true;
+    return false;
+  };
+  // Most of the time nothing is near: one ball around all the probes finds
+  // every collider any probe would, so an empty one answers for them all.
+  eng::vec3 lo = probes_.front(), hi = lo;
+  for (const eng::vec3& p : probes_) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  eng::Physics::OverlapSphereNonAlloc((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f + kProbeRadius, hits_);
+  if (!enemyIn()) return false;
+  for (const eng::vec3& p : probes_) {
+    eng::Physics::OverlapSphereNonAlloc(p, kProbeRadius, hits_);
+    if (enemyIn()) return true;
   }
   return false;
 }
