@@ -21,8 +21,9 @@ mat3 Translate(vec2 t) {
   return m;
 }
 mat3 RotateScale(float degrees, vec2 s) {
+  // Most elements are not turned: skip the trigonometry (cos 0 and sin 0 are exact).
   const float a = glm::radians(degrees);
-  const float c = std::cos(a), si = std::sin(a);
+  const float c = degrees == 0 ? 1.0f : std::cos(a), si = degrees == 0 ? 0.0f : std::sin(a);
   mat3 m(1.0f);
   m[0] = vec3(c * s.x, si * s.x, 0);
   m[1] = vec3(-si * s.y, c * s.y, 0);
