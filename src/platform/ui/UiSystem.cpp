@@ -160,10 +160,10 @@ size_t UiSystem::Pass(bool draw, float dt) {
   if (ShapeChanged()) BuildShape();
   hits_.clear();
   canvases_.clear();
-  for (const Root& r : roots_)
-    if (r.canvas->isActiveAndEnabled()) canvases_.push_back(r);
-  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Root& a, const Root& b) {
-    return a.canvas->sortingOrder < b.canvas->sortingOrder;
+  for (Root& r : roots_)
+    if (r.canvas->isActiveAndEnabled()) canvases_.push_back(&r);
+  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Root* a, const Root* b) {
+    return a->canvas->sortingOrder < b->canvas->sortingOrder;
   });
   const vec2 screen = engine_.input().screenSize();
   // Built into our own batches, whose memory lasts from frame to frame, then
@@ -171,12 +171,21 @@ size_t UiSystem::Pass(bool draw, float dt) {
   for (auto& b : built_) b.vertices.clear();
   size_t used = 0;
   DrawList list(built_, &used);
-  for (const Root& root : canvases_) {
-    Canvas* c = root.canvas;
-    const float s = c->ScaleFor(screen);
+  for (Root* root : canvases_) {
+    Canvas* c = root->canvas;
+    // The scale changes with the window or the canvas's settings, not by the frame.
+    if (!root->scaled || screen != root->screen || c->referenceResolution != root->reference ||
+        c->matchWidthOrHeight != root->match) {
+      root->scaled = true;
+      root->screen = screen;
+      root->reference = c->referenceResolution;
+      root->match = c->matchWidthOrHeight;
+      root->scale = c->ScaleFor(screen);
+    }
+    const float s = root->scale;
     c->scale_ = s;
     canvasScale_ = s;
-    for (uint32_t i = root.first; i < root.end; ++i) {
+    for (uint32_t i = root->first; i < root->end; ++i) {
       Node& n = nodes_[i];
       if (n.parent < 0) {
         n.r = {-screen.x / (2 * s), -screen.y / (2 * s), screen.x / s, screen.y / s};
@@ -208,7 +217,9 @@ size_t UiSystem::Pass(bool draw, float dt) {
 void UiSystem::Place(Node& n, const Clip& clipIn, DrawList* list, float dt) {
   const Rect& rect = n.r;
   const mat3& m = n.m;
-  const float ppu = std::sqrt(std::abs(m[0][0] * m[1][1] - m[1][0] * m[0][1]));
+  PagedScrollView* scroll = n.scroll && n.scroll->isActiveAndEnabled() ? n.scroll : nullptr;
+  // Window pixels per local unit: only drawing and scroll views use it.
+  const float ppu = list || scroll ? std::sqrt(std::abs(m[0][0] * m[1][1] - m[1][0] * m[0][1])) : 0.0f;
   Clip clip = clipIn;
   const vec4 clipVec = clip.on ? vec4(clip.r.x, clip.r.y, clip.r.w, clip.r.h) : vec4(0.0f);
   if (RectTransform* rt = n.rect) {
@@ -227,8 +238,7 @@ void UiSystem::Place(Node& n, const Clip& clipIn, DrawList* list, float dt) {
       }
       if (gr->raycastTarget) hits_.push_back({gr, m, rect, clipVec});
     }
-  PagedScrollView* scroll = n.scroll;
-  if (scroll && scroll->isActiveAndEnabled()) {
+  if (scroll) {
     scroll->Arrange(rect.w, ppu, dt);
     // Clip to the view's box on screen.
     const vec2 c0 = Apply(m, rect.min()), c1 = Apply(m, rect.max());

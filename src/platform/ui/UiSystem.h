@@ -79,6 +79,10 @@ class UiSystem : public EngineSystem {
   struct Root {
     Canvas* canvas;
     uint32_t first, end;  // nodes_
+    // The canvas's scale and what it was worked out from.
+    bool scaled = false;
+    vec2 screen{0.0f}, reference{0.0f};
+    float match = 0, scale = 1;
   };
   bool ShapeChanged() const;
   void BuildShape();
@@ -91,8 +95,8 @@ class UiSystem : public EngineSystem {
 
   Engine& engine_;
   std::vector<Hit> hits_;
-  std::vector<Root> roots_;     // in enabling order
-  std::vector<Root> canvases_;  // this pass's, in drawing order
+  std::vector<Root> roots_;      // in enabling order
+  std::vector<Root*> canvases_;  // this pass's, in drawing order
   std::vector<Node> nodes_;
   std::vector<Graphic*> graphics_;
   uint64_t shapeChanges_ = 0;
