@@ -267,7 +267,9 @@ void Animator::ApplyPose(int layer) {
     if (!g) continue;
     const Transform& tr = g->transform();
     poses[k].pos = tr.localPosition();
-    poses[k].rot = (r.targets[k].mask & kRotBits) ? tr.localEulerAngles() : vec3(0.0f);
+    // A turn on all three axes is written whole by the curves: no need to read it.
+    const unsigned rot = r.targets[k].mask & kRotBits;
+    poses[k].rot = rot && rot != kRotBits ? tr.localEulerAngles() : vec3(0.0f);
     poses[k].scale = tr.localScale();
   }
   const auto& curves = st->clip.curves;
