@@ -162,9 +162,11 @@ size_t UiSystem::Pass(bool draw, float dt) {
   canvases_.clear();
   for (Root& r : roots_)
     if (r.canvas->isActiveAndEnabled()) canvases_.push_back(&r);
-  std::stable_sort(canvases_.begin(), canvases_.end(), [](const Root* a, const Root* b) {
-    return a->canvas->sortingOrder < b->canvas->sortingOrder;
-  });
+  // A stable insertion sort: a handful of canvases, and no buffer to allocate each frame.
+  for (size_t i = 1; i < canvases_.size(); ++i)
+    for (size_t j = i; j > 0 && canvases_[j]->canvas->sortingOrder < canvases_[j - 1]->canvas->sortingOrder;
+         --j)
+      std::swap(canvases_[j], canvases_[j - 1]);
   const vec2 screen = engine_.input().screenSize();
   // Built into our own batches, whose memory lasts from frame to frame, then
   // copied out in one piece each: the overlay is emptied every frame.
