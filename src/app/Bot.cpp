@@ -1,5 +1,9 @@
 #include "app/Bot.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
 #include "game/TapToPlay.h"
@@ -143,8 +147,25 @@ bool Bot::ObstacleAhead(const SplineRiderControll& rider) const {
   }
   eng::Physics::OverlapSphereNonAlloc((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f + kProbeRadius, hits_);
   if (!enemyIn()) return false;
-  for (const eng::vec3& p : probes_) {
-    eng::Physics::OverlapSphereNonAlloc(p, kProbeRadius, hits_);
+  // Some probe may touch one: ask the probes nearest the obstacles' boxes
+  // first, so a blocked way is found in a query or two. Only whether any
+  // probe touches counts, so the order changes nothing else.
+  boxes_.clear();
+  for (eng::Collider* c : hits_)
+    if (c->enabled() && c->gameObject()->CompareTag("Enemy"))
+      boxes_.push_back({c->boundsMin(), c->boundsMax()});
+  order_.clear();
+  for (size_t i = 0; i < probes_.size(); ++i) {
+    float nearest = std::numeric_limits<float>::max();
+    for (const auto& [bmin, bmax] : boxes_) {
+      const eng::vec3 d = probes_[i] - glm::clamp(probes_[i], bmin, bmax);
+      nearest = std::min(nearest, glm::dot(d, d));
+    }
+    order_.push_back({nearest, i});
+  }
+  std::sort(order_.begin(), order_.end());
+  for (const auto& [nearest, i] : order_) {
+    eng::Physics::OverlapSphereNonAlloc(probes_[i], kProbeRadius, hits_);
     if (enemyIn()) return true;
   }
   return false;

@@ -12,6 +12,7 @@
 // go-on button at a group's later lines, before painting the line.
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Engine.h"
@@ -86,6 +87,8 @@ class Bot {
   // Kept from frame to frame so the obstacle look-out allocates nothing.
   mutable std::vector<eng::vec3> probes_;
   mutable std::vector<eng::Collider*> hits_;
+  mutable std::vector<std::pair<eng::vec3, eng::vec3>> boxes_;
+  mutable std::vector<std::pair<float, size_t>> order_;
 };
 
 }  // namespace app
