@@ -187,33 +187,59 @@ size_t UiSystem::Pass(bool draw, float dt) {
     const float s = root->scale;
     c->scale_ = s;
     canvasScale_ = s;
+    // An element keeps last pass's placement while it and everything above
+    // it stand as they stood: same window and scale, same transform version
+    // (any change of its local place bumps it), same rect settings.
+    const bool rescaled = !root->placed || root->placedScreen != screen || root->placedScale != s;
     for (uint32_t i = root->first; i < root->end; ++i) {
       Node& n = nodes_[i];
-      if (n.parent < 0) {
-        n.r = {-screen.x / (2 * s), -screen.y / (2 * s), screen.x / s, screen.y / s};
-        n.m = Translate(screen * 0.5f);
-        n.m[0][0] = s;
-        n.m[1][1] = s;
-        Place(n, {}, draw ? &list : nullptr, dt);
-        continue;
-      }
-      // Placed only now, after the parent's scroll view has arranged its pages.
-      const Node& p = nodes_[static_cast<size_t>(n.parent)];
-      const Transform& t = n.object->transform();
-      const vec3 lp = t.localPosition();
-      RectPlacement pl;
-      if (RectTransform* crt = n.rect)
-        pl = RectTransform::Place(p.r, crt->anchorMin, crt->anchorMax, crt->pivot, vec2(lp), crt->sizeDelta);
-      else  // a plain object stretches over its parent
-        pl = {vec2(lp), p.r};
-      const quat& q = t.localRotation();
-      const float rotZ = q.x == 0 && q.y == 0 && q.z == 0 ? 0.0f : ToEulerDegrees(q).z;
-      n.r = pl.rect;
-      n.m = p.m * Translate(pl.origin) * RotateScale(rotZ, vec2(t.localScale()));
-      Place(n, p.childClip, draw ? &list : nullptr, dt);
+      n.moved = n.parent < 0 ? rescaled : nodes_[static_cast<size_t>(n.parent)].moved || Moved(n);
+      if (n.moved) Arrange(n, screen, s);
+      Place(n, n.parent < 0 ? Clip{} : nodes_[static_cast<size_t>(n.parent)].childClip,
+            draw ? &list : nullptr, dt);
     }
+    root->placed = true;
+    root->placedScreen = screen;
+    root->placedScale = s;
   }
   return used;
+}
+
+bool UiSystem::Moved(const Node& n) const {
+  if (n.object->transform().version() != n.seenVersion) return true;
+  const RectTransform* rt = n.rect;
+  return rt && (rt->anchorMin != n.seenMin || rt->anchorMax != n.seenMax || rt->pivot != n.seenPivot ||
+                rt->sizeDelta != n.seenSize);
+}
+
+void UiSystem::Arrange(Node& n, vec2 screen, float s) {
+  const Transform& t = n.object->transform();
+  n.seenVersion = t.version();
+  if (const RectTransform* rt = n.rect) {
+    n.seenMin = rt->anchorMin;
+    n.seenMax = rt->anchorMax;
+    n.seenPivot = rt->pivot;
+    n.seenSize = rt->sizeDelta;
+  }
+  if (n.parent < 0) {
+    n.r = {-screen.x / (2 * s), -screen.y / (2 * s), screen.x / s, screen.y / s};
+    n.m = Translate(screen * 0.5f);
+    n.m[0][0] = s;
+    n.m[1][1] = s;
+    return;
+  }
+  // Placed only now, after the parent's scroll view has arranged its pages.
+  const Node& p = nodes_[static_cast<size_t>(n.parent)];
+  const vec3 lp = t.localPosition();
+  RectPlacement pl;
+  if (RectTransform* crt = n.rect)
+    pl = RectTransform::Place(p.r, crt->anchorMin, crt->anchorMax, crt->pivot, vec2(lp), crt->sizeDelta);
+  else  // a plain object stretches over its parent
+    pl = {vec2(lp), p.r};
+  const quat& q = t.localRotation();
+  const float rotZ = q.x == 0 && q.y == 0 && q.z == 0 ? 0.0f : ToEulerDegrees(q).z;
+  n.r = pl.rect;
+  n.m = p.m * Translate(pl.origin) * RotateScale(rotZ, vec2(t.localScale()));
 }
 
 void UiSystem::Place(Node& n, const Clip& clipIn, DrawList* list, float dt) {

@@ -75,6 +75,11 @@ class UiSystem : public EngineSystem {
     Rect r;
     mat3 m;
     Clip childClip;
+    // What the placement was worked out from: the transform's version (any
+    // change of its local place bumps it) and the rect settings.
+    uint64_t seenVersion = 0;
+    vec2 seenMin{0.0f}, seenMax{0.0f}, seenPivot{0.0f}, seenSize{0.0f};
+    bool moved = true;  // placed again in this pass
   };
   struct Root {
     Canvas* canvas;
@@ -83,10 +88,18 @@ class UiSystem : public EngineSystem {
     bool scaled = false;
     vec2 screen{0.0f}, reference{0.0f};
     float match = 0, scale = 1;
+    // Placed by an earlier pass, for this window and scale.
+    bool placed = false;
+    vec2 placedScreen{0.0f};
+    float placedScale = 0;
   };
   bool ShapeChanged() const;
   void BuildShape();
   void AddNode(GameObject* g, int parent);
+  // Whether the element's own place or rect settings changed since it was placed.
+  bool Moved(const Node& n) const;
+  // Works out the node's rectangle and its map to window pixels.
+  void Arrange(Node& n, vec2 screen, float canvasScale);
   void Place(Node& n, const Clip& clip, DrawList* list, float dt);
   void Down(vec2 p);
   void Move(vec2 p);

@@ -107,6 +107,10 @@ TEST_F(LayoutTest, NestedElementsLandOnWindowPixels) {
   panel->GetComponent<RectTransform>()->GetScreenCorners(c);
   ExpectNear(c[0], {1080 - 20 - 200, 1920 - 20 - 100}, "scaled lower-left");
   ExpectNear(c[2], {1060, 1900}, "scaled upper-right (the pivot)");
+  // A child that did not move itself follows its parent.
+  half->GetComponent<RectTransform>()->GetScreenCorners(c);
+  ExpectNear(c[0], {860, 1800}, "half of the scaled panel, lower-left");
+  ExpectNear(c[2], {960, 1900}, "half of the scaled panel, upper-right");
   panel->transform().localScale({1, 1, 1});
   panel->transform().localEulerAngles({0, 0, 90});
   Frame();
@@ -177,6 +181,30 @@ TEST_F(LayoutTest, EveryChangeBetweenFramesShowsInTheNextLayout) {
        },
        "Back",
        {30, 0}},
+      {"an element turned",
+       [](Screen& s) {
+         s.front->transform().localEulerAngles({0, 0, 45});
+       },
+       "Back",
+       {45, 45}},
+      {"an element scaled down",
+       [](Screen& s) {
+         s.front->transform().localScale({0.1f, 0.1f, 1});
+       },
+       "Back",
+       {30, 0}},
+      {"an element's anchors moved",
+       [](Screen& s) {
+         auto* rt = s.front->GetComponent<RectTransform>();
+         rt->anchorMin = rt->anchorMax = {1, 1};
+       },
+       "Back"},
+      {"an element's pivot moved",
+       [](Screen& s) {
+         s.front->GetComponent<RectTransform>()->pivot = {0, 0};
+       },
+       "Back",
+       {-30, -30}},
       {"a graphic that stops catching", [](Screen& s) { s.front->raycastTarget = false; }, "Back"},
       {"everything destroyed",
        [this](Screen& s) {
