@@ -1,5 +1,9 @@
 #include "app/Bot.h"
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
 #include "game/TapToPlay.h"
@@ -125,12 +129,44 @@ bool Bot::ObstacleAhead(const SplineRiderControll& rider) const {
   if (!path) return false;
   const float from = std::max(0.0f, rider.distanceTravelled - kLookBehind);
   const float to = std::min(path->length(), rider.distanceTravelled + rider.speed * kLookAheadSeconds + 0.2f);
-  std::vector<eng::Collider*> hits;
-  for (float d = from; d <= to + 1e-4f; d += kProbeStep) {
-    eng::Physics::OverlapSphereNonAlloc(path->GetPointAtDistance(d, eng::EndOfPathInstruction::Stop),
-                                        kProbeRadius, hits);
-    for (eng::Collider* c : hits)
+  probes_.clear();
+  for (float d = from; d <= to + 1e-4f; d += kProbeStep)
+    probes_.push_back(path->GetPointAtDistance(d, eng::EndOfPathInstruction::Stop));
+  if (probes_.empty()) return false;
+  const auto enemyIn = [this] {
+    for (eng::Collider* c : hits_)
       if (c->enabled() && c->gameObject()->CompareTag("Enemy")) return true;
+    return false;
+  };
+  // Most of the time nothing is near: one ball around all the probes finds
+  // every collider any probe would, so an empty one answers for them all.
+  eng::vec3 lo = probes_.front(), hi = lo;
+  for (const eng::vec3& p : probes_) {
+    lo = glm::min(lo, p);
+    hi = glm::max(hi, p);
+  }
+  eng::Physics::OverlapSphereNonAlloc((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f + kProbeRadius, hits_);
+  if (!enemyIn()) return false;
+  // Some probe may touch one: ask the probes nearest the obstacles' boxes
+  // first, so a blocked way is found in a query or two. Only whether any
+  // probe touches counts, so the order changes nothing else.
+  boxes_.clear();
+  for (eng::Collider* c : hits_)
+    if (c->enabled() && c->gameObject()->CompareTag("Enemy"))
+      boxes_.push_back({c->boundsMin(), c->boundsMax()});
+  order_.clear();
+  for (size_t i = 0; i < probes_.size(); ++i) {
+    float nearest = std::numeric_limits<float>::max();
+    for (const auto& [bmin, bmax] : boxes_) {
+      const eng::vec3 d = probes_[i] - glm::clamp(probes_[i], bmin, bmax);
+      nearest = std::min(nearest, glm::dot(d, d));
+    }
+    order_.push_back({nearest, i});
+  }
+  std::sort(order_.begin(), order_.end());
+  for (const auto& [nearest, i] : order_) {
+    eng::Physics::OverlapSphereNonAlloc(probes_[i], kProbeRadius, hits_);
+    if (enemyIn()) return true;
   }
   return false;
 }

@@ -12,10 +12,15 @@
 // go-on button at a group's later lines, before painting the line.
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
 
+namespace eng {
+class Collider;
+}
 class GameManager;
 class PickColorForPancake;
 class SplineRiderControll;
@@ -79,6 +84,11 @@ class Bot {
   mutable eng::Ref<eng::GameObject> riderWorld_;
   mutable eng::Ref<SplineRiderControll> rider_;
   eng::Ref<PickColorForPancake> pick_;
+  // Kept from frame to frame so the obstacle look-out allocates nothing.
+  mutable std::vector<eng::vec3> probes_;
+  mutable std::vector<eng::Collider*> hits_;
+  mutable std::vector<std::pair<eng::vec3, eng::vec3>> boxes_;
+  mutable std::vector<std::pair<float, size_t>> order_;
 };
 
 }  // namespace app

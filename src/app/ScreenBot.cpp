@@ -147,6 +147,16 @@ bool ScreenBot::Stacking(UIControll& ui) {
   return true;
 }
 
+ZolvoSauce::SpinWheelScreen* ScreenBot::WheelScreen(ZolvoSauce::SpinWheel* wheel) {
+  if (!wheel) return nullptr;
+  if (wheel != wheel_.get() || eng::GameObject::hierarchyChanges() != wheelChanges_) {
+    wheel_ = wheel;
+    wheelScreen_ = wheel->gameObject()->GetComponentInParent<ZolvoSauce::SpinWheelScreen>();
+    wheelChanges_ = eng::GameObject::hierarchyChanges();
+  }
+  return wheelScreen_.get();
+}
+
 bool ScreenBot::BeforeFrame() {
   // An ad on screen: wait for it, and close its card once it may be closed.
   if (const auto& ads = eng::ServiceSet::Get().ads; ads && ads->showing()) {
@@ -164,8 +174,7 @@ bool ScreenBot::BeforeFrame() {
   enum class Screen { None, RewardItems, ChestRoom, Wheel, Bonus, LevelFinish } screen = Screen::None;
   // The wheel is offered on the main menu, before the level starts.
   ZolvoSauce::SpinWheel* wheel = gm->wheelRef.get();
-  auto* wheelScreen =
-      wheel ? wheel->gameObject()->GetComponentInParent<ZolvoSauce::SpinWheelScreen>() : nullptr;
+  ZolvoSauce::SpinWheelScreen* wheelScreen = WheelScreen(wheel);
   if (Shown(ui->rewardItemsCanvas))
     screen = Screen::RewardItems;
   else if (Shown(ui->chestRoomCanvas))

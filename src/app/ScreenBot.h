@@ -7,6 +7,7 @@
 // spins the daily wheel whenever the wheel is offered.
 // In the stacking level it holds to pour once the prompt shows, lets go
 // when the pour is done, and continues (or opens the gift first).
+#include <cstdint>
 #include <string>
 
 #include "platform/core/Engine.h"
@@ -14,8 +15,9 @@
 class DelayAnimationStart;
 class UIControll;
 namespace ZolvoSauce {
+class SpinWheel;
 class SpinWheelScreen;
-}
+}  // namespace ZolvoSauce
 
 namespace app {
 
@@ -42,6 +44,9 @@ class ScreenBot {
   bool Wheel(ZolvoSauce::SpinWheelScreen& screen);
   bool Stacking(UIControll& ui);
   void Pointer(bool down);
+  // The screen that holds the wheel, looked up again only when the wheel or
+  // a hierarchy changes.
+  ZolvoSauce::SpinWheelScreen* WheelScreen(ZolvoSauce::SpinWheel* wheel);
 
   eng::Engine& engine_;
   VideoPolicy policy_;
@@ -52,6 +57,9 @@ class ScreenBot {
   bool pouring_ = false;                // the finger is down on the stacking level
   eng::Ref<DelayAnimationStart> pour_;  // the stacking level's pour, found once a scene
   std::string lastPressed_;
+  eng::Ref<ZolvoSauce::SpinWheel> wheel_;
+  eng::Ref<ZolvoSauce::SpinWheelScreen> wheelScreen_;
+  uint64_t wheelChanges_ = 0;
 };
 
 // "take" or "decline"; false for anything else.

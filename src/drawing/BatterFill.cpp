@@ -39,14 +39,16 @@ bool BatterFill::Inside(const eng::vec2& q) const {
 }
 
 float BatterFill::EdgeDistance(const eng::vec2& q) const {
+  // The nearest by squared distance, one root at the end: the same number.
   float best = std::numeric_limits<float>::max();
   for (size_t i = 0, j = outline_.size() - 1; i < outline_.size(); j = i++) {
     const eng::vec2 a = outline_[j], ab = outline_[i] - a;
     const float len2 = glm::dot(ab, ab);
     const float t = len2 > 0 ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-    best = std::min(best, glm::distance(q, a + ab * t));
+    const eng::vec2 d = a + ab * t - q;
+    best = std::min(best, glm::dot(d, d));
   }
-  return best;
+  return best == std::numeric_limits<float>::max() ? best : std::sqrt(best);
 }
 
 void BatterFill::LateUpdate() {

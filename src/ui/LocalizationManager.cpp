@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <filesystem>
+#include <unordered_map>
 
 #include "platform/content/Content.h"
 #include "platform/content/ContentErrors.h"
@@ -183,8 +184,14 @@ void LocalizationManager::CheckLanguageFiles(const eng::Content& content, eng::C
 }
 
 void LocalizationManager::LoadLanguageFiles() {
+  // Every scene load reads the same few files: keep what each text parsed to.
+  static std::unordered_map<std::string, Language> parsed;
   for (const auto& file : languageFiles) {
     if (!file) continue;
+    if (auto it = parsed.find(file->text); it != parsed.end()) {
+      languages.push_back(it->second);
+      continue;
+    }
     Language language;
     LanguageFileError why;
     if (!ParseLanguageFile(file->text, language, why)) {
@@ -192,6 +199,7 @@ void LocalizationManager::LoadLanguageFiles() {
       eng::Log::Error(file->file + ": line " + std::to_string(why.line) + ": " + why.message);
       return;
     }
+    parsed.emplace(file->text, language);
     languages.push_back(std::move(language));
   }
 }

@@ -12,8 +12,19 @@ void ProgressBarEnds::LateUpdate() {
   if (!rect || !camera || !fx || rect->layoutFrame() < 0) return;
   eng::vec2 c[4];  // lower-left, upper-left, upper-right, lower-right
   rect->GetScreenCorners(c);
-  fx->startPosition = camera->ScreenToWorldPoint({(c[0] + c[1]) * 0.5f, depth});
-  fx->finishPosition = camera->ScreenToWorldPoint({(c[2] + c[3]) * 0.5f, depth});
+  const eng::vec3 from((c[0] + c[1]) * 0.5f, depth), to((c[2] + c[3]) * 0.5f, depth);
+  // The bar and the camera stand still most frames: work the ends out again
+  // only when the bar's ends, the camera's place or its lens change. A clean
+  // transform bumps its version on any later move of it or above it.
+  const eng::Transform& eye = camera->transform();
+  eye.localToWorldMatrix();
+  const Seen seen{
+      from,        to, camera->projectionMatrix(), camera->pixelSize(), eye.version(), camera->handle(),
+      fx->handle()};
+  if (seen == seen_ && fx->startPosition == start_ && fx->finishPosition == finish_) return;
+  fx->startPosition = start_ = camera->ScreenToWorldPoint(from);
+  fx->finishPosition = finish_ = camera->ScreenToWorldPoint(to);
+  seen_ = seen;
 }
 
 void ProgressBarEnds::Register(eng::TypeRegistry& r) {

@@ -3,7 +3,10 @@
 // bar, whatever the window's shape: the bar's left and right middle points,
 // seen by the overlay camera at `depth` in front of it. The ends written in
 // level data hold for the portrait window the content was laid out for.
+#include <cstdint>
+
 #include "platform/core/Component.h"
+#include "platform/core/Math.h"
 
 namespace eng {
 class TypeRegistry;
@@ -22,4 +25,18 @@ class ProgressBarEnds : public eng::Behaviour {
   void LateUpdate() override;
 
   static void Register(eng::TypeRegistry& r);
+
+ private:
+  // What the ends were last worked out from, and the ends written.
+  struct Seen {
+    eng::vec3 from{0.0f}, to{0.0f};
+    eng::mat4 projection{0.0f};
+    eng::vec2 pixels{0.0f};
+    uint64_t eyeVersion = 0;
+    eng::Handle camera;
+    eng::Handle fx;
+    bool operator==(const Seen&) const = default;
+  };
+  Seen seen_;
+  eng::vec3 start_{0.0f}, finish_{0.0f};
 };

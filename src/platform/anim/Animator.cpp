@@ -225,13 +225,25 @@ void Animator::FireEvents(int layer, float from, float to, bool inclusive) {
   // The passes of the clip that [from, to] touches.
   const int firstPass = loop ? static_cast<int>(std::floor(from / len)) : 0;
   const int lastPass = loop ? static_cast<int>(std::floor(to / len)) : 0;
+  const auto due = [&](const AnimEvent& e, int pass) {
+    const float t = e.time + static_cast<float>(pass) * (loop ? len : 0.0f);
+    const bool after = inclusive ? t >= from : t > from;
+    return !(!after || t > to || (!loop && e.time > len));
+  };
+  // Most frames pass no event: look before copying the list.
+  bool any = false;
+  for (int pass = firstPass; pass <= lastPass && !any; ++pass)
+    for (const AnimEvent& e : st->clip.events)
+      if (due(e, pass)) {
+        any = true;
+        break;
+      }
+  if (!any) return;
   Ref<Animator> self(this);
   const std::vector<AnimEvent> events = st->clip.events;  // a handler may change the controller
   for (int pass = firstPass; pass <= lastPass; ++pass) {
     for (const AnimEvent& e : events) {
-      const float t = e.time + static_cast<float>(pass) * (loop ? len : 0.0f);
-      const bool after = inclusive ? t >= from : t > from;
-      if (!after || t > to || (!loop && e.time > len)) continue;
+      if (!due(e, pass)) continue;
       GameObject* g = gameObject();
       if (g->SendMessage(e.method, EventArg(e)) == 0)
         Log::Warning("Animator on " + name() + ": no component has the event method " + e.method);
@@ -248,17 +260,16 @@ void Animator::ApplyPose(int layer) {
   const float len = st->clip.Length();
   float t = r.time;
   if (len > 0) t = st->loop ? std::fmod(std::max(t, 0.0f), len) : std::clamp(t, 0.0f, len);
-  struct Pose {
-    vec3 pos, rot, scale;
-    int active = -1;
-  };
-  std::vector<Pose> poses(r.targets.size());
+  std::vector<Pose>& poses = poses_;
+  poses.assign(r.targets.size(), Pose{});
   for (size_t k = 0; k < r.targets.size(); ++k) {
     GameObject* g = r.targets[k].object.get();
     if (!g) continue;
     const Transform& tr = g->transform();
     poses[k].pos = tr.localPosition();
-    poses[k].rot = (r.targets[k].mask & kRotBits) ? tr.localEulerAngles() : vec3(0.0f);
+    // A turn on all three axes is written whole by the curves: no need to read it.
+    const unsigned rot = r.targets[k].mask & kRotBits;
+    poses[k].rot = rot && rot != kRotBits ? tr.localEulerAngles() : vec3(0.0f);
     poses[k].scale = tr.localScale();
   }
   const auto& curves = st->clip.curves;

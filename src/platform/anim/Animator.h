@@ -27,6 +27,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Curve.h"
+#include "platform/core/Math.h"
 
 namespace eng {
 
@@ -173,7 +174,12 @@ class Animator : public Component {
   float Norm(const AnimatorState& s, float time) const;
   const AnimatorState* StateOf(int layer) const;
 
+  struct Pose {
+    vec3 pos{0.0f}, rot{0.0f}, scale{1.0f};
+    int active = -1;
+  };
   std::vector<LayerRun> run_;
+  std::vector<Pose> poses_;   // ApplyPose's, kept so a frame allocates nothing
   std::vector<bool> values_;  // per parameter: bool value or trigger set
   mutable std::vector<std::string> warned_;
 };

@@ -10,6 +10,7 @@ namespace eng {
 GameObject::GameObject(std::string n) : name(std::move(n)), transform_(this) {}
 
 GameObject::~GameObject() {
+  ++hierarchyChanges_;
   // Children first, then components: handles go null bottom-up.
   children_.clear();
   components_.clear();
@@ -17,6 +18,7 @@ GameObject::~GameObject() {
 
 void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
+  ++hierarchyChanges_;
   const bool was = activeInHierarchy_;
   activeSelf_ = active;
   UpdateActiveInHierarchy();
@@ -56,6 +58,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     Log::Error("SetParent: " + name + " is not owned by its parent or scene");
     return;
   }
+  ++hierarchyChanges_;
   parent_ = newParent;
   if (newParent) {
     newParent->children_.push_back(std::move(self));
@@ -93,6 +96,7 @@ GameObject* GameObject::AddChild(std::unique_ptr<GameObject> child) {
   GameObject* g = child.get();
   g->parent_ = this;
   children_.push_back(std::move(child));
+  ++hierarchyChanges_;
   g->transform_.dirty_ = false;  // force MarkDirty to walk the subtree
   g->transform_.MarkDirty();
   g->UpdateActiveInHierarchy();
@@ -128,6 +132,7 @@ Component* GameObject::AddComponentInstance(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = this;
   components_.push_back(std::move(c));
+  ++hierarchyChanges_;
   if (scene_) scene_->OnComponentAdded(raw);
   return raw;
 }

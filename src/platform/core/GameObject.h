@@ -101,6 +101,12 @@ class GameObject final : public Object {
   // that has it (animation events, interface bindings). Returns the number of calls.
   int SendMessage(std::string_view method, const MethodArg& arg = {});
 
+  // Bumped whenever the shape of any hierarchy may have changed: a child
+  // added, moved or removed, an object switched on or off, a component added
+  // or removed, anything destroyed. Unchanged, every walk over children and
+  // components finds what it found before (the interface caches its walk on it).
+  static uint64_t hierarchyChanges() { return hierarchyChanges_; }
+
  private:
   friend class Scene;
   friend class Transform;
@@ -128,6 +134,7 @@ class GameObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool dontDestroyOnLoad_ = false;
+  static inline uint64_t hierarchyChanges_ = 0;
 };
 
 template <class T>

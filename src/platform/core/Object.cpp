@@ -2,19 +2,10 @@
 
 namespace eng {
 
-std::vector<HandleTable::Slot>& HandleTable::slots() {
-  static std::vector<Slot> s(1);  // slot 0 stays empty
-  return s;
-}
-
-std::vector<uint32_t>& HandleTable::freeList() {
-  static std::vector<uint32_t> f;
-  return f;
-}
-
 Handle HandleTable::Allocate(Object* o) {
-  auto& s = slots();
-  auto& f = freeList();
+  auto& s = slots_;
+  auto& f = freeList_;
+  if (s.empty()) s.emplace_back();  // slot 0: no live object has index 0
   uint32_t index;
   if (!f.empty()) {
     index = f.back();
@@ -28,11 +19,11 @@ Handle HandleTable::Allocate(Object* o) {
 }
 
 void HandleTable::Release(Handle h) {
-  auto& s = slots();
+  auto& s = slots_;
   if (h.index == 0 || h.index >= s.size() || s[h.index].generation != h.generation) return;
   s[h.index].object = nullptr;
   if (++s[h.index].generation == 0) s[h.index].generation = 1;
-  freeList().push_back(h.index);
+  freeList_.push_back(h.index);
 }
 
 }  // namespace eng

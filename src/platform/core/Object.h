@@ -22,7 +22,7 @@ class HandleTable {
   static Handle Allocate(Object* o);
   static void Release(Handle h);
   static Object* Lookup(Handle h) {
-    auto& s = slots();
+    const auto& s = slots_;
     if (h.index >= s.size()) return nullptr;
     const Slot& slot = s[h.index];
     return slot.generation == h.generation ? slot.object : nullptr;
@@ -33,8 +33,10 @@ class HandleTable {
     Object* object = nullptr;
     uint32_t generation = 1;
   };
-  static std::vector<Slot>& slots();
-  static std::vector<uint32_t>& freeList();
+  // Plain members, not function statics: every Ref read looks here, and an
+  // empty vector needs no run-time initialisation, so they outlive every object.
+  static inline constinit std::vector<Slot> slots_;  // slot 0 stays empty once made
+  static inline constinit std::vector<uint32_t> freeList_;
 };
 
 class Object {

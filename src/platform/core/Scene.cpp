@@ -84,6 +84,7 @@ GameObject* Scene::CreateGameObject(std::string name, GameObject* parent) {
 
 GameObject* Scene::Attach(std::unique_ptr<GameObject> root, GameObject* parent) {
   GameObject* g = root.get();
+  ++GameObject::hierarchyChanges_;
   g->SetSceneRecursive(this);
   g->parent_ = parent;
   if (parent)
@@ -211,6 +212,7 @@ void Scene::Destroy(GameObject* g, float delay) {
     destroyQueue_.push_back({Ref<GameObject>(g), {}, engine_.time().timeAsDouble() + delay});
     return;
   }
+  ++GameObject::hierarchyChanges_;
   const bool was = g->activeInHierarchy_;
   // Marks the whole subtree, so lookups skip it from now on.
   std::vector<GameObject*> stack{g};
@@ -230,6 +232,7 @@ void Scene::Destroy(Component* c) {
   if (!c || c->IsDestroyed()) return;
   if (c->enabledCalled_) DisableComponent(c);
   c->destroyed_ = true;
+  ++GameObject::hierarchyChanges_;
   destroyQueue_.push_back({{}, Ref<Component>(c), 0});
 }
 
@@ -293,6 +296,7 @@ void Scene::FlushDestroyed() {
     if (Component* c = p.component.get()) {
       auto& v = c->gameObject_->components_;
       std::erase_if(v, [c](const std::unique_ptr<Component>& x) { return x.get() == c; });
+      ++GameObject::hierarchyChanges_;
     }
   }
 }
@@ -305,6 +309,7 @@ void Scene::Unload() {
   for (GameObject* g : doomed) CallDestroy(g);
   for (int l = 0; l < kListCount; ++l) Compact(static_cast<List>(l));
   std::erase_if(roots_, [](const std::unique_ptr<GameObject>& r) { return !r->dontDestroyOnLoad_; });
+  ++GameObject::hierarchyChanges_;
   std::erase_if(destroyQueue_, [](const PendingDestroy& p) { return !p.object && !p.component; });
   std::erase_if(pendingStarts_, [](const Ref<Component>& r) { return !r; });
 }

@@ -8,6 +8,7 @@ TypeRegistry& TypeRegistry::Get() {
 }
 
 TypeInfo& TypeRegistry::Add(TypeInfo info) {
+  ++generation_;
   auto it = byName_.find(info.name);
   if (it != byName_.end()) {
     // Registering again replaces the entry in place. The field and method
@@ -61,7 +62,12 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
 }
 
 const TypeInfo* TypeInfo::base() const {
-  return baseType == typeid(void) ? nullptr : TypeRegistry::Get().Find(baseType);
+  const TypeRegistry& r = TypeRegistry::Get();
+  if (baseSeen_ != r.generation()) {
+    baseCache_ = baseType == typeid(void) ? nullptr : r.Find(baseType);
+    baseSeen_ = r.generation();
+  }
+  return baseCache_;
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {

@@ -15,6 +15,7 @@
 //         .method("Stop", &Spinner::Stop)
 //         .method("Spin", &Spinner::Spin);  // a Sequence-returning method
 //   }
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -59,6 +60,12 @@ struct TypeInfo {
   const FieldInfo* FindField(std::string_view n) const;
   const MethodInfo* FindMethod(std::string_view n) const;
   bool IsA(const TypeInfo* other) const;
+
+ private:
+  // The base as last looked up, and the registry's generation it belongs to:
+  // type checks walk bases many times a frame, a hash look-up each time adds up.
+  mutable const TypeInfo* baseCache_ = nullptr;
+  mutable uint64_t baseSeen_ = 0;
 };
 
 template <class C>
@@ -94,8 +101,11 @@ class TypeRegistry {
   std::vector<const TypeInfo*> All() const;
 
   TypeInfo& Add(TypeInfo info);
+  // Bumped by every registration: a cached look-up older than this is stale.
+  uint64_t generation() const { return generation_; }
 
  private:
+  uint64_t generation_ = 1;
   std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
   std::map<std::string, FieldType*, std::less<>> records_;

@@ -21,8 +21,9 @@ mat3 Translate(vec2 t) {
   return m;
 }
 mat3 RotateScale(float degrees, vec2 s) {
+  // Most elements are not turned: skip the trigonometry (cos 0 and sin 0 are exact).
   const float a = glm::radians(degrees);
-  const float c = std::cos(a), si = std::sin(a);
+  const float c = degrees == 0 ? 1.0f : std::cos(a), si = degrees == 0 ? 0.0f : std::sin(a);
   mat3 m(1.0f);
   m[0] = vec3(c * s.x, si * s.x, 0);
   m[1] = vec3(-si * s.y, c * s.y, 0);
@@ -92,6 +93,10 @@ void UiSystem::SceneUnloading() {
   ResetPress();
   hits_.clear();
   canvases_.clear();
+  roots_.clear();
+  nodes_.clear();
+  graphics_.clear();
+  shapeValid_ = false;
 }
 
 void UiSystem::Layout(std::vector<DrawBatch2D>* out, float dt) {
@@ -107,65 +112,161 @@ void UiSystem::Layout(std::vector<DrawBatch2D>* out, float dt) {
   for (size_t i = used; i < built_.size(); ++i) built_[i].texture.reset();  // let go of old pictures
 }
 
-size_t UiSystem::Pass(bool draw, float dt) {
-  hits_.clear();
-  canvases_.clear();
-  for (Canvas* c : Canvas::Enabled())
-    if (c->scene() == &engine_.scene() && c->isActiveAndEnabled() && !IsNested(c)) canvases_.push_back(c);
-  std::stable_sort(canvases_.begin(), canvases_.end(),
-                   [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+bool UiSystem::ShapeChanged() const {
+  return !shapeValid_ || GameObject::hierarchyChanges() != shapeChanges_ || &engine_.scene() != shapeScene_ ||
+         Canvas::Enabled() != shapeCanvases_;
+}
+
+void UiSystem::BuildShape() {
   TypeRegistry& reg = TypeRegistry::Get();
   rectType_ = reg.Of<RectTransform>();
   graphicType_ = reg.Of<Graphic>();
   scrollType_ = reg.Of<PagedScrollView>();
+  roots_.clear();
+  nodes_.clear();
+  graphics_.clear();
+  for (Canvas* c : Canvas::Enabled())
+    if (c->scene() == &engine_.scene() && !IsNested(c)) {
+      const auto first = static_cast<uint32_t>(nodes_.size());
+      AddNode(c->gameObject(), -1);
+      roots_.push_back({c, first, static_cast<uint32_t>(nodes_.size())});
+    }
+  shapeChanges_ = GameObject::hierarchyChanges();
+  shapeScene_ = &engine_.scene();
+  shapeCanvases_ = Canvas::Enabled();
+  shapeValid_ = true;
+}
+
+void UiSystem::AddNode(GameObject* g, int parent) {
+  const int index = static_cast<int>(nodes_.size());
+  Node n{};
+  n.object = g;
+  n.parent = parent;
+  for (auto& comp : g->components())
+    if (!n.rect && !comp->IsDestroyed()) n.rect = As<RectTransform>(comp.get(), rectType_);
+  n.firstGraphic = static_cast<uint32_t>(graphics_.size());
+  for (auto& comp : g->components()) {
+    if (comp->IsDestroyed() || comp.get() == n.rect) continue;
+    if (!n.scroll) n.scroll = As<PagedScrollView>(comp.get(), scrollType_);
+    if (auto* gr = As<Graphic>(comp.get(), graphicType_)) graphics_.push_back(gr);
+  }
+  n.endGraphic = static_cast<uint32_t>(graphics_.size());
+  nodes_.push_back(n);
+  for (auto& ch : g->children())
+    if (ch->activeSelf() && !ch->IsDestroyed()) AddNode(ch.get(), index);
+}
+
+size_t UiSystem::Pass(bool draw, float dt) {
+  if (ShapeChanged()) BuildShape();
+  hits_.clear();
+  canvases_.clear();
+  for (Root& r : roots_)
+    if (r.canvas->isActiveAndEnabled()) canvases_.push_back(&r);
+  // A stable insertion sort: a handful of canvases, and no buffer to allocate each frame.
+  for (size_t i = 1; i < canvases_.size(); ++i)
+    for (size_t j = i; j > 0 && canvases_[j]->canvas->sortingOrder < canvases_[j - 1]->canvas->sortingOrder;
+         --j)
+      std::swap(canvases_[j], canvases_[j - 1]);
   const vec2 screen = engine_.input().screenSize();
   // Built into our own batches, whose memory lasts from frame to frame, then
   // copied out in one piece each: the overlay is emptied every frame.
   for (auto& b : built_) b.vertices.clear();
   size_t used = 0;
   DrawList list(built_, &used);
-  for (Canvas* c : canvases_) {
-    const float s = c->ScaleFor(screen);
+  for (Root* root : canvases_) {
+    Canvas* c = root->canvas;
+    // The scale changes with the window or the canvas's settings, not by the frame.
+    if (!root->scaled || screen != root->screen || c->referenceResolution != root->reference ||
+        c->matchWidthOrHeight != root->match) {
+      root->scaled = true;
+      root->screen = screen;
+      root->reference = c->referenceResolution;
+      root->match = c->matchWidthOrHeight;
+      root->scale = c->ScaleFor(screen);
+    }
+    const float s = root->scale;
     c->scale_ = s;
     canvasScale_ = s;
-    const Rect rect{-screen.x / (2 * s), -screen.y / (2 * s), screen.x / s, screen.y / s};
-    mat3 m = Translate(screen * 0.5f);
-    m[0][0] = s;
-    m[1][1] = s;
-    GameObject* g = c->gameObject();
-    RectTransform* rt = nullptr;
-    for (auto& comp : g->components())
-      if (!rt && !comp->IsDestroyed()) rt = As<RectTransform>(comp.get(), rectType_);
-    Visit(g, rt, rect, m, {}, draw ? &list : nullptr, dt);
+    // An element keeps last pass's placement while it and everything above
+    // it stand as they stood: same window and scale, same transform version
+    // (any change of its local place bumps it), same rect settings.
+    const bool rescaled = !root->placed || root->placedScreen != screen || root->placedScale != s;
+    for (uint32_t i = root->first; i < root->end; ++i) {
+      Node& n = nodes_[i];
+      n.moved = n.parent < 0 ? rescaled : nodes_[static_cast<size_t>(n.parent)].moved || Moved(n);
+      if (n.moved) Arrange(n, screen, s);
+      Place(n, n.parent < 0 ? Clip{} : nodes_[static_cast<size_t>(n.parent)].childClip,
+            draw ? &list : nullptr, dt);
+    }
+    root->placed = true;
+    root->placedScreen = screen;
+    root->placedScale = s;
   }
   return used;
 }
 
-void UiSystem::Visit(GameObject* g, RectTransform* rt, const Rect& rect, const mat3& m, Clip clip,
-                     DrawList* list, float dt) {
-  const float ppu = std::sqrt(std::abs(m[0][0] * m[1][1] - m[1][0] * m[0][1]));
-  PagedScrollView* scroll = nullptr;
+bool UiSystem::Moved(const Node& n) const {
+  if (n.object->transform().version() != n.seenVersion) return true;
+  const RectTransform* rt = n.rect;
+  return rt && (rt->anchorMin != n.seenMin || rt->anchorMax != n.seenMax || rt->pivot != n.seenPivot ||
+                rt->sizeDelta != n.seenSize);
+}
+
+void UiSystem::Arrange(Node& n, vec2 screen, float s) {
+  const Transform& t = n.object->transform();
+  n.seenVersion = t.version();
+  if (const RectTransform* rt = n.rect) {
+    n.seenMin = rt->anchorMin;
+    n.seenMax = rt->anchorMax;
+    n.seenPivot = rt->pivot;
+    n.seenSize = rt->sizeDelta;
+  }
+  if (n.parent < 0) {
+    n.r = {-screen.x / (2 * s), -screen.y / (2 * s), screen.x / s, screen.y / s};
+    n.m = Translate(screen * 0.5f);
+    n.m[0][0] = s;
+    n.m[1][1] = s;
+    return;
+  }
+  // Placed only now, after the parent's scroll view has arranged its pages.
+  const Node& p = nodes_[static_cast<size_t>(n.parent)];
+  const vec3 lp = t.localPosition();
+  RectPlacement pl;
+  if (RectTransform* crt = n.rect)
+    pl = RectTransform::Place(p.r, crt->anchorMin, crt->anchorMax, crt->pivot, vec2(lp), crt->sizeDelta);
+  else  // a plain object stretches over its parent
+    pl = {vec2(lp), p.r};
+  const quat& q = t.localRotation();
+  const float rotZ = q.x == 0 && q.y == 0 && q.z == 0 ? 0.0f : ToEulerDegrees(q).z;
+  n.r = pl.rect;
+  n.m = p.m * Translate(pl.origin) * RotateScale(rotZ, vec2(t.localScale()));
+}
+
+void UiSystem::Place(Node& n, const Clip& clipIn, DrawList* list, float dt) {
+  const Rect& rect = n.r;
+  const mat3& m = n.m;
+  PagedScrollView* scroll = n.scroll && n.scroll->isActiveAndEnabled() ? n.scroll : nullptr;
+  // Window pixels per local unit: only drawing and scroll views use it.
+  const float ppu = list || scroll ? std::sqrt(std::abs(m[0][0] * m[1][1] - m[1][0] * m[0][1])) : 0.0f;
+  Clip clip = clipIn;
   const vec4 clipVec = clip.on ? vec4(clip.r.x, clip.r.y, clip.r.w, clip.r.h) : vec4(0.0f);
-  if (rt) {
+  if (RectTransform* rt = n.rect) {
     rt->rect_ = rect;
     rt->toScreen_ = m;
     rt->clip_ = clipVec;
     rt->layoutFrame_ = frame_;
   }
-  for (size_t i = 0; i < g->components().size(); ++i) {
-    Component* comp = g->components()[i].get();
-    if (comp->IsDestroyed() || comp == rt) continue;
-    if (!scroll) scroll = As<PagedScrollView>(comp, scrollType_);
-    if (clip.empty) continue;
-    auto* gr = As<Graphic>(comp, graphicType_);
-    if (!gr || !gr->isActiveAndEnabled()) continue;
-    if (list) {
-      GraphicContext ctx{*list, m, rect, clipVec, ppu, canvasScale_};
-      gr->Emit(ctx);
+  if (!clip.empty)
+    for (uint32_t i = n.firstGraphic; i < n.endGraphic; ++i) {
+      Graphic* gr = graphics_[i];
+      if (!gr->isActiveAndEnabled()) continue;
+      if (list) {
+        GraphicContext ctx{*list, m, rect, clipVec, ppu, canvasScale_};
+        gr->Emit(ctx);
+      }
+      if (gr->raycastTarget) hits_.push_back({gr, m, rect, clipVec});
     }
-    if (gr->raycastTarget) hits_.push_back({gr, m, rect, clipVec});
-  }
-  if (scroll && scroll->isActiveAndEnabled()) {
+  if (scroll) {
     scroll->Arrange(rect.w, ppu, dt);
     // Clip to the view's box on screen.
     const vec2 c0 = Apply(m, rect.min()), c1 = Apply(m, rect.max());
@@ -184,24 +285,7 @@ void UiSystem::Visit(GameObject* g, RectTransform* rt, const Rect& rect, const m
     clip.r = box;
     if (box.w <= 0 || box.h <= 0) clip.empty = true;
   }
-  for (size_t i = 0; i < g->children().size(); ++i) {
-    GameObject* ch = g->children()[i].get();
-    if (!ch->activeSelf() || ch->IsDestroyed()) continue;
-    const Transform& t = ch->transform();
-    const vec3 lp = t.localPosition();
-    RectPlacement p;
-    RectTransform* crt = nullptr;
-    for (auto& comp : ch->components())
-      if (!crt && !comp->IsDestroyed()) crt = As<RectTransform>(comp.get(), rectType_);
-    if (crt)
-      p = RectTransform::Place(rect, crt->anchorMin, crt->anchorMax, crt->pivot, vec2(lp), crt->sizeDelta);
-    else  // a plain object stretches over its parent
-      p = {vec2(lp), rect};
-    const quat& q = t.localRotation();
-    const float rotZ = q.x == 0 && q.y == 0 && q.z == 0 ? 0.0f : ToEulerDegrees(q).z;
-    const mat3 cm = m * Translate(p.origin) * RotateScale(rotZ, vec2(t.localScale()));
-    Visit(ch, crt, p.rect, cm, clip, list, dt);
-  }
+  n.childClip = clip;
 }
 
 Graphic* UiSystem::Raycast(vec2 p) const {

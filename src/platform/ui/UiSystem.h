@@ -17,6 +17,8 @@
 
 namespace eng {
 
+class PagedScrollView;
+
 class UiSystem : public EngineSystem {
  public:
   explicit UiSystem(Engine& engine);
@@ -60,8 +62,45 @@ class UiSystem : public EngineSystem {
     bool empty = false;
     Rect r;
   };
-  void Visit(GameObject* g, RectTransform* rt, const Rect& rect, const mat3& m, Clip clip, DrawList* list,
-             float dt);
+  // The shape of the walk, kept until a hierarchy or the set of canvases
+  // changes: each canvas's active elements depth first, with the components
+  // the walk looks at, so a frame only redoes the arithmetic.
+  struct Node {
+    GameObject* object;
+    RectTransform* rect;
+    PagedScrollView* scroll;
+    int parent;  // index in nodes_, -1 for a canvas
+    uint32_t firstGraphic, endGraphic;
+    // Filled by each pass.
+    Rect r;
+    mat3 m;
+    Clip childClip;
+    // What the placement was worked out from: the transform's version (any
+    // change of its local place bumps it) and the rect settings.
+    uint64_t seenVersion = 0;
+    vec2 seenMin{0.0f}, seenMax{0.0f}, seenPivot{0.0f}, seenSize{0.0f};
+    bool moved = true;  // placed again in this pass
+  };
+  struct Root {
+    Canvas* canvas;
+    uint32_t first, end;  // nodes_
+    // The canvas's scale and what it was worked out from.
+    bool scaled = false;
+    vec2 screen{0.0f}, reference{0.0f};
+    float match = 0, scale = 1;
+    // Placed by an earlier pass, for this window and scale.
+    bool placed = false;
+    vec2 placedScreen{0.0f};
+    float placedScale = 0;
+  };
+  bool ShapeChanged() const;
+  void BuildShape();
+  void AddNode(GameObject* g, int parent);
+  // Whether the element's own place or rect settings changed since it was placed.
+  bool Moved(const Node& n) const;
+  // Works out the node's rectangle and its map to window pixels.
+  void Arrange(Node& n, vec2 screen, float canvasScale);
+  void Place(Node& n, const Clip& clip, DrawList* list, float dt);
   void Down(vec2 p);
   void Move(vec2 p);
   void Up(vec2 p);
@@ -69,7 +108,14 @@ class UiSystem : public EngineSystem {
 
   Engine& engine_;
   std::vector<Hit> hits_;
-  std::vector<Canvas*> canvases_;
+  std::vector<Root> roots_;      // in enabling order
+  std::vector<Root*> canvases_;  // this pass's, in drawing order
+  std::vector<Node> nodes_;
+  std::vector<Graphic*> graphics_;
+  uint64_t shapeChanges_ = 0;
+  std::vector<Canvas*> shapeCanvases_;
+  const Scene* shapeScene_ = nullptr;
+  bool shapeValid_ = false;
   std::vector<DrawBatch2D> built_;
   int frame_ = 0;
   float canvasScale_ = 1;

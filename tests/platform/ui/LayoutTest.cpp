@@ -1,6 +1,9 @@
 // Rect layout: anchors, pivots, anchored positions and canvas scaling.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "UiFixture.h"
 
 namespace eng::test {
@@ -104,6 +107,10 @@ TEST_F(LayoutTest, NestedElementsLandOnWindowPixels) {
   panel->GetComponent<RectTransform>()->GetScreenCorners(c);
   ExpectNear(c[0], {1080 - 20 - 200, 1920 - 20 - 100}, "scaled lower-left");
   ExpectNear(c[2], {1060, 1900}, "scaled upper-right (the pivot)");
+  // A child that did not move itself follows its parent.
+  half->GetComponent<RectTransform>()->GetScreenCorners(c);
+  ExpectNear(c[0], {860, 1800}, "half of the scaled panel, lower-left");
+  ExpectNear(c[2], {960, 1900}, "half of the scaled panel, upper-right");
   panel->transform().localScale({1, 1, 1});
   panel->transform().localEulerAngles({0, 0, 90});
   Frame();
@@ -128,6 +135,103 @@ TEST_F(LayoutTest, CanvasesDrawInSortingOrderAndInactiveElementsNotAtAll) {
   // The overlay holds one frame at a time.
   Frame();
   EXPECT_EQ(Overlay2D::Get().batches()[0].vertices.size(), 12u);
+}
+
+// The walk over the canvases is kept between frames; every change of what it
+// would find must show in the next frame's hit test.
+TEST_F(LayoutTest, EveryChangeBetweenFramesShowsInTheNextLayout) {
+  struct Screen {
+    GameObject* low;
+    GameObject* high;
+    Image* back;
+    Image* front;
+    GameObject* hidden;
+    GameObject* plain;
+  };
+  struct Case {
+    const char* change;
+    std::function<void(Screen&)> apply;
+    const char* topmost;  // at `at` afterwards, or "" for nothing
+    vec2 at{0, 0};        // canvas units
+  };
+  const Case cases[] = {
+      {"an element switched on", [](Screen& s) { s.hidden->SetActive(true); }, "Hidden"},
+      {"an element switched off", [](Screen& s) { s.front->gameObject()->SetActive(false); }, "Back"},
+      {"an element made at run time",
+       [this](Screen& s) {
+         MakeImage("New", s.high, {0, 0}, {50, 50});
+       },
+       "New"},
+      {"an element destroyed", [this](Screen& s) { scene().Destroy(s.front->gameObject()); }, "Back"},
+      {"a graphic destroyed", [this](Screen& s) { scene().Destroy(s.front); }, "Back"},
+      {"a graphic switched off", [](Screen& s) { s.front->enabled(false); }, "Back"},
+      {"a graphic added to an element", [](Screen& s) { s.plain->AddComponent<Image>(); }, "Plain"},
+      {"an element moved to another canvas", [](Screen& s) { s.back->gameObject()->SetParent(s.high); },
+       "Back"},
+      {"a canvas switched off", [](Screen& s) { s.high->SetActive(false); }, "Back"},
+      {"a canvas sent below", [](Screen& s) { s.high->GetComponent<Canvas>()->sortingOrder = -1; }, "Back"},
+      {"an element moved away",
+       [](Screen& s) {
+         s.front->GetComponent<RectTransform>()->anchoredPosition({500, 0});
+       },
+       "Back"},
+      {"an element resized",
+       [](Screen& s) {
+         s.front->GetComponent<RectTransform>()->sizeDelta = {10, 10};
+       },
+       "Back",
+       {30, 0}},
+      {"an element turned",
+       [](Screen& s) {
+         s.front->transform().localEulerAngles({0, 0, 45});
+       },
+       "Back",
+       {45, 45}},
+      {"an element scaled down",
+       [](Screen& s) {
+         s.front->transform().localScale({0.1f, 0.1f, 1});
+       },
+       "Back",
+       {30, 0}},
+      {"an element's anchors moved",
+       [](Screen& s) {
+         auto* rt = s.front->GetComponent<RectTransform>();
+         rt->anchorMin = rt->anchorMax = {1, 1};
+       },
+       "Back"},
+      {"an element's pivot moved",
+       [](Screen& s) {
+         s.front->GetComponent<RectTransform>()->pivot = {0, 0};
+       },
+       "Back",
+       {-30, -30}},
+      {"a graphic that stops catching", [](Screen& s) { s.front->raycastTarget = false; }, "Back"},
+      {"everything destroyed",
+       [this](Screen& s) {
+         scene().Destroy(s.low);
+         scene().Destroy(s.high);
+       },
+       ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.change);
+    engine.LoadSceneNow(0);
+    Screen s{};
+    s.low = MakeCanvas("Low", 0);
+    s.high = MakeCanvas("High", 1);
+    s.back = MakeImage("Back", s.low, {0, 0}, {100, 100});
+    s.front = MakeImage("Front", s.high, {0, 0}, {100, 100});
+    s.hidden = MakeImage("Hidden", s.high, {0, 0}, {100, 100})->gameObject();
+    s.hidden->SetActive(false);
+    s.plain = MakeRect("Plain", s.high, {0, 0}, {100, 100});
+    Frame();
+    ASSERT_NE(ui.Raycast(Px(c.at)), nullptr);
+    ASSERT_EQ(ui.Raycast(Px(c.at))->gameObject()->name, "Front");
+    c.apply(s);
+    Frame();
+    Graphic* top = ui.Raycast(Px(c.at));
+    EXPECT_EQ(top ? top->gameObject()->name : std::string(), c.topmost);
+  }
 }
 
 }  // namespace eng::test
