@@ -63,11 +63,12 @@ std::vector<const TypeInfo*> TypeRegistry::All() const {
 
 const TypeInfo* TypeInfo::base() const {
   const TypeRegistry& r = TypeRegistry::Get();
-  if (baseSeen_ != r.generation()) {
-    baseCache_ = baseType == typeid(void) ? nullptr : r.Find(baseType);
-    baseSeen_ = r.generation();
+  const uint64_t now = r.generation();
+  if (base_.seen.load(std::memory_order_acquire) != now) {
+    base_.info.store(baseType == typeid(void) ? nullptr : r.Find(baseType), std::memory_order_relaxed);
+    base_.seen.store(now, std::memory_order_release);
   }
-  return baseCache_;
+  return base_.info.load(std::memory_order_relaxed);
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view n) const {

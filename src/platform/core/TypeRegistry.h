@@ -15,6 +15,7 @@
 //         .method("Stop", &Spinner::Stop)
 //         .method("Spin", &Spinner::Spin);  // a Sequence-returning method
 //   }
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -64,8 +65,19 @@ struct TypeInfo {
  private:
   // The base as last looked up, and the registry's generation it belongs to:
   // type checks walk bases many times a frame, a hash look-up each time adds up.
-  mutable const TypeInfo* baseCache_ = nullptr;
-  mutable uint64_t baseSeen_ = 0;
+  // Atomic: content compiles on several threads at once and each may fill it
+  // (with the same answer). A copy looks the base up again.
+  struct BaseCache {
+    std::atomic<const TypeInfo*> info{nullptr};
+    std::atomic<uint64_t> seen{0};
+    BaseCache() = default;
+    BaseCache(const BaseCache&) {}
+    BaseCache& operator=(const BaseCache&) {
+      seen.store(0, std::memory_order_relaxed);
+      return *this;
+    }
+  };
+  mutable BaseCache base_;
 };
 
 template <class C>
