@@ -199,7 +199,8 @@ void ParticleSystem::Simulate(float dt) {
   const bool world = simulationSpace == ParticleSimulationSpace::World;
   if (!world) gravity = glm::inverse(transform().rotation()) * gravity;
   const bool moving = gravityModifier != 0 || startSpeed != 0;
-  // Particles that neither move nor die stand where the last step left them.
+  // In a world-space system that moves nothing, particles stand where the
+  // last step left them.
   const bool still = world && !moving;
   if (!still) {
     clearOfStill_ = 0;
@@ -244,8 +245,7 @@ void ParticleSystem::Simulate(float dt) {
   }
 
   // Motion and ageing, and with a module on, who is asked about, in the
-  // same pass over the particles.
-  // The first that died: the list is compacted from there on.
+  // same pass over the particles; the list is compacted from the first that died.
   size_t firstDead = SIZE_MAX;
   if (!collide && !triggers) {
     const size_t from = moving ? 0 : std::min(settled_, particles_.size());
