@@ -1,5 +1,6 @@
 #pragma once
 // Bullet-side state of colliders and bodies; only the physics sources see it.
+#include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
@@ -193,6 +194,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   PhysicsWorld& self;
   Engine& engine;
   btDefaultCollisionConfiguration config{PoolSizes()};
+  // Sphere against box in closed form: the default goes through the general
+  // convex test, the largest cost of the triggers that ride over the pan.
+  btSphereBoxCollisionAlgorithm::CreateFunc sphereBox, boxSphere;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
   std::unique_ptr<btDbvtBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;

@@ -47,6 +47,66 @@ INSTANTIATE_TEST_SUITE_P(Movers, TriggerPassTest,
                          ::testing::Values(PassCase{"KinematicBody", true}, PassCase{"NoBody", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Sphere against box has its own closed-form test: it must agree with the
+// shapes' geometry (the box's corners are rounded by its collision margin)
+// in whichever order the pair comes, on a turned and scaled box.
+struct SphereBoxCase {
+  const char* name;
+  vec3 local;  // the sphere's centre in the box's frame; the box spans -1..1, -0.5..0.5, -0.25..0.25
+  bool touching;
+};
+
+// The sphere's centre `d` beyond the box's (+, +, +) corner along the diagonal.
+vec3 BeyondCorner(float d) {
+  const float a = d / std::sqrt(3.0f);
+  return vec3(1 + a / 1, 1 + a / 0.5f, 1 + a / 0.25f);
+}
+
+class SphereBoxTest : public PhysicsTest, public ::testing::WithParamInterface<SphereBoxCase> {};
+
+TEST_P(SphereBoxTest, TouchesExactlyWhereTheShapesMeet) {
+  constexpr float r = 0.3f;
+  const eng::quat turn = glm::angleAxis(glm::radians(30.0f), glm::normalize(vec3(0, 1, 0.5f)));
+  const vec3 origin(1, 2, 3);
+  for (bool sphereFirst : {true, false}) {
+    eng::Engine fresh;
+    eng::Scene& scene = fresh.scene();
+    eng::GameObject* ball = nullptr;
+    auto addBall = [&] {
+      ball = scene.CreateGameObject("Ball");
+      ball->transform().position(origin + turn * (GetParam().local * vec3(1, 0.5f, 0.25f)));
+      ball->AddComponent<eng::SphereCollider>()->radius = r;
+    };
+    if (sphereFirst) addBall();
+    eng::GameObject* zone = scene.CreateGameObject("Zone");
+    zone->transform().position(origin);
+    zone->transform().rotation(turn);
+    zone->transform().localScale(vec3(2, 1, 0.5f));  // a unit box scaled
+    zone->AddComponent<eng::BoxCollider>()->isTrigger = true;
+    auto* log = zone->AddComponent<Recorder>();
+    if (!sphereFirst) addBall();
+    fresh.Frame(0.02f);
+    EXPECT_EQ(log->Count("enter Ball"), GetParam().touching ? 1 : 0)
+        << (sphereFirst ? "sphere first" : "box first");
+  }
+}
+
+// Offsets are in half extents, so 1 + (r +- 0.01) / half on an axis lies
+// just outside or inside a face.
+INSTANTIATE_TEST_SUITE_P(
+    Places, SphereBoxTest,
+    ::testing::Values(SphereBoxCase{"NearXFaceOutside", vec3(1 + 0.31f / 1, 0.2f, 0), false},
+                      SphereBoxCase{"NearXFaceInside", vec3(1 + 0.29f / 1, 0.2f, 0), true},
+                      SphereBoxCase{"NearYFaceOutside", vec3(0.5f, 1 + 0.31f / 0.5f, 0), false},
+                      SphereBoxCase{"NearYFaceInside", vec3(0.5f, 1 + 0.29f / 0.5f, 0), true},
+                      SphereBoxCase{"NearZFaceOutside", vec3(0, -0.5f, -1 - 0.31f / 0.25f), false},
+                      SphereBoxCase{"NearZFaceInside", vec3(0, -0.5f, -1 - 0.29f / 0.25f), true},
+                      SphereBoxCase{"CentreInside", vec3(0.9f, 0.1f, 0.2f), true},
+                      // Beyond a sharp corner by 0.05 along the diagonal, and within it by 0.05.
+                      SphereBoxCase{"PastTheCorner", BeyondCorner(0.35f), false},
+                      SphereBoxCase{"IntoTheCorner", BeyondCorner(0.25f), true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // Two colliders without bodies that stand still are not tested again each
 // step; their events must still be those of a test at every step. The moves
 // keep the bounding boxes overlapping, so only a fresh test sees them.
