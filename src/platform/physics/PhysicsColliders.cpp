@@ -108,8 +108,13 @@ bool PhysicsWorld::Impl::BuildMeshShape(Collider& c, ColliderState& s, const vec
   for (const auto& sub : mesh->submeshes)
     for (size_t i = 0; i + 2 < sub.size(); i += 3) {
       if (sub[i] >= count || sub[i + 1] >= count || sub[i + 2] >= count) continue;
-      tris->addTriangle(ToBt(mesh->positions[sub[i]] * scale), ToBt(mesh->positions[sub[i + 1]] * scale),
-                        ToBt(mesh->positions[sub[i + 2]] * scale));
+      const btVector3 p0 = ToBt(mesh->positions[sub[i]] * scale),
+                      p1 = ToBt(mesh->positions[sub[i + 1]] * scale),
+                      p2 = ToBt(mesh->positions[sub[i + 2]] * scale);
+      // A triangle without area (the fan at a pole) only repeats its
+      // neighbours' edges, yet would be tested against every body near it.
+      if ((p1 - p0).cross(p2 - p0).length2() <= 0) continue;
+      tris->addTriangle(p0, p1, p2);
     }
   if (tris->getNumTriangles() == 0) {
     Log::Warning("MeshCollider on '" + c.name() +
