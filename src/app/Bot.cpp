@@ -124,6 +124,40 @@ bool Bot::PickColour(GameManager& gm) {
   return true;
 }
 
+bool Bot::EnemyMayReach(const eng::vec3& lo, const eng::vec3& hi) const {
+  if (eng::GameObject::hierarchyChanges() != enemiesAt_) {
+    enemiesAt_ = eng::GameObject::hierarchyChanges();
+    enemies_.clear();
+    for (eng::Collider* c : engine_.scene().FindObjectsOfType<eng::Collider>(true))
+      if (c->gameObject()->CompareTag("Enemy")) enemies_.emplace_back(c);
+  }
+  // Each collider's world box from its own transform: boxes and balls are
+  // bounded exactly, anything else is left to the physics.
+  constexpr float kSlack = 0.05f;
+  for (const auto& ref : enemies_) {
+    const eng::Collider* c = ref.get();
+    if (!c || !c->enabled() || !c->gameObject()->activeInHierarchy()) continue;
+    const eng::mat4& m = c->transform().localToWorldMatrix();
+    const eng::mat3 turn(m);
+    eng::vec3 centre, half;
+    if (const auto* box = dynamic_cast<const eng::BoxCollider*>(c)) {
+      centre = eng::vec3(m * eng::vec4(box->center, 1));
+      const eng::mat3 reach(glm::abs(turn[0]), glm::abs(turn[1]), glm::abs(turn[2]));
+      half = reach * (glm::abs(box->size) * 0.5f);
+    } else if (const auto* ball = dynamic_cast<const eng::SphereCollider*>(c)) {
+      centre = eng::vec3(m * eng::vec4(ball->center, 1));
+      const float scale = std::max({glm::length(turn[0]), glm::length(turn[1]), glm::length(turn[2])});
+      half = eng::vec3(std::abs(ball->radius) * scale);
+    } else {
+      return true;
+    }
+    half += kSlack;
+    if (glm::all(glm::lessThanEqual(centre - half, hi)) && glm::all(glm::lessThanEqual(lo, centre + half)))
+      return true;
+  }
+  return false;
+}
+
 bool Bot::ObstacleAhead(const SplineRiderControll& rider) const {
   eng::SplinePath* path = rider.CurrentPath();
   if (!path) return false;
@@ -145,6 +179,7 @@ bool Bot::ObstacleAhead(const SplineRiderControll& rider) const {
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);
   }
+  if (!EnemyMayReach(lo - kProbeRadius, hi + kProbeRadius)) return false;
   eng::Physics::OverlapSphereNonAlloc((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f + kProbeRadius, hits_);
   if (!enemyIn()) return false;
   // Some probe may touch one: ask the probes nearest the obstacles' boxes

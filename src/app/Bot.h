@@ -58,6 +58,9 @@ class Bot {
   SplineRiderControll* Rider() const;
   // An "Enemy" collider on the current line just behind or ahead of the rider.
   bool ObstacleAhead(const SplineRiderControll& rider) const;
+  // False when no "Enemy" collider can reach into the box [lo, hi]; true
+  // when one may (the physics then tells for sure).
+  bool EnemyMayReach(const eng::vec3& lo, const eng::vec3& hi) const;
   std::string PathOf(const eng::GameObject* g) const;
   // The colour buttons: true while they are up (the painter rests).
   bool PickColour(GameManager& gm);
@@ -89,6 +92,9 @@ class Bot {
   mutable std::vector<eng::Collider*> hits_;
   mutable std::vector<std::pair<eng::vec3, eng::vec3>> boxes_;
   mutable std::vector<std::pair<float, size_t>> order_;
+  // The scene's "Enemy" colliders, gathered again after any change to it.
+  mutable std::vector<eng::Ref<eng::Collider>> enemies_;
+  mutable uint64_t enemiesAt_ = ~0ull;
 };
 
 }  // namespace app

@@ -118,16 +118,28 @@ TEST_F(PaintingPictureTest, TheDrawingShowsOnThePanInItsColours) {
 namespace {
 
 // A standing obstacle on the first of two straight lines, taken away later.
+// `shape` gives it its collider and may place it anew, given the point just
+// above the line where it stands and the direction across the line.
+using ObstacleShape = void (*)(eng::GameObject& obstacle, const eng::vec3& at, const eng::vec3& across);
+
+void PlainBox(eng::GameObject& g, const eng::vec3&, const eng::vec3&) {
+  auto* box = g.AddComponent<eng::BoxCollider>();
+  box->isTrigger = true;
+  box->size = {0.3f, 0.5f, 0.6f};
+}
+
 class BotObstacleTest : public game_test::PaintingFixture {
  protected:
-  void Level() {
+  void Level(ObstacleShape shape = PlainBox) {
     Build(game_test::LinesDrawing({{8}, {3}}));
+    eng::SplinePath* path = rider->CurrentPath();
+    const eng::vec3 at = path->GetPointAtDistance(4) + eng::vec3(0, 0.15f, 0);
+    const eng::vec3 along = path->GetPointAtDistance(4.1f) - path->GetPointAtDistance(3.9f);
+    const eng::vec3 across = glm::normalize(glm::cross(along, eng::vec3(0, 1, 0)));
     auto g = std::make_unique<eng::GameObject>("Obstacle");
     g->tag = "Enemy";
-    g->transform().position(rider->CurrentPath()->GetPointAtDistance(4) + eng::vec3(0, 0.15f, 0));
-    auto* box = g->AddComponent<eng::BoxCollider>();
-    box->isTrigger = true;
-    box->size = {0.3f, 0.5f, 0.6f};
+    g->transform().position(at);
+    shape(*g, at, across);
     obstacle = engine->scene().Add(std::move(g));
     eng::EventLog::Get().Clear();
   }
@@ -139,8 +151,17 @@ class BotObstacleTest : public game_test::PaintingFixture {
   eng::GameObject* obstacle = nullptr;
 };
 
-TEST_F(BotObstacleTest, TheCarefulBotWaitsShortOfTheObstacleUntilTheWayIsClear) {
-  Level();
+struct ObstacleCase {
+  const char* name;
+  ObstacleShape shape;
+};
+
+class CarefulBotTest : public BotObstacleTest, public ::testing::WithParamInterface<ObstacleCase> {};
+
+// The look-out must see the obstacle however its collider is shaped, turned,
+// scaled or set off from its object.
+TEST_P(CarefulBotTest, TheCarefulBotWaitsShortOfTheObstacleUntilTheWayIsClear) {
+  Level(GetParam().shape);
   app::Bot bot(*engine);
   int waited = 0;
   for (int f = 0; f < 3000 && !bot.reachedPhaseOne() && !bot.stuck(); ++f) {
@@ -158,6 +179,38 @@ TEST_F(BotObstacleTest, TheCarefulBotWaitsShortOfTheObstacleUntilTheWayIsClear) 
   EXPECT_TRUE(bot.reachedPhaseOne());
   EXPECT_EQ(Hits(), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, CarefulBotTest,
+    // Except for the plain box, each object stands well aside of the line
+    // and only its collider reaches across it.
+    ::testing::Values(ObstacleCase{"Box", PlainBox},
+                      ObstacleCase{"TurnedScaledBox",
+                                   [](eng::GameObject& g, const eng::vec3& at, const eng::vec3& across) {
+                                     g.transform().position(at + across * 2.0f);
+                                     g.transform().rotation(glm::quatLookAt(across, eng::vec3(0, 1, 0)));
+                                     g.transform().localScale({1, 1, 2});
+                                     auto* box = g.AddComponent<eng::BoxCollider>();
+                                     box->isTrigger = true;
+                                     box->size = {0.3f, 0.5f, 2.5f};  // 5 long across the line
+                                   }},
+                      ObstacleCase{"BallSetOff",
+                                   [](eng::GameObject& g, const eng::vec3& at, const eng::vec3& across) {
+                                     g.transform().position(at + across * 1.5f + eng::vec3(0, 0.5f, 0));
+                                     g.transform().localScale(eng::vec3(0.5f));
+                                     auto* ball = g.AddComponent<eng::SphereCollider>();
+                                     ball->isTrigger = true;
+                                     ball->center = (-across * 1.5f - eng::vec3(0, 0.5f, 0)) * 2.0f;
+                                     ball->radius = 0.6f;
+                                   }},
+                      ObstacleCase{"Capsule",
+                                   [](eng::GameObject& g, const eng::vec3&, const eng::vec3&) {
+                                     auto* capsule = g.AddComponent<eng::CapsuleCollider>();
+                                     capsule->isTrigger = true;
+                                     capsule->radius = 0.2f;
+                                     capsule->height = 0.6f;
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BotObstacleTest, TheCarelessBotRunsIntoItAndLiftsTheFingerAfterTheHit) {
   Level();
