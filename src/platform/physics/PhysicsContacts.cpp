@@ -2,6 +2,7 @@
 #include "platform/physics/PhysicsInternal.h"
 
 #include <algorithm>
+#include <array>
 
 namespace eng {
 
@@ -18,11 +19,15 @@ void SendTo(Collider& c, F&& f) {
     if (rb->gameObject() != targets[0]) targets[1] = rb->gameObject();
   for (GameObject* g : targets) {
     if (!g || g->IsDestroyed() || !g->activeInHierarchy()) continue;
-    std::vector<Ref<Component>> comps;
-    comps.reserve(g->components().size());
-    for (auto& comp : g->components()) comps.emplace_back(comp.get());
-    for (auto& r : comps)
-      if (Component* comp = r.get(); comp && !comp->IsDestroyed() && comp->awoken()) f(*comp);
+    // Handles: a callback may add or destroy components. Most objects have
+    // few, and this runs for every touching pair every step.
+    const size_t n = g->components().size();
+    std::array<Ref<Component>, 16> few;
+    std::vector<Ref<Component>> many(n > few.size() ? n : 0);
+    Ref<Component>* comps = n > few.size() ? many.data() : few.data();
+    for (size_t i = 0; i < n; ++i) comps[i] = g->components()[i].get();
+    for (size_t i = 0; i < n; ++i)
+      if (Component* comp = comps[i].get(); comp && !comp->IsDestroyed() && comp->awoken()) f(*comp);
   }
 }
 
@@ -96,8 +101,12 @@ void PhysicsWorld::Impl::SendCollision(Collider& self, Collider& other, const Po
 void PhysicsWorld::Impl::Dispatch() {
   CollectPoints();
   nextPairs.clear();
-  std::vector<Event> events;
-  std::vector<Event> exits;
+  // Taken from the buffers and given back at the end (a callback that steps
+  // a world again would find them empty, and allocate).
+  std::vector<Event> events = std::move(eventBuffer);
+  std::vector<Event> exits = std::move(exitBuffer);
+  events.clear();
+  exits.clear();
   size_t prev = 0;
   auto exitPrev = [&](const Pair& p) {
     if (p.trigger) exits.push_back({EventKind::TriggerExit, p.a, p.b});
@@ -133,9 +142,14 @@ void PhysicsWorld::Impl::Dispatch() {
   }
   while (prev < pairs.size()) exitPrev(pairs[prev++]);
   pairs.swap(nextPairs);
-  if (exits.empty() && events.empty()) return;
+  if (exits.empty() && events.empty()) {
+    eventBuffer = std::move(events);
+    exitBuffer = std::move(exits);
+    return;
+  }
   // Callbacks may add, remove or move colliders: work from copies.
-  const std::vector<Point> pts = points;
+  std::vector<Point> pts = std::move(pointBuffer);
+  pts.assign(points.begin(), points.end());
   exits.insert(exits.end(), events.begin(), events.end());
   for (const Event& e : exits) {
     Collider* a = e.a.get();
@@ -160,6 +174,9 @@ void PhysicsWorld::Impl::Dispatch() {
         break;
     }
   }
+  eventBuffer = std::move(events);
+  exitBuffer = std::move(exits);
+  pointBuffer = std::move(pts);
 }
 
 }  // namespace eng

@@ -220,6 +220,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   std::vector<Pair> pairs;         // touching after the last step, by key
   std::vector<Point> points;
   std::vector<Pair> nextPairs;
+  // Kept from step to step so that sending the callbacks allocates nothing.
+  std::vector<Event> eventBuffer, exitBuffer;
+  std::vector<Point> pointBuffer;
   // The colliders a point batch can meet, with their world bounds.
   struct PointCandidate {
     const Collider* collider;
