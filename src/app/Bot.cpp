@@ -125,8 +125,10 @@ bool Bot::PickColour(GameManager& gm) {
 }
 
 bool Bot::EnemyMayReach(const eng::vec3& lo, const eng::vec3& hi) const {
-  if (eng::GameObject::hierarchyChanges() != enemiesAt_) {
-    enemiesAt_ = eng::GameObject::hierarchyChanges();
+  // Gathered again only after a new collider (enemies are tagged before
+  // they get theirs); those since disabled or gone are passed over below.
+  if (eng::Collider::made() != enemiesAt_) {
+    enemiesAt_ = eng::Collider::made();
     enemies_.clear();
     for (eng::Collider* c : engine_.scene().FindObjectsOfType<eng::Collider>(true))
       if (c->gameObject()->CompareTag("Enemy")) enemies_.emplace_back(c);

@@ -92,7 +92,7 @@ class Bot {
   mutable std::vector<eng::Collider*> hits_;
   mutable std::vector<std::pair<eng::vec3, eng::vec3>> boxes_;
   mutable std::vector<std::pair<float, size_t>> order_;
-  // The scene's "Enemy" colliders, gathered again after any change to it.
+  // The scene's "Enemy" colliders, gathered again after a new collider.
   mutable std::vector<eng::Ref<eng::Collider>> enemies_;
   mutable uint64_t enemiesAt_ = ~0ull;
 };

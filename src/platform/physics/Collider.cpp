@@ -17,7 +17,7 @@ Engine& EngineOf(const Component& c) {
 }
 }  // namespace
 
-Collider::Collider() : state_(std::make_unique<physics_detail::ColliderState>()) {}
+Collider::Collider() : state_(std::make_unique<physics_detail::ColliderState>()) { ++made_; }
 
 Collider::~Collider() {
   if (state_->world) state_->world->RemoveCollider(*this, true);

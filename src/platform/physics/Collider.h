@@ -56,11 +56,15 @@ class Collider : public Component {
   bool OverlapsSphere(const vec3& center, float radius) const;
 
   static void Register(TypeRegistry& r);
+  // Colliders made so far, anywhere: a list of colliders gathered when it
+  // last changed is still complete.
+  static uint64_t made() { return made_; }
   // Bullet-side state, for the physics sources only.
   physics_detail::ColliderState& physicsState() const;
 
  private:
   std::unique_ptr<physics_detail::ColliderState> state_;
+  static inline uint64_t made_ = 0;
 };
 
 class BoxCollider : public Collider {
