@@ -133,29 +133,47 @@ bool Bot::EnemyMayReach(const eng::vec3& lo, const eng::vec3& hi) const {
     for (eng::Collider* c : engine_.scene().FindObjectsOfType<eng::Collider>(true))
       if (c->gameObject()->CompareTag("Enemy")) enemies_.emplace_back(c);
   }
-  // Each collider's world box from its own transform: boxes and balls are
-  // bounded exactly, anything else is left to the physics.
+  // Each collider's shape from its own transform: a box (turned, scaled) or
+  // a ball is measured against every probe, with some slack; anything else,
+  // or a skewed box, is left to the physics.
   constexpr float kSlack = 0.05f;
   for (const auto& ref : enemies_) {
     const eng::Collider* c = ref.get();
     if (!c || !c->enabled() || !c->gameObject()->activeInHierarchy()) continue;
     const eng::mat4& m = c->transform().localToWorldMatrix();
     const eng::mat3 turn(m);
-    eng::vec3 centre, half;
     if (const auto* box = dynamic_cast<const eng::BoxCollider*>(c)) {
-      centre = eng::vec3(m * eng::vec4(box->center, 1));
+      const eng::vec3 centre(m * eng::vec4(box->center, 1));
       const eng::mat3 reach(glm::abs(turn[0]), glm::abs(turn[1]), glm::abs(turn[2]));
-      half = reach * (glm::abs(box->size) * 0.5f);
+      const eng::vec3 bound = reach * (glm::abs(box->size) * 0.5f) + kSlack;
+      if (!glm::all(glm::lessThanEqual(centre - bound, hi)) ||
+          !glm::all(glm::lessThanEqual(lo, centre + bound)))
+        continue;
+      eng::vec3 axis[3], half;
+      for (int i = 0; i < 3; ++i) {
+        const float length = glm::length(turn[i]);
+        if (length <= 0) return true;
+        axis[i] = turn[i] / length;
+        half[i] = length * std::abs(box->size[i]) * 0.5f;
+      }
+      if (std::abs(glm::dot(axis[0], axis[1])) > 1e-3f || std::abs(glm::dot(axis[1], axis[2])) > 1e-3f ||
+          std::abs(glm::dot(axis[0], axis[2])) > 1e-3f)
+        return true;
+      for (const eng::vec3& p : probes_) {
+        const eng::vec3 d = p - centre;
+        eng::vec3 nearest = centre;
+        for (int i = 0; i < 3; ++i) nearest += axis[i] * glm::clamp(glm::dot(d, axis[i]), -half[i], half[i]);
+        if (glm::distance(p, nearest) <= kProbeRadius + kSlack) return true;
+      }
     } else if (const auto* ball = dynamic_cast<const eng::SphereCollider*>(c)) {
-      centre = eng::vec3(m * eng::vec4(ball->center, 1));
+      const eng::vec3 centre(m * eng::vec4(ball->center, 1));
       const float scale = std::max({glm::length(turn[0]), glm::length(turn[1]), glm::length(turn[2])});
-      half = eng::vec3(std::abs(ball->radius) * scale);
+      const float reach = std::abs(ball->radius) * scale + kProbeRadius + kSlack;
+      for (const eng::vec3& p : probes_)
+        if (glm::distance(p, centre) <= reach) return true;
     } else {
       return true;
     }
-    half += kSlack;
-    if (glm::all(glm::lessThanEqual(centre - half, hi)) && glm::all(glm::lessThanEqual(lo, centre + half)))
-      return true;
   }
   return false;
 }

@@ -58,8 +58,9 @@ class Bot {
   SplineRiderControll* Rider() const;
   // An "Enemy" collider on the current line just behind or ahead of the rider.
   bool ObstacleAhead(const SplineRiderControll& rider) const;
-  // False when no "Enemy" collider can reach into the box [lo, hi]; true
-  // when one may (the physics then tells for sure).
+  // False when no "Enemy" collider can touch a probe (all of which lie in
+  // the box [lo, hi] grown by the probes' radius); true when one may (the
+  // physics then tells for sure).
   bool EnemyMayReach(const eng::vec3& lo, const eng::vec3& hi) const;
   std::string PathOf(const eng::GameObject* g) const;
   // The colour buttons: true while they are up (the painter rests).
