@@ -188,11 +188,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ObstacleCase{"TurnedScaledBox",
                                    [](eng::GameObject& g, const eng::vec3& at, const eng::vec3& across) {
                                      g.transform().position(at + across * 2.0f);
-                                     g.transform().rotation(glm::quatLookAt(across, eng::vec3(0, 1, 0)));
-                                     g.transform().localScale({1, 1, 2});
+                                     g.transform().rotation(glm::rotation(eng::vec3(1, 0, 0), across));
+                                     g.transform().localScale({2, 1, 1});
                                      auto* box = g.AddComponent<eng::BoxCollider>();
                                      box->isTrigger = true;
-                                     box->size = {0.3f, 0.5f, 2.5f};  // 5 long across the line
+                                     box->size = {2.5f, 0.5f, 0.3f};  // 5 long across the line
                                    }},
                       ObstacleCase{"BallSetOff",
                                    [](eng::GameObject& g, const eng::vec3& at, const eng::vec3& across) {
