@@ -318,11 +318,11 @@ std::shared_ptr<Mesh> MakeFillShape(const std::vector<vec3>& v, float base, floa
   return mesh;
 }
 
-std::shared_ptr<Mesh> MakePancakeDisc(float radius, float thickness) {
+std::shared_ptr<Mesh> MakePancakeDisc(float radius, float thickness, int segments) {
   auto mesh = std::make_shared<Mesh>();
   mesh->name = "Pancake";
   mesh->submeshes.resize(1);
-  constexpr int S = 72;
+  const int S = std::max(3, segments);
   auto& P = mesh->positions;
   auto& N = mesh->normals;
   auto& T = mesh->submeshes[0];

@@ -47,7 +47,8 @@ std::shared_ptr<eng::Mesh> MakeBatterRibbon(const std::vector<eng::vec3>& vertic
 // `triangulated` is false when the outline crosses itself and a fan stood in.
 std::shared_ptr<eng::Mesh> MakeFillShape(const std::vector<eng::vec3>& vertices, float base, float thickness,
                                          bool* triangulated = nullptr);
-std::shared_ptr<eng::Mesh> MakePancakeDisc(float radius, float thickness);
+// The pancake: a disc of `segments` sides, its top at y = 0.
+std::shared_ptr<eng::Mesh> MakePancakeDisc(float radius, float thickness, int segments = 72);
 
 // The base disc first, then one part per line in painting order (lines of
 // one shared part together, at the first one's place).

@@ -1,6 +1,9 @@
 #include "phases/SpawnLast4Pancakes.h"
 
+#include <algorithm>
 #include "game/GameManager.h"
+
+#include "drawing/DrawingModel.h"
 #include "phases/AnimateMe.h"
 #include "phases/DelayAnimationStart.h"
 #include "phases/PancakeTriggerStack.h"
@@ -55,8 +58,15 @@ void SpawnLast4Pancakes::DropPancake(eng::GameObject& model) {
   // The collider goes on before the body, so the body is built with its shape.
   auto* collider = model.GetComponentInChildren<eng::MeshCollider>();
   if (!collider)
-    if (auto* filter = model.GetComponentInChildren<eng::MeshFilter>())
+    if (auto* filter = model.GetComponentInChildren<eng::MeshFilter>()) {
       collider = filter->gameObject()->AddComponent<eng::MeshCollider>();
+      // The pancake's disc collides as one of 24 sides: the drawn one has 72,
+      // and every contact test walks all the corners of its hull.
+      if (filter->gameObject()->name == kBasePartName && filter->mesh) {
+        const eng::vec3 lo = filter->mesh->boundsMin(), hi = filter->mesh->boundsMax();
+        collider->mesh = MakePancakeDisc(std::max({hi.x, -lo.x, hi.z, -lo.z}), hi.y - lo.y, 24);
+      }
+    }
   if (collider) {
     collider->convex = true;  // two concave meshes never touch
     collider->enabled(true);
