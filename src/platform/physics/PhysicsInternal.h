@@ -211,6 +211,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   struct Watch {
     const Transform* t;
     const uint64_t* seen;
+    Rigidbody* body;     // a body's own transform,
+    Collider* collider;  // or a collider's
   };
   std::vector<Watch> watch;
   bool watchDirty = true;
@@ -306,7 +308,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   // ---- Stepping and keeping up with the scene (PhysicsStepping.cpp) ----
   // Wakes the moving bodies around a static collider that game code moved.
   void WakeAround(btCollisionObject* o);
-  bool AnyMoved();
+  // The first watched transform that moved, or watch.size().
+  size_t FirstMoved();
   void SyncTransforms();
   // Field changes: body settings, collider shapes, trigger switches.
   void SyncFields();

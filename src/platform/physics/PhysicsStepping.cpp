@@ -78,46 +78,54 @@ void PhysicsWorld::Impl::WakeAround(btCollisionObject* o) {
   broadphase->aabbTest(mn, mx, waker);
 }
 
-bool PhysicsWorld::Impl::AnyMoved() {
+size_t PhysicsWorld::Impl::FirstMoved() {
   // No transform anywhere has changed since the last look: nothing to walk.
   const uint64_t now = Transform::changes();
-  if (!watchDirty && now == seenChanges) return false;
+  if (!watchDirty && now == seenChanges) return watch.size();
   if (watchDirty) {
     watch.clear();
-    for (Rigidbody* rb : bodies) watch.push_back({&rb->transform(), &rb->physicsState().seenVersion});
+    for (Rigidbody* rb : bodies)
+      watch.push_back({&rb->transform(), &rb->physicsState().seenVersion, rb, nullptr});
     for (Collider* c : colliders)
-      if (c->physicsState().shape) watch.push_back({&c->transform(), &c->physicsState().seenVersion});
+      if (c->physicsState().shape)
+        watch.push_back({&c->transform(), &c->physicsState().seenVersion, nullptr, c});
     watchDirty = false;
   }
-  for (const Watch& w : watch)
-    if (w.t->version() != *w.seen) return true;
+  for (size_t i = 0; i < watch.size(); ++i)
+    if (watch[i].t->version() != *watch[i].seen) return i;
   seenChanges = now;
-  return false;
+  return watch.size();
 }
 
 void PhysicsWorld::Impl::SyncTransforms() {
   if (!pending.empty()) BuildPending();
-  if (!AnyMoved()) return;
+  // One walk over the packed list: bodies first, then colliders, as they
+  // joined; everything before the first moved one stands where it stood.
+  const size_t first = FirstMoved();
+  if (first == watch.size()) return;
   const uint64_t now = Transform::changes();
-  for (Rigidbody* rb : bodies) {
-    BodyState& b = rb->physicsState();
-    const Transform& t = rb->transform();
-    if (t.version() == b.seenVersion) continue;
-    t.localToWorldMatrix();
-    b.seenVersion = t.version();
-    const btTransform place(ToBt(t.rotation()), ToBt(t.position()));
-    b.body->setWorldTransform(place);
-    if (!b.kinematic) {
-      b.body->setInterpolationWorldTransform(place);
-      b.body->activate(true);
-    }
-    if (b.added) world->updateSingleAabb(b.body.get());
-  }
   std::vector<Ref<Collider>> rescaled;
-  for (Collider* c : colliders) {
+  for (size_t i = first; i < watch.size(); ++i) {
+    const Watch& w = watch[i];
+    if (w.t->version() == *w.seen) continue;
+    if (Rigidbody* rb = w.body) {
+      BodyState& b = rb->physicsState();
+      const Transform& t = rb->transform();
+      t.localToWorldMatrix();
+      b.seenVersion = t.version();
+      const btTransform place(ToBt(t.rotation()), ToBt(t.position()));
+      b.body->setWorldTransform(place);
+      if (!b.kinematic) {
+        b.body->setInterpolationWorldTransform(place);
+        b.body->activate(true);
+      }
+      if (b.added) world->updateSingleAabb(b.body.get());
+      continue;
+    }
+    Collider* c = w.collider;
     ColliderState& s = c->physicsState();
     const Transform& t = c->transform();
-    if (t.version() == s.seenVersion || !s.shape) continue;
+    if (!s.shape) continue;
     if (t.lossyScale() != s.key.scale) {
       rescaled.emplace_back(c);
       continue;
