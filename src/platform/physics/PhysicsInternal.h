@@ -310,6 +310,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   void WakeAround(btCollisionObject* o);
   // The first watched transform that moved, or watch.size().
   size_t FirstMoved();
+  // A box on its own whose scale changed gets a box of the new size in
+  // place: no rebuild, no leaving and joining the world. False otherwise.
+  bool ResizeBox(Collider& c, physics_detail::ColliderState& s, const vec3& scale);
   void SyncTransforms();
   // Field changes: body settings, collider shapes, trigger switches.
   void SyncFields();

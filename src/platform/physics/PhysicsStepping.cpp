@@ -97,6 +97,19 @@ size_t PhysicsWorld::Impl::FirstMoved() {
   return watch.size();
 }
 
+bool PhysicsWorld::Impl::ResizeBox(Collider& c, ColliderState& s, const vec3& scale) {
+  if (c.kind() != Collider::Kind::Box || !s.object || s.body || s.inCompound) return false;
+  // The same box BuildShape makes.
+  auto& b = static_cast<BoxCollider&>(c);
+  s.half = glm::max(glm::abs(b.size) * glm::abs(scale) * 0.5f, vec3(kMinExtent));
+  auto box = std::make_unique<btBoxShape>(ToBt(s.half));
+  box->setMargin(std::min(0.04f, 0.5f * std::min({s.half.x, s.half.y, s.half.z})));
+  s.object->setCollisionShape(box.get());
+  s.shape = std::move(box);
+  s.key = KeyOf(c, s, scale);
+  return true;
+}
+
 void PhysicsWorld::Impl::SyncTransforms() {
   if (!pending.empty()) BuildPending();
   // One walk over the packed list: bodies first, then colliders, as they
@@ -126,9 +139,13 @@ void PhysicsWorld::Impl::SyncTransforms() {
     ColliderState& s = c->physicsState();
     const Transform& t = c->transform();
     if (!s.shape) continue;
+    bool resized = false;
     if (t.lossyScale() != s.key.scale) {
-      rescaled.emplace_back(c);
-      continue;
+      resized = ResizeBox(*c, s, t.lossyScale());
+      if (!resized) {
+        rescaled.emplace_back(c);
+        continue;
+      }
     }
     const vec3 wasAt = s.pos;
     const quat wasTurned = s.rot;
@@ -136,7 +153,7 @@ void PhysicsWorld::Impl::SyncTransforms() {
     if (s.object) {
       // Put back where it stood (a script that writes its place every frame):
       // it still rests, and its pairs keep the answers of their last test.
-      if (s.pos == wasAt && s.rot == wasTurned) continue;
+      if (s.pos == wasAt && s.rot == wasTurned && !resized) continue;
       s.object->setWorldTransform(PlacementOf(s));
       s.placedStep = stepIndex;
       world->updateSingleAabb(s.object.get());

@@ -290,7 +290,16 @@ TEST_F(PhysicsTest, SwitchingToTriggerAtRunTimeLetsBodiesThrough) {
   EXPECT_EQ(log->Count("collision Shelf"), 1);  // only as the solid it was
 }
 
-TEST_F(PhysicsTest, ResizingAColliderAtRunTimeTakesEffect) {
+// A collider grows through its fields or through its transform's scale.
+struct GrowCase {
+  const char* name;
+  // To `factor` times its height `height` (its size's, or its scale's 1).
+  void (*grow)(eng::BoxCollider& box, float height, float factor);
+};
+
+class GrowTest : public PhysicsTest, public ::testing::WithParamInterface<GrowCase> {};
+
+TEST_P(GrowTest, AGrownFloorLiftsTheBoxRestingOnIt) {
   auto* floor = Box("Floor", vec3(0), vec3(10, 1, 10));
   eng::GameObject* g = Make("Box", vec3(0, 3, 0));
   g->AddComponent<eng::BoxCollider>();
@@ -298,10 +307,35 @@ TEST_F(PhysicsTest, ResizingAColliderAtRunTimeTakesEffect) {
   Frames(300);
   ASSERT_NEAR(g->transform().position().y, 1.0f, 0.03f);
   ASSERT_TRUE(g->GetComponent<eng::Rigidbody>()->IsSleeping());
-  floor->size = vec3(10, 3, 10);  // the top rises by one and wakes the box resting on it
+  GetParam().grow(*floor, 1, 3);  // the top rises by one and wakes the box resting on it
   Frames(120);
   EXPECT_NEAR(g->transform().position().y, 2.0f, 0.05f);
 }
+
+TEST_P(GrowTest, AGrowingTriggerMeetsWhatItReachesAndLeavesItWhenItShrinks) {
+  auto* zone = Box("Zone", vec3(0), vec3(2, 2, 2));  // y from -1 to 1
+  zone->isTrigger = true;
+  auto* log = zone->gameObject()->AddComponent<Recorder>();
+  Make("Ball", vec3(0, 1.5f, 0))->AddComponent<eng::SphereCollider>()->radius = 0.25f;
+  Steps(2);
+  EXPECT_TRUE(log->log.empty());
+  GetParam().grow(*zone, 2, 1.5f);  // up to 1.5: the ball's lower half is in
+  Steps(2);
+  EXPECT_EQ(log->log, (std::vector<std::string>{"enter Ball", "stay Ball", "stay Ball"}));
+  log->log.clear();
+  GetParam().grow(*zone, 2, 1);
+  Steps(1);
+  EXPECT_EQ(log->log, std::vector<std::string>{"exit Ball"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, GrowTest,
+                         ::testing::Values(GrowCase{"Size", [](eng::BoxCollider& b, float height,
+                                                               float k) { b.size.y = height * k; }},
+                                           GrowCase{"Scale",
+                                                    [](eng::BoxCollider& b, float, float k) {
+                                                      b.transform().localScale(vec3(1, k, 1));
+                                                    }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PhysicsTest, CallbacksReachDisabledComponentsButNotDestroyedOnes) {
   auto* zone = Box("Zone", vec3(0), vec3(2));
