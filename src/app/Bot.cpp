@@ -124,7 +124,7 @@ bool Bot::PickColour(GameManager& gm) {
   return true;
 }
 
-bool Bot::EnemyMayReach(const eng::vec3& lo, const eng::vec3& hi) const {
+bool Bot::ProbesNearEnemies(const eng::vec3& lo, const eng::vec3& hi) const {
   // Gathered again only after a new collider (enemies are tagged before
   // they get theirs); those since disabled or gone are passed over below.
   if (eng::Collider::made() != enemiesAt_) {
@@ -137,6 +137,7 @@ bool Bot::EnemyMayReach(const eng::vec3& lo, const eng::vec3& hi) const {
   // a ball is measured against every probe, with some slack; anything else,
   // or a skewed box, is left to the physics.
   constexpr float kSlack = 0.05f;
+  nearest_.assign(probes_.size(), std::numeric_limits<float>::max());
   for (const auto& ref : enemies_) {
     const eng::Collider* c = ref.get();
     if (!c || !c->enabled() || !c->gameObject()->activeInHierarchy()) continue;
@@ -152,30 +153,34 @@ bool Bot::EnemyMayReach(const eng::vec3& lo, const eng::vec3& hi) const {
       eng::vec3 axis[3], half;
       for (int i = 0; i < 3; ++i) {
         const float length = glm::length(turn[i]);
-        if (length <= 0) return true;
+        if (length <= 0) return false;
         axis[i] = turn[i] / length;
         half[i] = length * std::abs(box->size[i]) * 0.5f;
       }
       if (std::abs(glm::dot(axis[0], axis[1])) > 1e-3f || std::abs(glm::dot(axis[1], axis[2])) > 1e-3f ||
           std::abs(glm::dot(axis[0], axis[2])) > 1e-3f)
-        return true;
-      for (const eng::vec3& p : probes_) {
-        const eng::vec3 d = p - centre;
+        return false;
+      for (size_t k = 0; k < probes_.size(); ++k) {
+        const eng::vec3 d = probes_[k] - centre;
         eng::vec3 nearest = centre;
         for (int i = 0; i < 3; ++i) nearest += axis[i] * glm::clamp(glm::dot(d, axis[i]), -half[i], half[i]);
-        if (glm::distance(p, nearest) <= kProbeRadius + kSlack) return true;
+        nearest_[k] = std::min(nearest_[k], glm::distance(probes_[k], nearest));
       }
     } else if (const auto* ball = dynamic_cast<const eng::SphereCollider*>(c)) {
       const eng::vec3 centre(m * eng::vec4(ball->center, 1));
       const float scale = std::max({glm::length(turn[0]), glm::length(turn[1]), glm::length(turn[2])});
-      const float reach = std::abs(ball->radius) * scale + kProbeRadius + kSlack;
-      for (const eng::vec3& p : probes_)
-        if (glm::distance(p, centre) <= reach) return true;
+      const float radius = std::abs(ball->radius) * scale;
+      for (size_t k = 0; k < probes_.size(); ++k)
+        nearest_[k] = std::min(nearest_[k], std::max(0.0f, glm::distance(probes_[k], centre) - radius));
     } else {
-      return true;
+      return false;
     }
   }
-  return false;
+  order_.clear();
+  for (size_t k = 0; k < probes_.size(); ++k)
+    if (nearest_[k] <= kProbeRadius + kSlack) order_.push_back({nearest_[k], k});
+  std::sort(order_.begin(), order_.end());
+  return true;
 }
 
 bool Bot::ObstacleAhead(const SplineRiderControll& rider) const {
@@ -199,7 +204,14 @@ bool Bot::ObstacleAhead(const SplineRiderControll& rider) const {
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);
   }
-  if (!EnemyMayReach(lo - kProbeRadius, hi + kProbeRadius)) return false;
+  if (ProbesNearEnemies(lo - kProbeRadius, hi + kProbeRadius)) {
+    // Only a probe within reach of an obstacle's shape can touch it.
+    for (const auto& [nearest, i] : order_) {
+      eng::Physics::OverlapSphereNonAlloc(probes_[i], kProbeRadius, hits_);
+      if (enemyIn()) return true;
+    }
+    return false;
+  }
   eng::Physics::OverlapSphereNonAlloc((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f + kProbeRadius, hits_);
   if (!enemyIn()) return false;
   // Some probe may touch one: ask the probes nearest the obstacles' boxes

@@ -58,10 +58,11 @@ class Bot {
   SplineRiderControll* Rider() const;
   // An "Enemy" collider on the current line just behind or ahead of the rider.
   bool ObstacleAhead(const SplineRiderControll& rider) const;
-  // False when no "Enemy" collider can touch a probe (all of which lie in
-  // the box [lo, hi] grown by the probes' radius); true when one may (the
-  // physics then tells for sure).
-  bool EnemyMayReach(const eng::vec3& lo, const eng::vec3& hi) const;
+  // Fills order_ with the probes (all of which lie in the box [lo, hi]
+  // shrunk by their radius) that an "Enemy" collider may touch, nearest
+  // first, for the physics to tell for sure; false when some collider's
+  // shape is not known here, and every probe must be asked about.
+  bool ProbesNearEnemies(const eng::vec3& lo, const eng::vec3& hi) const;
   std::string PathOf(const eng::GameObject* g) const;
   // The colour buttons: true while they are up (the painter rests).
   bool PickColour(GameManager& gm);
@@ -93,6 +94,7 @@ class Bot {
   mutable std::vector<eng::Collider*> hits_;
   mutable std::vector<std::pair<eng::vec3, eng::vec3>> boxes_;
   mutable std::vector<std::pair<float, size_t>> order_;
+  mutable std::vector<float> nearest_;  // per probe, to the nearest obstacle's shape
   // The scene's "Enemy" colliders, gathered again after a new collider.
   mutable std::vector<eng::Ref<eng::Collider>> enemies_;
   mutable uint64_t enemiesAt_ = ~0ull;
