@@ -26,6 +26,47 @@ void BatterFill::Start() {
   outline_.clear();
   for (int i = 0; i < path->vertexCount(); ++i)
     outline_.emplace_back(path->GetVertex(i).x, path->GetVertex(i).z);
+  gridMin_ = gridMax_ = outline_.front();
+  for (const eng::vec2& v : outline_) {
+    gridMin_ = glm::min(gridMin_, v);
+    gridMax_ = glm::max(gridMax_, v);
+  }
+  keep_ = fillSize * kEdgeKeep;
+  const eng::vec2 span = gridMax_ - gridMin_;
+  cell_ = std::max({keep_, span.x / 256, span.y / 256, 1e-3f});
+  columns_ = static_cast<int>(span.x / cell_) + 1;
+  rows_ = static_cast<int>(span.y / cell_) + 1;
+  cells_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), kUnknown);
+}
+
+bool BatterFill::Clear(const eng::vec2& q) const {
+  if (fillSize * kEdgeKeep != keep_) {  // resized since: class the cells again
+    keep_ = fillSize * kEdgeKeep;
+    std::fill(cells_.begin(), cells_.end(), kUnknown);
+  }
+  // Outside the outline's box nothing is inside.
+  if (q.x < gridMin_.x || q.y < gridMin_.y || q.x > gridMax_.x || q.y > gridMax_.y) return false;
+  const int cx = std::min(columns_ - 1, static_cast<int>((q.x - gridMin_.x) / cell_));
+  const int cy = std::min(rows_ - 1, static_cast<int>((q.y - gridMin_.y) / cell_));
+  unsigned char& c =
+      cells_[static_cast<size_t>(cy) * static_cast<size_t>(columns_) + static_cast<size_t>(cx)];
+  if (c == kUnknown) {
+    // No edge comes nearer the cell's centre than its corners (with room to
+    // spare for rounding): the whole cell lies on one side, and every point
+    // of it clear of the edge when the centre is clear by that much more.
+    const eng::vec2 centre = gridMin_ + (eng::vec2(cx, cy) + 0.5f) * cell_;
+    const float reach = cell_ * 0.7072f + 1e-3f;
+    const float edge = EdgeDistance(centre);
+    if (edge <= reach)
+      c = kNearEdge;
+    else if (!Inside(centre))
+      c = kOutside;
+    else
+      c = edge > keep_ + reach ? kClearInside : kNearEdge;
+  }
+  if (c == kClearInside) return true;
+  if (c == kOutside) return false;
+  return Inside(q) && EdgeDistance(q) >= keep_;
 }
 
 // Even-odd rule on the line's own vertices (the last joins the first).
@@ -104,7 +145,7 @@ void BatterFill::Fan(eng::ParticleSystem& ps, const vec3& to, float step) {
     // A ray of a curved shape (a banana) crosses the hollow outside it:
     // batter only where the shape is, and not across its edge.
     const eng::vec2 a2(at.x, at.z);
-    if (!Inside(a2) || EdgeDistance(a2) < fillSize * kEdgeKeep) continue;
+    if (!Clear(a2)) continue;
     emit(at, fillSize);
   }
 }

@@ -26,6 +26,16 @@ class BatterFill : public eng::Behaviour {
   void Fan(eng::ParticleSystem& ps, const eng::vec3& to, float step);
   bool Inside(const eng::vec2& q) const;
   float EdgeDistance(const eng::vec2& q) const;
+  // Inside the shape and at least `keep_` from its edge. Each cell of a
+  // grid over the outline is classed on first use: wholly clear of the
+  // edge inside, wholly outside, or neither (its points tested one by one).
+  bool Clear(const eng::vec2& q) const;
+  enum : unsigned char { kUnknown, kClearInside, kOutside, kNearEdge };
+  mutable std::vector<unsigned char> cells_;
+  eng::vec2 gridMin_{0.0f}, gridMax_{0.0f};
+  float cell_ = 1;
+  mutable float keep_ = 0;
+  int columns_ = 0, rows_ = 0;
   bool active_ = false;
   eng::vec3 centre_{0.0f};
   eng::vec3 last_{0.0f};
