@@ -26,53 +26,65 @@ void BatterFill::Start() {
   outline_.clear();
   for (int i = 0; i < path->vertexCount(); ++i)
     outline_.emplace_back(path->GetVertex(i).x, path->GetVertex(i).z);
+  BuildGrid();
+}
+
+int BatterFill::Column(float x) const {
+  return std::clamp(static_cast<int>(std::floor((x - gridMin_.x) / cell_)), 0, columns_ - 1);
+}
+int BatterFill::Row(float y) const {
+  return std::clamp(static_cast<int>(std::floor((y - gridMin_.y) / cell_)), 0, rows_ - 1);
+}
+
+void BatterFill::BuildGrid() {
   gridMin_ = gridMax_ = outline_.front();
   for (const eng::vec2& v : outline_) {
     gridMin_ = glm::min(gridMin_, v);
     gridMax_ = glm::max(gridMax_, v);
   }
-  keep_ = fillSize * kEdgeKeep;
   const eng::vec2 span = gridMax_ - gridMin_;
-  cell_ = std::max({keep_, span.x / 256, span.y / 256, 1e-3f});
+  cell_ = std::max({fillSize * kEdgeKeep, span.x / 128, span.y / 128, 1e-3f});
   columns_ = static_cast<int>(span.x / cell_) + 1;
   rows_ = static_cast<int>(span.y / cell_) + 1;
-  cells_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), kUnknown);
-}
-
-bool BatterFill::Clear(const eng::vec2& q) const {
-  if (fillSize * kEdgeKeep != keep_) {  // resized since: class the cells again
-    keep_ = fillSize * kEdgeKeep;
-    std::fill(cells_.begin(), cells_.end(), kUnknown);
-  }
-  // Outside the outline's box nothing is inside.
-  if (q.x < gridMin_.x || q.y < gridMin_.y || q.x > gridMax_.x || q.y > gridMax_.y) return false;
-  const int cx = std::min(columns_ - 1, static_cast<int>((q.x - gridMin_.x) / cell_));
-  const int cy = std::min(rows_ - 1, static_cast<int>((q.y - gridMin_.y) / cell_));
-  unsigned char& c =
-      cells_[static_cast<size_t>(cy) * static_cast<size_t>(columns_) + static_cast<size_t>(cx)];
-  if (c == kUnknown) {
-    // No edge comes nearer the cell's centre than its corners (with room to
-    // spare for rounding): the whole cell lies on one side, and every point
-    // of it clear of the edge when the centre is clear by that much more.
-    const eng::vec2 centre = gridMin_ + (eng::vec2(cx, cy) + 0.5f) * cell_;
-    const float reach = cell_ * 0.7072f + 1e-3f;
-    const float edge = EdgeDistance(centre);
-    if (edge <= reach)
-      c = kNearEdge;
-    else if (!Inside(centre))
-      c = kOutside;
-    else
-      c = edge > keep_ + reach ? kClearInside : kNearEdge;
-  }
-  if (c == kClearInside) return true;
-  if (c == kOutside) return false;
-  return Inside(q) && EdgeDistance(q) >= keep_;
+  // Edge i runs from vertex i - 1 (the last, for the first) to vertex i.
+  const size_t n = outline_.size();
+  const auto each = [&](auto&& add) {
+    for (size_t i = 0, j = n - 1; i < n; j = i++) {
+      const eng::vec2 lo = glm::min(outline_[i], outline_[j]), hi = glm::max(outline_[i], outline_[j]);
+      for (int r = Row(lo.y); r <= Row(hi.y); ++r) {
+        add(rowStart_, rowEdges_, static_cast<size_t>(r), i);
+        for (int c = Column(lo.x); c <= Column(hi.x); ++c)
+          add(cellStart_, cellEdges_,
+              static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c), i);
+      }
+    }
+  };
+  // Counted first, then filled: one array per list.
+  cellStart_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_) + 1, 0);
+  rowStart_.assign(static_cast<size_t>(rows_) + 1, 0);
+  each([](std::vector<uint32_t>& start, std::vector<uint32_t>&, size_t at, size_t) { ++start[at + 1]; });
+  for (size_t k = 1; k < cellStart_.size(); ++k) cellStart_[k] += cellStart_[k - 1];
+  for (size_t k = 1; k < rowStart_.size(); ++k) rowStart_[k] += rowStart_[k - 1];
+  cellEdges_.resize(cellStart_.back());
+  rowEdges_.resize(rowStart_.back());
+  std::vector<uint32_t> cellFill(cellStart_.begin(), cellStart_.end() - 1);
+  std::vector<uint32_t> rowFill(rowStart_.begin(), rowStart_.end() - 1);
+  each([&](std::vector<uint32_t>& start, std::vector<uint32_t>& edges, size_t at, size_t i) {
+    std::vector<uint32_t>& fill = &start == &rowStart_ ? rowFill : cellFill;
+    edges[fill[at]++] = static_cast<uint32_t>(i);
+  });
 }
 
 // Even-odd rule on the line's own vertices (the last joins the first).
 bool BatterFill::Inside(const eng::vec2& q) const {
+  // Only an edge whose heights span q's can cross the ray from q; they are
+  // all listed in q's row, and there are none above or below the outline.
+  if (q.y < gridMin_.y || q.y > gridMax_.y) return false;
+  const size_t n = outline_.size();
+  const size_t row = static_cast<size_t>(Row(q.y));
   bool in = false;
-  for (size_t i = 0, j = outline_.size() - 1; i < outline_.size(); j = i++) {
+  for (uint32_t k = rowStart_[row]; k < rowStart_[row + 1]; ++k) {
+    const size_t i = rowEdges_[k], j = i == 0 ? n - 1 : i - 1;
     const eng::vec2 a = outline_[i], b = outline_[j];
     if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) in = !in;
   }
@@ -90,6 +102,26 @@ float BatterFill::EdgeDistance(const eng::vec2& q) const {
     best = std::min(best, glm::dot(d, d));
   }
   return best == std::numeric_limits<float>::max() ? best : std::sqrt(best);
+}
+
+bool BatterFill::NearEdge(const eng::vec2& q, float limit) const {
+  // Worked out as EdgeDistance does, for the edges in the cells round q
+  // (the box a little wider than `limit`, against rounding).
+  const float reach = limit + 1e-3f;
+  const int c0 = Column(q.x - reach), c1 = Column(q.x + reach);
+  for (int r = Row(q.y - reach), r1 = Row(q.y + reach); r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c) {
+      const size_t at = static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c);
+      for (uint32_t k = cellStart_[at]; k < cellStart_[at + 1]; ++k) {
+        const size_t i = cellEdges_[k], j = i == 0 ? outline_.size() - 1 : i - 1;
+        const eng::vec2 a = outline_[j], ab = outline_[i] - a;
+        const float len2 = glm::dot(ab, ab);
+        const float t = len2 > 0 ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+        const eng::vec2 d = a + ab * t - q;
+        if (std::sqrt(glm::dot(d, d)) < limit) return true;
+      }
+    }
+  return false;
 }
 
 void BatterFill::LateUpdate() {
@@ -145,7 +177,7 @@ void BatterFill::Fan(eng::ParticleSystem& ps, const vec3& to, float step) {
     // A ray of a curved shape (a banana) crosses the hollow outside it:
     // batter only where the shape is, and not across its edge.
     const eng::vec2 a2(at.x, at.z);
-    if (!Clear(a2)) continue;
+    if (!Inside(a2) || NearEdge(a2, fillSize * kEdgeKeep)) continue;
     emit(at, fillSize);
   }
 }

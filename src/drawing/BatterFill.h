@@ -6,6 +6,7 @@
 // so the fill stays inside the line even when the centre lies outside a
 // curved shape (every point of the shape is on a ray from the centre to some
 // point of the line beyond it).
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -26,16 +27,19 @@ class BatterFill : public eng::Behaviour {
   void Fan(eng::ParticleSystem& ps, const eng::vec3& to, float step);
   bool Inside(const eng::vec2& q) const;
   float EdgeDistance(const eng::vec2& q) const;
-  // Inside the shape and at least `keep_` from its edge. Each cell of a
-  // grid over the outline is classed on first use: wholly clear of the
-  // edge inside, wholly outside, or neither (its points tested one by one).
-  bool Clear(const eng::vec2& q) const;
-  enum : unsigned char { kUnknown, kClearInside, kOutside, kNearEdge };
-  mutable std::vector<unsigned char> cells_;
+  // Some edge nearer q than `limit` (as EdgeDistance(q) < limit).
+  bool NearEdge(const eng::vec2& q, float limit) const;
+  // Outlines run to a thousand vertices: a grid over them lists the edges
+  // that reach into each cell, and each row of cells the edges that span
+  // its heights, so a test looks at the edges near the point only.
+  void BuildGrid();
+  int Column(float x) const;
+  int Row(float y) const;
   eng::vec2 gridMin_{0.0f}, gridMax_{0.0f};
   float cell_ = 1;
-  mutable float keep_ = 0;
   int columns_ = 0, rows_ = 0;
+  std::vector<uint32_t> cellStart_, cellEdges_;  // edges by cell, cell by cell
+  std::vector<uint32_t> rowStart_, rowEdges_;    // edges by row
   bool active_ = false;
   eng::vec3 centre_{0.0f};
   eng::vec3 last_{0.0f};
