@@ -17,6 +17,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/spline/SplineTypes.h"
 #include "platform/ui/Ui.h"
+#include "ui/GameSounds.h"
 #include "ui/LocalizationManager.h"
 
 namespace app {
@@ -52,6 +53,8 @@ bool LoadGameContent(const std::string& dir, const std::vector<std::string>& set
                      eng::ContentErrors& errors) {
   // The drawings' SVG files are parsed on the workers while the types are
   // registered and the content folder is read; the importer takes them up.
+  // The sounds are made on the workers too, for the first scene to take.
+  GameSounds::PrepareSounds();
   std::string folder = dir;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   // Held for this load only (the importer stays registered).

@@ -1,6 +1,6 @@
 #pragma once
-// The game's sound effects: each one made in code at first use (no sample
-// files), and the moments that play them. The component listens to the
+// The game's sound effects: each one made in code (no sample files), once a
+// process, and the moments that play them. The component listens to the
 // game-wide events (line ends, baking, the flip), follows the dispenser's
 // paint for the squeeze loop and plays a tap for every interface click.
 // Screens that come later call the static hooks: `GameSounds::Play(engine(),
@@ -51,6 +51,9 @@ class GameSounds : public eng::Behaviour {
   void ToggleSound();
   // Puts every effect into `audio` (once; later calls do nothing).
   static void MakeSounds(eng::Audio& audio);
+  // Starts making the effects on the worker threads, so that the first
+  // MakeSounds only copies them (start-up calls it while content loads).
+  static void PrepareSounds();
 
   static void Register(eng::TypeRegistry& r);
 
