@@ -11,6 +11,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/content/Content.h"
 #include "platform/content/PlatformTypes.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/ParticleSystem.h"
@@ -82,6 +83,19 @@ bool LoadGameContent(const std::string& dir, const std::vector<std::string>& set
   ahead->reset();
   for (const std::string& s : sets) ok = content.ApplyOverride(s, errors) && ok;
   return ok && errors.empty();
+}
+
+StoreOpening::StoreOpening(std::string path)
+    : path_(std::move(path)), job_(1, [this](size_t) { opened_ = store_->Open(path_, lines_); }) {
+  job_.Start();
+}
+
+std::unique_ptr<eng::KeyValueStore> StoreOpening::Take() {
+  job_.Wait(0);
+  for (const std::string& line : lines_) eng::Log::Error(line);
+  lines_.clear();
+  if (!opened_) store_.reset();
+  return std::move(store_);
 }
 
 std::string FindContentDir(const std::string& requested) {
