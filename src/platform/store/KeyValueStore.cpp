@@ -84,12 +84,18 @@ KeyValueStore::Fault KeyValueStore::OpenFile(const std::string& path, std::strin
   if (rc != SQLITE_OK) return fail(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
   sqlite3_busy_timeout(db_, 2000);
   // WAL keeps each committed write on disk the moment the setter returns;
-  // NORMAL sync is enough to survive a killed process.
+  // NORMAL sync is enough to survive a killed process. Making a new file
+  // (switching it to WAL, its empty table) needs no sync at all: a kill
+  // cannot lose what the kernel already holds, and a file torn by a power
+  // cut held nothing yet and is moved aside like any damaged one. Those
+  // syncs were most of a first start's opening, and at times tens of
+  // milliseconds on a busy disk.
   const char* setup =
+      "PRAGMA synchronous=OFF;"
       "PRAGMA journal_mode=WAL;"
-      "PRAGMA synchronous=NORMAL;"
       "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
-      " ival INTEGER, fval REAL, sval TEXT);";
+      " ival INTEGER, fval REAL, sval TEXT);"
+      "PRAGMA synchronous=NORMAL;";
   std::string why;
   if (Exec(db_, setup, why) != SQLITE_OK) return fail(sqlite3_extended_errcode(db_), why);
   // A quick check catches files that open but whose pages are damaged.
