@@ -1,5 +1,7 @@
 #include "app/Setup.h"
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <utility>
 
@@ -52,10 +54,16 @@ void AddImportError(eng::ContentErrors& errors, const std::string& line) {
 
 bool LoadGameContent(const std::string& dir, const std::vector<std::string>& sets,
                      eng::ContentErrors& errors) {
-  // The drawings' SVG files are parsed on the workers while the types are
-  // registered and the content folder is read; the importer takes them up.
+  // The allocator grows each thread's heap by a page at a time, every step
+  // a call that takes the address space's lock: with the workers compiling
+  // side by side, those calls queued behind each other for a third of the
+  // compile. Larger steps only reserve address space; the pages are still
+  // taken when first used.
+  mallopt(M_TOP_PAD, 2 << 20);
   // The sounds are made on the workers too, for the first scene to take.
   GameSounds::PrepareSounds();
+  // The drawings' SVG files are parsed on the workers while the types are
+  // registered and the content folder is read; the importer takes them up.
   std::string folder = dir;
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   // Held for this load only (the importer stays registered).

@@ -274,6 +274,13 @@ void Content::AddSource(std::string relativePath, std::string text, std::string_
 // ---- Assets ----
 
 std::shared_ptr<void> Content::FindAsset(std::string_view kind, const std::string& name, std::string& error) {
+  // A picture still being read is waited for (or read here) before the
+  // lock is taken: templates compiling on other threads need the lock for
+  // their own assets meanwhile.
+  if (LoadWork* w = work_.get();
+      w && (kind == AssetTraits<Texture>::kind || kind == AssetTraits<Sprite>::kind))
+    if (auto it = w->pictureIndex.find(name); it != w->pictureIndex.end())
+      w->jobs->Wait(w->pictures[it->second].job);
   const std::lock_guard lock(assetsMutex_);
   auto k = assets_.find(kind);
   if (k == assets_.end()) k = assets_.emplace(std::string(kind), decltype(assets_)::mapped_type{}).first;
