@@ -161,10 +161,13 @@ constexpr std::pair<const char*, synth::Buffer (*)()> kEffects[] = {
 };
 constexpr size_t kEffectCount = std::size(kEffects);
 
-// Every effect is made once a process: a few milliseconds of arithmetic,
-// the same samples for every engine that asks (the noise has fixed seeds).
+// The effects for the first audio service of the process are made on the
+// workers ahead of time (a few milliseconds of arithmetic); a later one,
+// which only tests make, has its own made on the spot. The noise has fixed
+// seeds, so every one gets the same samples.
 struct MadeSounds {
   std::array<synth::Buffer, kEffectCount> buffers;
+  bool taken = false;
   eng::Jobs jobs{kEffectCount, [this](size_t i) { buffers[i] = kEffects[i].second(); }};
 };
 // Never freed: at exit a worker may still be making one.
@@ -181,8 +184,9 @@ void GameSounds::MakeSounds(eng::Audio& audio) {
   MadeSounds& made = Made();
   for (size_t i = 0; i < kEffectCount; ++i) {
     made.jobs.Wait(i);
-    audio.Add(kEffects[i].first, made.buffers[i]);
+    audio.Add(kEffects[i].first, made.taken ? kEffects[i].second() : std::move(made.buffers[i]));
   }
+  made.taken = true;
 }
 
 void GameSounds::Play(eng::Engine& engine, std::string_view name) {

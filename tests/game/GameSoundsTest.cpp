@@ -163,8 +163,8 @@ TEST_F(GameSoundsTest, EveryNamedEffectIsMadeAndAudible) {
   EXPECT_TRUE(errors.empty());
 }
 
-// The effects are made once, on the workers, and copied into every audio
-// service that asks: each name must still get its own effect.
+// The first audio service takes the effects made on the workers, a later
+// one makes its own: each name must get its own effect, the same in both.
 TEST(GameSoundsMade, EachNameGetsItsOwnEffectInEveryAudio) {
   GameSounds::PrepareSounds();
   eng::Audio first, second;
