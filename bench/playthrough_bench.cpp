@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
 
   const auto t0 = Clock::now();
   // As the game starts: the store opens on a worker while the content loads.
-  app::StoreOpening storeOpening((dir / "store.db").string());
+  app::StoreOpening storeOpening(dir.string());
   eng::ContentErrors errors;
   if (!app::LoadGameContent(app::FindContentDir(""), {}, errors)) {
     std::fprintf(stderr, "content errors:\n%s", errors.Text().c_str());

@@ -41,12 +41,8 @@ int Run(const Options& o) {
   // A run that plays opens its store while the content loads, so its data
   // folder is made first; a failure is reported where the folder is needed.
   const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
-  std::error_code dataDirError;
   std::optional<StoreOpening> storeOpening;
-  if (!o.checkContent) {
-    fs::create_directories(dataDir, dataDirError);
-    if (!dataDirError) storeOpening.emplace(dataDir + "/store.db");
-  }
+  if (!o.checkContent) storeOpening.emplace(dataDir);
   eng::ContentErrors errors;
   if (!LoadGameContent(contentDir, o.sets, errors)) {
     for (auto& e : errors.list()) std::cerr << e.Text() << "\n";
@@ -76,8 +72,8 @@ int Run(const Options& o) {
     return 0;
   }
 
-  if (dataDirError) {
-    std::cerr << "error: cannot create the data folder " << dataDir << ": " << dataDirError.message() << "\n";
+  if (const std::error_code& e = storeOpening->folderError()) {
+    std::cerr << "error: cannot create the data folder " << dataDir << ": " << e.message() << "\n";
     return 1;
   }
   if (!eng::Log::SetFile(dataDir + "/game.log"))

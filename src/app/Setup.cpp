@@ -93,13 +93,28 @@ bool LoadGameContent(const std::string& dir, const std::vector<std::string>& set
   return ok && errors.empty();
 }
 
-StoreOpening::StoreOpening(std::string path)
-    : path_(std::move(path)), job_(1, [this](size_t) { opened_ = store_->Open(path_, lines_); }) {
-  job_.Start();
+StoreOpening::StoreOpening(const std::string& folder) : folder_(folder), path_(folder + "/store.db") {
+  madeFolder_ = fs::create_directories(folder_, folderError_);
+  if (folderError_) return;
+  std::error_code ec;
+  madeFile_ = !fs::exists(path_, ec);
+  job_.emplace(1, [this](size_t) { opened_ = store_->Open(path_, lines_); });
+  job_->Start();
+}
+
+StoreOpening::~StoreOpening() {
+  job_.reset();  // an opening no worker began is dropped; a begun one ends first
+  if (taken_) return;
+  store_.reset();
+  std::error_code ec;
+  if (madeFile_)
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_ + suffix, ec);
+  if (madeFolder_) fs::remove(folder_, ec);  // only while empty
 }
 
 std::unique_ptr<eng::KeyValueStore> StoreOpening::Take() {
-  job_.Wait(0);
+  taken_ = true;
+  if (job_) job_->Wait(0);
   for (const std::string& line : lines_) eng::Log::Error(line);
   lines_.clear();
   if (!opened_) store_.reset();

@@ -3,11 +3,13 @@
 // type registered, the game's content loaded and checked, and the store
 // opened on a worker meanwhile.
 //
-//   StoreOpening opening(dataDir + "/store.db");  // the folder exists
+//   StoreOpening opening(dataDir);
 //   if (!LoadGameContent(dir, sets, errors)) ...
 //   std::unique_ptr<eng::KeyValueStore> store = opening.Take();
 #include <memory>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/content/Content.h"
@@ -25,22 +27,33 @@ void RegisterAllTypes();
 bool LoadGameContent(const std::string& dir, const std::vector<std::string>& sets,
                      eng::ContentErrors& errors);
 
-// The store file opened on a worker: a few milliseconds of SQLite that
-// overlap the content load instead of following it.
+// The data folder's store opened on a worker: a few milliseconds of SQLite
+// that overlap the content load instead of following it.
 class StoreOpening {
  public:
-  explicit StoreOpening(std::string path);
+  // Makes `folder` if it is missing, then opens folder/store.db.
+  explicit StoreOpening(const std::string& folder);
+  // A store never taken (the run stopped on a content error) leaves nothing
+  // the opening made: no new store file, no new folder.
+  ~StoreOpening();
+  StoreOpening(const StoreOpening&) = delete;
+  StoreOpening& operator=(const StoreOpening&) = delete;
+
+  // Why the folder could not be made; no store opens then.
+  const std::error_code& folderError() const { return folderError_; }
   // Waits for the opening, writes its error lines to the log on this
   // thread, and hands the store over: null when not even a store in memory
   // could be made. Once only.
   std::unique_ptr<eng::KeyValueStore> Take();
 
  private:
-  std::string path_;
+  std::string folder_, path_;
+  std::error_code folderError_;
+  bool madeFolder_ = false, madeFile_ = false, taken_ = false;
   std::unique_ptr<eng::KeyValueStore> store_ = std::make_unique<eng::KeyValueStore>();
   std::vector<std::string> lines_;
   bool opened_ = false;
-  eng::Jobs job_;  // last: its end waits for the opening, before the rest goes
+  std::optional<eng::Jobs> job_;
 };
 
 // The content folder: `requested` if given, else the one beside the sources
