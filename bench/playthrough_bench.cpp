@@ -20,7 +20,6 @@
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/services/EventLog.h"
-#include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiSystem.h"
 
 namespace {
@@ -45,6 +44,8 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(dir);
 
   const auto t0 = Clock::now();
+  // As the game starts: the store opens on a worker while the content loads.
+  app::StoreOpening storeOpening(dir.string());
   eng::ContentErrors errors;
   if (!app::LoadGameContent(app::FindContentDir(""), {}, errors)) {
     std::fprintf(stderr, "content errors:\n%s", errors.Text().c_str());
@@ -52,9 +53,7 @@ int main(int argc, char** argv) {
   }
   const auto tChecked = Clock::now();
   eng::Engine engine;
-  auto store = std::make_unique<eng::KeyValueStore>();
-  store->Open((dir / "store.db").string());
-  engine.SetStore(std::move(store));
+  engine.SetStore(storeOpening.Take());
   eng::UiSystem ui(engine);
   eng::AnimSystem anim(engine);
   eng::NullRenderer renderer(engine);

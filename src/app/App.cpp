@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 
 #include "app/Autoplay.h"
 #include "app/Setup.h"
@@ -33,20 +34,15 @@ namespace fs = std::filesystem;
 
 namespace {
 constexpr float kHeadlessStep = 1.0f / 60.0f;
-
-bool PrepareDataDir(const std::string& dir) {
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (ec) {
-    std::cerr << "error: cannot create the data folder " << dir << ": " << ec.message() << "\n";
-    return false;
-  }
-  return true;
-}
 }  // namespace
 
 int Run(const Options& o) {
   const std::string contentDir = FindContentDir(o.contentDir);
+  // A run that plays opens its store while the content loads, so its data
+  // folder is made first; a failure is reported where the folder is needed.
+  const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+  std::optional<StoreOpening> storeOpening;
+  if (!o.checkContent) storeOpening.emplace(dataDir);
   eng::ContentErrors errors;
   if (!LoadGameContent(contentDir, o.sets, errors)) {
     for (auto& e : errors.list()) std::cerr << e.Text() << "\n";
@@ -76,8 +72,10 @@ int Run(const Options& o) {
     return 0;
   }
 
-  const std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
-  if (!PrepareDataDir(dataDir)) return 1;
+  if (const std::error_code& e = storeOpening->folderError()) {
+    std::cerr << "error: cannot create the data folder " << dataDir << ": " << e.message() << "\n";
+    return 1;
+  }
   if (!eng::Log::SetFile(dataDir + "/game.log"))
     std::cerr << "error: cannot open " << dataDir << "/game.log (" << std::strerror(errno)
               << "); the log goes to standard error only\n";
@@ -89,8 +87,8 @@ int Run(const Options& o) {
   eng::SetDeviceLanguageOverride(o.language.empty() ? std::nullopt : std::optional<std::string>(o.language));
   eng::Engine engine;
   if (o.seed) engine.random().Seed(*o.seed);
-  auto store = std::make_unique<eng::KeyValueStore>();
-  if (!store->Open(dataDir + "/store.db")) {
+  std::unique_ptr<eng::KeyValueStore> store = storeOpening->Take();
+  if (!store) {
     eng::Log::Error("store: no store could be opened");
     return 1;
   }

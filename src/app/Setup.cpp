@@ -1,5 +1,7 @@
 #include "app/Setup.h"
 
+#include <malloc.h>
+
 #include <filesystem>
 #include <utility>
 
@@ -11,12 +13,14 @@
 #include "platform/anim/Animator.h"
 #include "platform/content/Content.h"
 #include "platform/content/PlatformTypes.h"
+#include "platform/core/Log.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Renderer.h"
 #include "platform/spline/SplineTypes.h"
 #include "platform/ui/Ui.h"
+#include "ui/GameSounds.h"
 #include "ui/LocalizationManager.h"
 
 namespace app {
@@ -50,6 +54,14 @@ void AddImportError(eng::ContentErrors& errors, const std::string& line) {
 
 bool LoadGameContent(const std::string& dir, const std::vector<std::string>& sets,
                      eng::ContentErrors& errors) {
+  // The allocator grows each thread's heap by a page at a time, every step
+  // a call that takes the address space's lock: with the workers compiling
+  // side by side, those calls queued behind each other for a third of the
+  // compile. Larger steps only reserve address space; the pages are still
+  // taken when first used.
+  mallopt(M_TOP_PAD, 2 << 20);
+  // The sounds are made on the workers too, for the first scene to take.
+  GameSounds::PrepareSounds();
   // The drawings' SVG files are parsed on the workers while the types are
   // registered and the content folder is read; the importer takes them up.
   std::string folder = dir;
@@ -79,6 +91,34 @@ bool LoadGameContent(const std::string& dir, const std::vector<std::string>& set
   ahead->reset();
   for (const std::string& s : sets) ok = content.ApplyOverride(s, errors) && ok;
   return ok && errors.empty();
+}
+
+StoreOpening::StoreOpening(const std::string& folder) : folder_(folder), path_(folder + "/store.db") {
+  madeFolder_ = fs::create_directories(folder_, folderError_);
+  if (folderError_) return;
+  std::error_code ec;
+  madeFile_ = !fs::exists(path_, ec);
+  job_.emplace(1, [this](size_t) { opened_ = store_->Open(path_, lines_); });
+  job_->Start();
+}
+
+StoreOpening::~StoreOpening() {
+  job_.reset();  // an opening no worker began is dropped; a begun one ends first
+  if (taken_) return;
+  store_.reset();
+  std::error_code ec;
+  if (madeFile_)
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(path_ + suffix, ec);
+  if (madeFolder_) fs::remove(folder_, ec);  // only while empty
+}
+
+std::unique_ptr<eng::KeyValueStore> StoreOpening::Take() {
+  taken_ = true;
+  if (job_) job_->Wait(0);
+  for (const std::string& line : lines_) eng::Log::Error(line);
+  lines_.clear();
+  if (!opened_) store_.reset();
+  return std::move(store_);
 }
 
 std::string FindContentDir(const std::string& requested) {

@@ -1,7 +1,10 @@
 #include "ui/GameSounds.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <utility>
 
 #include "drawing/SplineRiderControll.h"
 #include "game/GameManager.h"
@@ -9,6 +12,7 @@
 #include "platform/audio/Audio.h"
 #include "platform/audio/Synth.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Jobs.h"
 #include "platform/core/Scene.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/store/KeyValueStore.h"
@@ -145,19 +149,44 @@ synth::Buffer Confetti() {
 
 }  // namespace
 
+namespace {
+// In the order MakeSounds adds them: confetti last, its presence meaning all are there.
+constexpr std::pair<const char*, synth::Buffer (*)()> kEffects[] = {
+    {GameSounds::kSqueeze, Squeeze},       {GameSounds::kPop, Pop},
+    {GameSounds::kSplat, Splat},           {GameSounds::kSizzle, Sizzle},
+    {GameSounds::kWhoosh, Whoosh},         {GameSounds::kLanding, Landing},
+    {GameSounds::kStarTick, StarTick},     {GameSounds::kChestOpen, ChestOpen},
+    {GameSounds::kWheelClick, WheelClick}, {GameSounds::kTap, Tap},
+    {GameSounds::kConfetti, Confetti},
+};
+constexpr size_t kEffectCount = std::size(kEffects);
+
+// The effects for the first audio service of the process are made on the
+// workers ahead of time (a few milliseconds of arithmetic); a later one,
+// which only tests make, has its own made on the spot. The noise has fixed
+// seeds, so every one gets the same samples.
+struct MadeSounds {
+  std::array<synth::Buffer, kEffectCount> buffers;
+  bool taken = false;
+  eng::Jobs jobs{kEffectCount, [this](size_t i) { buffers[i] = kEffects[i].second(); }};
+};
+// Never freed: at exit a worker may still be making one.
+MadeSounds& Made() {
+  static auto* made = new MadeSounds;
+  return *made;
+}
+}  // namespace
+
+void GameSounds::PrepareSounds() { Made().jobs.Start(); }
+
 void GameSounds::MakeSounds(eng::Audio& audio) {
   if (audio.Has(kConfetti)) return;
-  audio.Add(kSqueeze, Squeeze());
-  audio.Add(kPop, Pop());
-  audio.Add(kSplat, Splat());
-  audio.Add(kSizzle, Sizzle());
-  audio.Add(kWhoosh, Whoosh());
-  audio.Add(kLanding, Landing());
-  audio.Add(kStarTick, StarTick());
-  audio.Add(kChestOpen, ChestOpen());
-  audio.Add(kWheelClick, WheelClick());
-  audio.Add(kTap, Tap());
-  audio.Add(kConfetti, Confetti());  // last: its presence means all are made
+  MadeSounds& made = Made();
+  for (size_t i = 0; i < kEffectCount; ++i) {
+    made.jobs.Wait(i);
+    audio.Add(kEffects[i].first, made.taken ? kEffects[i].second() : std::move(made.buffers[i]));
+  }
+  made.taken = true;
 }
 
 void GameSounds::Play(eng::Engine& engine, std::string_view name) {

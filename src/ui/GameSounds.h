@@ -1,11 +1,12 @@
 #pragma once
-// The game's sound effects: each one made in code at first use (no sample
-// files), and the moments that play them. The component listens to the
-// game-wide events (line ends, baking, the flip), follows the dispenser's
-// paint for the squeeze loop and plays a tap for every interface click.
-// Screens that come later call the static hooks: `GameSounds::Play(engine(),
-// GameSounds::kStarTick)` per counted star, `kChestOpen`, `kWheelClick` per
-// segment passing the pointer, `kConfetti`, `kSplat` on an obstacle hit.
+// The game's sound effects: each one made in code (no sample files), ahead
+// of time for the first scene, and the moments that play them. The
+// component listens to the game-wide events (line ends, baking, the flip),
+// follows the dispenser's paint for the squeeze loop and plays a tap for
+// every interface click. Screens that come later call the static hooks:
+// `GameSounds::Play(engine(), GameSounds::kStarTick)` per counted star,
+// `kChestOpen`, `kWheelClick` per segment passing the pointer, `kConfetti`,
+// `kSplat` on an obstacle hit.
 //
 // The sound switch is stored under "SoundOff" (1 = off; absent means on).
 #include <string>
@@ -51,6 +52,9 @@ class GameSounds : public eng::Behaviour {
   void ToggleSound();
   // Puts every effect into `audio` (once; later calls do nothing).
   static void MakeSounds(eng::Audio& audio);
+  // Starts making the effects on the worker threads, so that the first
+  // MakeSounds only takes them (start-up calls it while content loads).
+  static void PrepareSounds();
 
   static void Register(eng::TypeRegistry& r);
 

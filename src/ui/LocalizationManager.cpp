@@ -11,6 +11,7 @@
 #include "platform/content/ContentErrors.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Files.h"
+#include "platform/core/Jobs.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/store/KeyValueStore.h"
@@ -23,6 +24,13 @@ int LineAt(const std::string& text, ptrdiff_t offset) {
   if (offset < 0) return 0;
   const auto end = text.begin() + std::min<ptrdiff_t>(offset, static_cast<ptrdiff_t>(text.size()));
   return 1 + static_cast<int>(std::count(text.begin(), end, '\n'));
+}
+
+// What each language file's text parsed to, for the process: the content
+// check parses them all, and every scene load takes them from here.
+std::unordered_map<std::string, Language>& ParsedLanguages() {
+  static std::unordered_map<std::string, Language> parsed;
+  return parsed;
 }
 
 bool ParseDecimal(const char* s, int& out) {
@@ -171,21 +179,34 @@ void LocalizationManager::CheckLanguageFiles(const eng::Content& content, eng::C
   for (const auto& entry : fs::directory_iterator(dir, ec))
     if (entry.path().extension() == ".xml") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
-  for (const fs::path& file : files) {
-    const std::string name = content.FileName("languages/" + file.filename().string());
+  // Read and parsed side by side; reported in file order.
+  struct Checked {
     std::string text;
     Language language;
     LanguageFileError why;
-    if (!eng::ReadFile(file.string(), text))
+    bool read = false, ok = false;
+  };
+  std::vector<Checked> checked(files.size());
+  eng::ParallelFor(files.size(), [&](size_t i) {
+    Checked& c = checked[i];
+    c.read = eng::ReadFile(files[i].string(), c.text);
+    c.ok = c.read && ParseLanguageFile(c.text, c.language, c.why);
+  });
+  for (size_t i = 0; i < files.size(); ++i) {
+    Checked& c = checked[i];
+    const std::string name = content.FileName("languages/" + files[i].filename().string());
+    if (!c.read)
       errors.Add(name, "/", "cannot be read");
-    else if (!ParseLanguageFile(text, language, why))
-      errors.Add(name, why.line > 0 ? "line " + std::to_string(why.line) : "/", why.message);
+    else if (!c.ok)
+      errors.Add(name, c.why.line > 0 ? "line " + std::to_string(c.why.line) : "/", c.why.message);
+    else  // the first scene finds it parsed
+      ParsedLanguages().emplace(std::move(c.text), std::move(c.language));
   }
 }
 
 void LocalizationManager::LoadLanguageFiles() {
   // Every scene load reads the same few files: keep what each text parsed to.
-  static std::unordered_map<std::string, Language> parsed;
+  std::unordered_map<std::string, Language>& parsed = ParsedLanguages();
   for (const auto& file : languageFiles) {
     if (!file) continue;
     if (auto it = parsed.find(file->text); it != parsed.end()) {

@@ -48,6 +48,42 @@ TEST(GameContent, CheckContentExitsZeroWhenCleanAndTwoWhenBroken) {
   EXPECT_EQ(RunPancake("--frames"), 2);  // usage errors too
 }
 
+// The store opens while the content loads: --check-content must still
+// leave no data folder behind, a run stopped by the content nothing it
+// made, and a store that cannot be written still says so in the run's own
+// log, written once the log is there.
+TEST(GameContent, TheStoreOpensForARunThatPlaysAndOnlyForThat) {
+  const auto dir = std::filesystem::temp_directory_path() / ("store-start-" + std::to_string(getpid()));
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(RunPancake("--check-content --data-dir " + dir.string()), 0);
+  EXPECT_FALSE(std::filesystem::exists(dir));
+
+  // A run stopped by a content error leaves nothing it made: no folder, and
+  // in a folder that was there, no store file; a saved store stays.
+  testing_support::ContentCopy broken("store-start-content");
+  std::ofstream(broken.dir / "templates" / "RiderRig.json")
+      << R"({"name": "RiderRig", "components": [{"type": "Nope"}]})";
+  const std::string stopped = "--headless --frames 3 --content " + broken.dir.string() + " --data-dir ";
+  EXPECT_EQ(RunPancake(stopped + dir.string()), 2);
+  EXPECT_FALSE(std::filesystem::exists(dir));
+  std::filesystem::create_directories(dir);
+  EXPECT_EQ(RunPancake(stopped + dir.string()), 2);
+  EXPECT_TRUE(std::filesystem::is_empty(dir));
+  EXPECT_EQ(RunPancake("--headless --frames 3 --data-dir " + dir.string()), 0);
+  const auto saved = std::filesystem::file_size(dir / "store.db");
+  EXPECT_EQ(RunPancake(stopped + dir.string()), 2);
+  ASSERT_TRUE(std::filesystem::exists(dir / "store.db"));
+  EXPECT_EQ(std::filesystem::file_size(dir / "store.db"), saved);
+  std::filesystem::remove_all(dir);
+
+  std::filesystem::create_directories(dir / "store.db");  // a folder where the file should be
+  EXPECT_EQ(RunPancake("--headless --frames 3 --data-dir " + dir.string()), 0);
+  std::ifstream in(dir / "game.log");
+  const std::string log((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(log.find("error: store: " + (dir / "store.db").string() + " cannot be written ("), 0u) << log;
+  std::filesystem::remove_all(dir);
+}
+
 // The tap-to-play panel of the shipped scene, bound to a method its target lacks.
 TEST(GameContent, CheckContentNamesABindingToAMissingMethod) {
   testing_support::ContentCopy broken("unbound-content");

@@ -163,4 +163,33 @@ TEST_F(GameSoundsTest, EveryNamedEffectIsMadeAndAudible) {
   EXPECT_TRUE(errors.empty());
 }
 
+// The first audio service takes the effects made on the workers, a later
+// one makes its own: each name must get its own effect, the same in both.
+TEST(GameSoundsMade, EachNameGetsItsOwnEffectInEveryAudio) {
+  GameSounds::PrepareSounds();
+  eng::Audio first, second;
+  GameSounds::MakeSounds(first);
+  GameSounds::MakeSounds(second);
+  const struct {
+    const char* name;
+    float seconds;  // as each effect is built, loops less their cross-fade
+  } effects[] = {
+      {GameSounds::kSqueeze, 0.75f},  {GameSounds::kPop, 0.09f},       {GameSounds::kSplat, 0.28f},
+      {GameSounds::kSizzle, 1.2f},    {GameSounds::kWhoosh, 0.42f},    {GameSounds::kLanding, 0.2f},
+      {GameSounds::kStarTick, 0.06f}, {GameSounds::kChestOpen, 0.69f}, {GameSounds::kWheelClick, 0.02f},
+      {GameSounds::kTap, 0.05f},      {GameSounds::kConfetti, 0.78f}};
+  for (const auto& e : effects) {
+    SCOPED_TRACE(e.name);
+    EXPECT_NEAR(first.Length(e.name), e.seconds, 0.015f);
+    EXPECT_EQ(first.Length(e.name), second.Length(e.name));
+  }
+  // The same samples: both mixes of a played effect agree to the bit.
+  first.Play(GameSounds::kSplat);
+  second.Play(GameSounds::kSplat);
+  std::vector<float> a(4096, 0.0f), b(4096, 0.0f);
+  first.Mix(a.data(), 4096);
+  second.Mix(b.data(), 4096);
+  EXPECT_EQ(a, b);
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <sstream>
 #include <utility>
 
@@ -274,22 +275,40 @@ void Content::AddSource(std::string relativePath, std::string text, std::string_
 // ---- Assets ----
 
 std::shared_ptr<void> Content::FindAsset(std::string_view kind, const std::string& name, std::string& error) {
+  // A picture still being read is waited for (or read here) before the
+  // lock is taken: templates compiling on other threads need the lock for
+  // their own assets meanwhile.
+  if (LoadWork* w = work_.get();
+      w && (kind == AssetTraits<Texture>::kind || kind == AssetTraits<Sprite>::kind))
+    if (auto it = w->pictureIndex.find(name); it != w->pictureIndex.end())
+      w->jobs->Wait(w->pictures[it->second].job);
+  // Most lookups find an asset made before: they share the map, and only
+  // one that makes an asset takes the loaders' lock.
+  auto made = [&]() -> std::shared_ptr<void> {
+    const std::shared_lock read(assetsMap_);
+    if (auto k = assets_.find(kind); k != assets_.end())
+      if (auto it = k->second.find(name); it != k->second.end()) return it->second;
+    return nullptr;
+  };
+  if (std::shared_ptr<void> a = made()) return a;
   const std::lock_guard lock(assetsMutex_);
-  auto k = assets_.find(kind);
-  if (k == assets_.end()) k = assets_.emplace(std::string(kind), decltype(assets_)::mapped_type{}).first;
-  if (auto it = k->second.find(name); it != k->second.end()) return it->second;
+  if (std::shared_ptr<void> a = made()) return a;  // made meanwhile
   auto loader = AssetKinds().find(kind);
   if (loader == AssetKinds().end()) {
     error = "no loader for asset kind " + std::string(kind) + " (asked for " + Quote(name) + ")";
     return nullptr;
   }
   std::shared_ptr<void> a = loader->second(*this, name, error);
-  if (a) assets_[std::string(kind)][name] = a;
+  if (a) {
+    const std::unique_lock write(assetsMap_);
+    assets_[std::string(kind)][name] = a;
+  }
   return a;
 }
 
 void Content::AddAsset(std::string kind, std::string name, std::shared_ptr<void> asset) {
   const std::lock_guard lock(assetsMutex_);
+  const std::unique_lock write(assetsMap_);
   assets_[std::move(kind)][std::move(name)] = std::move(asset);
 }
 

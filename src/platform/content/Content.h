@@ -50,6 +50,7 @@
 #include <memory>
 #include <mutex>
 #include <nlohmann/json_fwd.hpp>
+#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -188,6 +189,7 @@ class Content {
   std::unique_ptr<LoadWork> work_;
   std::unique_ptr<CompileWork> compileWork_;
   std::recursive_mutex assetsMutex_;  // templates compiled side by side share the assets
+  std::shared_mutex assetsMap_;       // assets_ itself: read by many, written under assetsMutex_
 };
 
 // Registers the content module's enumerations (shader kinds, curve wraps)

@@ -84,12 +84,18 @@ KeyValueStore::Fault KeyValueStore::OpenFile(const std::string& path, std::strin
   if (rc != SQLITE_OK) return fail(rc, db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
   sqlite3_busy_timeout(db_, 2000);
   // WAL keeps each committed write on disk the moment the setter returns;
-  // NORMAL sync is enough to survive a killed process.
+  // NORMAL sync is enough to survive a killed process. Making a new file
+  // (switching it to WAL, its empty table) needs no sync at all: a kill
+  // cannot lose what the kernel already holds, and a file torn by a power
+  // cut held nothing yet and is moved aside like any damaged one. Those
+  // syncs were most of a first start's opening, and at times tens of
+  // milliseconds on a busy disk.
   const char* setup =
+      "PRAGMA synchronous=OFF;"
       "PRAGMA journal_mode=WAL;"
-      "PRAGMA synchronous=NORMAL;"
       "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL,"
-      " ival INTEGER, fval REAL, sval TEXT);";
+      " ival INTEGER, fval REAL, sval TEXT);"
+      "PRAGMA synchronous=NORMAL;";
   std::string why;
   if (Exec(db_, setup, why) != SQLITE_OK) return fail(sqlite3_extended_errcode(db_), why);
   // A quick check catches files that open but whose pages are damaged.
@@ -123,9 +129,9 @@ void KeyValueStore::MoveAside(const std::string& path, const std::string& why) {
     if (fs::exists(path + suffix)) fs::rename(path + suffix, target + suffix, ec2);
   }
   movedAside_ = ec ? std::string() : target;
-  Log::Error("store: " + path + " could not be used (" + why + "); " +
-             (ec ? std::string("it could not be moved aside") : "moved it to " + target) +
-             " and started a fresh store");
+  Report("store: " + path + " could not be used (" + why + "); " +
+         (ec ? std::string("it could not be moved aside") : "moved it to " + target) +
+         " and started a fresh store");
 }
 
 int KeyValueStore::CopyFrom(sqlite3* from) {
@@ -153,6 +159,20 @@ int KeyValueStore::CopyFrom(sqlite3* from) {
   return copied;
 }
 
+void KeyValueStore::Report(std::string line) {
+  if (held_)
+    held_->push_back(std::move(line));
+  else
+    Log::Error(line);
+}
+
+bool KeyValueStore::Open(const std::string& path, std::vector<std::string>& lines) {
+  held_ = &lines;
+  const bool opened = Open(path);
+  held_ = nullptr;
+  return opened;
+}
+
 bool KeyValueStore::Open(const std::string& path) {
   Close();
   path_ = path;
@@ -162,7 +182,7 @@ bool KeyValueStore::Open(const std::string& path) {
   const Fault fault = OpenFile(path, error);
   if (fault == Fault::None) return true;
   if (path == ":memory:") {
-    Log::Error("store: cannot open an in-memory store: " + error);
+    Report("store: cannot open an in-memory store: " + error);
     return false;
   }
   if (fault == Fault::Damaged) {
@@ -172,7 +192,7 @@ bool KeyValueStore::Open(const std::string& path) {
   saving_ = false;
   std::string ignored;
   if (OpenFile(":memory:", ignored) != Fault::None) {
-    Log::Error("store: cannot open " + path + " (" + error + ") nor a store in memory");
+    Report("store: cannot open " + path + " (" + error + ") nor a store in memory");
     return false;
   }
   // Read what the file holds without writing to it: first through its
@@ -191,7 +211,7 @@ bool KeyValueStore::Open(const std::string& path) {
     sqlite3_close(file);
     if (read >= 0) break;
   }
-  Log::Error(
+  Report(
       "store: " + path + " cannot be written (" + error +
       "); progress cannot be saved, playing on in memory with " +
       (read > 0 ? std::to_string(read) + " saved values read from it" : std::string("nothing read from it")));

@@ -31,6 +31,9 @@ class KeyValueStore {
   // Opens (or creates) the store at `path` (":memory:" for a throwaway one).
   // Returns false only when not even a store in memory could be made.
   bool Open(const std::string& path);
+  // The same on a thread other than the log's: the error lines the opening
+  // would log go to `lines` instead, for the caller to log in its own order.
+  bool Open(const std::string& path, std::vector<std::string>& lines);
   bool IsOpen() const { return db_ != nullptr; }
   const std::string& path() const { return path_; }
   // Where a damaged store was moved on the last Open, if it was.
@@ -67,6 +70,8 @@ class KeyValueStore {
   };
   Fault OpenFile(const std::string& path, std::string& error);
   void MoveAside(const std::string& path, const std::string& why);
+  // An error line of the opening: to the log, or held for the caller.
+  void Report(std::string line);
   void PlayOnInMemory(const std::string& why);
   // Copies every row of `from` into this store; returns how many.
   int CopyFrom(sqlite3* from);
@@ -86,6 +91,7 @@ class KeyValueStore {
   std::string lastError_;
   bool saving_ = true;
   int batchDepth_ = 0;
+  std::vector<std::string>* held_ = nullptr;  // during an Open that holds its lines
 };
 
 }  // namespace eng

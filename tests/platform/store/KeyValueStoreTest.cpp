@@ -140,6 +140,38 @@ TEST_F(StoreTest, ADamagedFileIsMovedAsideAndAFreshStoreStarts) {
   EXPECT_EQ(s.GetInt("FirstPlay"), 1);
 }
 
+// An opening on a worker thread holds its lines for the caller to log: the
+// same lines an ordinary opening logs, and none in the log meanwhile.
+TEST_F(StoreTest, AnOpeningThatHoldsItsLinesLogsNothingAndHoldsWhatOpenWouldLog) {
+  const struct {
+    const char* trouble;
+    void (*make)(const std::string& path);
+    const char* says;
+  } cases[] = {
+      {"a damaged file",
+       [](const std::string& p) { std::ofstream(p, std::ios::binary) << std::string(5000, 'x'); },
+       "moved it to"},
+      {"a folder in its place", [](const std::string& p) { fs::create_directories(p); },
+       "progress cannot be saved, playing on in memory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.trouble);
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    c.make(path);
+    std::vector<std::string> held;
+    Errors logged;
+    eng::KeyValueStore s;
+    ASSERT_TRUE(s.Open(path, held));
+    EXPECT_TRUE(logged.lines.empty());
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_NE(held[0].find(c.says), std::string::npos) << held[0];
+    s.SetInt("a", 1);
+    EXPECT_EQ(s.GetInt("a"), 1);
+    EXPECT_TRUE(logged.lines.empty());
+  }
+}
+
 TEST_F(StoreTest, AnUnopenablePathStillGivesAWorkingStore) {
   fs::create_directories(path);  // a folder where the file should be
   eng::KeyValueStore s;
