@@ -70,8 +70,13 @@ void Transform::localScale(const vec3& s) {
 
 const mat4& Transform::localToWorldMatrix() const {
   if (dirty_) {
-    mat4 local = glm::translate(mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                 glm::scale(mat4(1.0f), localScale_);
+    // Translate * rotate * scale, written out: the turned axes scaled, and
+    // the place in the last column (two full matrix products saved).
+    mat4 local = glm::mat4_cast(localRotation_);
+    local[0] *= localScale_.x;
+    local[1] *= localScale_.y;
+    local[2] *= localScale_.z;
+    local[3] = vec4(localPosition_, 1.0f);
     if (const Transform* p = parent()) {
       world_ = p->localToWorldMatrix() * local;
       worldRotation_ = glm::normalize(p->rotation() * localRotation_);
