@@ -118,11 +118,23 @@ class Physics {
   // leaves, moves, is reshaped or changes layer. A point found outside every
   // collider needs asking again only when it is in the moving box or the
   // key has changed.
+  // Each moving collider also comes as the turned box that holds it
+  // (`axes` are the box's directions in the world, `half` its half sizes
+  // along them), so that points in the moving box but clear of every turned
+  // one need no asking; `turnedCount` is -1 when there are more than fit.
+  struct TurnedBox {
+    vec3 center{0.0f};
+    mat3 axes{1.0f};
+    vec3 half{0.0f};
+  };
+  static constexpr int kMaxTurned = 4;
   struct PointArea {
     vec3 lo{0.0f}, hi{0.0f};
     bool anyMoving = false;
     vec3 movingLo{0.0f}, movingHi{0.0f};
     uint64_t stillKey = 0;
+    int turnedCount = 0;
+    TurnedBox turned[kMaxTurned];
   };
   static bool PointTestArea(PointTest kind, uint32_t layerMask, PointArea& area);
 

@@ -283,6 +283,7 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
   hi = vec3(-std::numeric_limits<float>::max());
   vec3 movingLo = lo, movingHi = hi;
   bool anyMoving = false;
+  int turned = 0;
   // A running mix of what places and shapes each still collider, a word at a time.
   uint64_t key = reinterpret_cast<uintptr_t>(&self);
   const auto mix = [&key](uint64_t v) {
@@ -316,6 +317,18 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
       anyMoving = true;
       movingLo = glm::min(movingLo, a);
       movingHi = glm::max(movingHi, b);
+      if (turned >= 0 && turned < Physics::kMaxTurned) {
+        // The shape's own bounds, turned with it: for a box, the box itself.
+        btVector3 ln, lx;
+        s.shape->getAabb(btTransform::getIdentity(), ln, lx);
+        const vec3 l0 = FromBt(ln), l1 = FromBt(lx);
+        Physics::TurnedBox& t = area->turned[turned++];
+        t.center = s.pos + s.basis * ((l0 + l1) * 0.5f);
+        t.axes = s.basis;
+        t.half = (l1 - l0) * 0.5f;
+      } else {
+        turned = -1;
+      }
       continue;
     }
     mix(s.serial);
@@ -332,6 +345,7 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
     area->movingLo = movingLo;
     area->movingHi = movingHi;
     area->stillKey = key;
+    area->turnedCount = turned;
   }
   return !pointCandidates.empty();
 }

@@ -156,6 +156,55 @@ void BoxThrough(const mat4& m, bool invertible, vec3& lo, vec3& hi) {
   lo = a;
   hi = b;
 }
+mat3 Abs(const mat3& m) { return mat3(glm::abs(m[0]), glm::abs(m[1]), glm::abs(m[2])); }
+
+// The turned boxes round the moving colliders, made ready for many tests.
+// A particle this near one is asked about all the same: the physics' exact
+// test may round the other way, and counts a point on a mesh's surface.
+class TurnedBoxes {
+ public:
+  explicit TurnedBoxes(const ParticleSystem::PointsArea& a) : count_(a.turnedCount) {
+    for (int i = 0; i < std::min(count_, ParticleSystem::kMaxTurned); ++i) {
+      const ParticleSystem::TurnedBox& t = a.turned[i];
+      const vec3 m = glm::abs(t.center);
+      Box& b = box_[i];
+      b.center = t.center;
+      b.toBox = glm::transpose(t.axes);
+      b.half = t.half + 1e-3f + 1e-6f * (m.x + m.y + m.z);
+      b.worldHalf = Abs(t.axes) * b.half;
+    }
+  }
+  // Without boxes, anything in the moving box may be in a collider.
+  bool known() const { return count_ > 0 && count_ <= ParticleSystem::kMaxTurned; }
+  bool Holds(const vec3& p) const {
+    for (int i = 0; i < count_; ++i) {
+      const vec3 l = glm::abs(box_[i].toBox * (p - box_[i].center));
+      if (l.x <= box_[i].half.x && l.y <= box_[i].half.y && l.z <= box_[i].half.z) return true;
+    }
+    return false;
+  }
+  // Whether the world box [lo, hi] may meet one: separated along neither the
+  // world's axes nor the box's own.
+  bool Meets(const vec3& lo, const vec3& hi) const {
+    const vec3 c = (lo + hi) * 0.5f, h = (hi - lo) * 0.5f;
+    for (int i = 0; i < count_; ++i) {
+      const Box& b = box_[i];
+      const vec3 d = c - b.center;
+      if (glm::any(glm::greaterThan(glm::abs(d), b.worldHalf + h))) continue;
+      if (glm::any(glm::greaterThan(glm::abs(b.toBox * d), b.half + Abs(b.toBox) * h))) continue;
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Box {
+    vec3 center, half, worldHalf;
+    mat3 toBox;
+  };
+  int count_;
+  Box box_[ParticleSystem::kMaxTurned];
+};
 }  // namespace
 
 void ParticleSystem::Simulate(float dt) {
@@ -263,6 +312,8 @@ void ParticleSystem::Simulate(float dt) {
   } else {
     if (clear > 0 && area.anyMoving) {
       const vec3 lo = area.movingLo, hi = area.movingHi;
+      const TurnedBoxes turned(area);
+      const bool byBox = turned.known();
       for (size_t begin = 0; begin < clear; begin += kRun) {
         const size_t end = std::min(clear, begin + kRun);
         if (end - begin == kRun && begin / kRun < runs_.size()) {
@@ -270,10 +321,12 @@ void ParticleSystem::Simulate(float dt) {
           if (r.hi.x < lo.x || r.hi.y < lo.y || r.hi.z < lo.z || r.lo.x > hi.x || r.lo.y > hi.y ||
               r.lo.z > hi.z)
             continue;
+          if (byBox && !turned.Meets(r.lo, r.hi)) continue;
         }
-        for (size_t i = begin; i < end; ++i)
-          if (within(particles_[i].position, lo, hi))
-            movingAsk_.Add(static_cast<uint32_t>(i), particles_[i].position);
+        for (size_t i = begin; i < end; ++i) {
+          const vec3& p = particles_[i].position;
+          if (within(p, lo, hi) && (!byBox || turned.Holds(p))) movingAsk_.Add(static_cast<uint32_t>(i), p);
+        }
       }
     }
     // The same, asking about the particles inside the box round the colliders

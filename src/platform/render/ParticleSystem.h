@@ -136,11 +136,23 @@ class ParticleSystem : public Component {
   // `area`, when given, also splits the box for particles that lie still:
   // those found outside every collider need asking again only inside
   // `moving` or once `stillKey` changes (the other colliders changed).
+  // The moving colliders may also come as turned boxes that hold them
+  // (`axes` their directions, `half` the half sizes along them; `turnedCount`
+  // -1 when unknown): a still particle in the moving box but clear of every
+  // turned one is not asked about.
+  struct TurnedBox {
+    vec3 center{0.0f};
+    mat3 axes{1.0f};
+    vec3 half{0.0f};
+  };
+  static constexpr int kMaxTurned = 4;
   struct PointsArea {
     vec3 lo{0.0f}, hi{0.0f};
     bool anyMoving = false;
     vec3 movingLo{0.0f}, movingHi{0.0f};
     uint64_t stillKey = 0;
+    int turnedCount = -1;
+    TurnedBox turned[kMaxTurned];
   };
   struct PointsQuery {
     std::function<void(std::span<const vec3> points, uint32_t layerMask, std::vector<uint8_t>& inside)>

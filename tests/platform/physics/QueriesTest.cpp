@@ -386,6 +386,71 @@ TEST_F(PhysicsTest, PointAreaKeysTheStillCollidersAndBoxesTheMovingOnes) {
   }
 }
 
+// Particles clear of every turned box are never asked about: each must hold
+// every point its moving collider holds, whatever the shape, and a box's is
+// the box itself, not the larger box round it.
+TEST_F(PhysicsTest, PointAreaTurnsABoxWithEachMovingColliderThatHoldsItsPoints) {
+  struct Shape {
+    const char* name;
+    std::function<void(eng::GameObject*)> add;
+  };
+  const std::vector<Shape> shapes = {
+      {"box", [](eng::GameObject* g) { g->AddComponent<eng::BoxCollider>()->size = vec3(1.4f, 0.4f, 0.6f); }},
+      {"sphere", [](eng::GameObject* g) { g->AddComponent<eng::SphereCollider>()->radius = 0.7f; }},
+      {"capsule",
+       [](eng::GameObject* g) {
+         auto* c = g->AddComponent<eng::CapsuleCollider>();
+         c->direction = 0;
+         c->height = 2;
+         c->radius = 0.3f;
+         c->center = vec3(0.2f, 0, 0);
+       }},
+      {"convex mesh", [](eng::GameObject* g) { MeshThing(g, eng::MakePrimitiveMesh("cube"), true); }},
+      // A concave mesh holds the points on its surface: its corners are asked too.
+      {"mesh", [](eng::GameObject* g) { MeshThing(g, eng::MakePrimitiveMesh("sphere"), false); }},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    eng::GameObject* g = Make("Moving", vec3(3, 0.5f, -2));
+    g->transform().rotation(eng::EulerDegrees(vec3(20, 45, -10)));
+    shape.add(g);
+    Steps(1);
+    g->transform().position(vec3(3.1f, 0.5f, -2));  // moved since the last step
+    eng::Physics::PointArea a;
+    ASSERT_TRUE(eng::Physics::PointTestArea(eng::Physics::PointTest::Solids, eng::kAllLayers, a));
+    ASSERT_TRUE(a.anyMoving);
+    ASSERT_EQ(a.turnedCount, 1);
+    const eng::Physics::TurnedBox& box = a.turned[0];
+    std::vector<vec3> points;
+    for (float x = a.movingLo.x; x <= a.movingHi.x; x += 0.05f)
+      for (float y = a.movingLo.y; y <= a.movingHi.y; y += 0.05f)
+        for (float z = a.movingLo.z; z <= a.movingHi.z; z += 0.05f) points.push_back(vec3(x, y, z));
+    if (auto* m = g->GetComponent<eng::MeshCollider>())
+      for (const vec3& v : m->mesh->positions) points.push_back(g->transform().TransformPoint(v));
+    std::vector<uint8_t> inside;
+    eng::Physics::OverlapPoints(points, inside, eng::Physics::PointTest::MovingSolids);
+    int held = 0, outsideBox = 0, missed = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const vec3 l = glm::abs(glm::transpose(box.axes) * (points[i] - box.center));
+      const bool inBox = glm::all(glm::lessThanEqual(l, box.half + 1e-4f));
+      outsideBox += !inBox;
+      if (!inside[i]) continue;
+      ++held;
+      missed += !inBox;
+    }
+    EXPECT_EQ(missed, 0) << "held points outside the turned box";
+    EXPECT_GT(held, 20);
+    EXPECT_GT(outsideBox, 100) << "the turned box is tighter than the moving box";
+    if (std::string(shape.name) == "box") {
+      EXPECT_NEAR(box.half.x, 0.7f, 1e-4f);
+      EXPECT_NEAR(box.half.y, 0.2f, 1e-4f);
+      EXPECT_NEAR(box.half.z, 0.3f, 1e-4f);
+    }
+    engine.scene().Destroy(g);
+    Steps(1);
+  }
+}
+
 TEST_F(PhysicsTest, OverlapQueriesFilterByLayerAndTriggers) {
   auto* a = Box("A", vec3(0), vec3(1), 3);
   auto* b = Box("B", vec3(0), vec3(1), 4);

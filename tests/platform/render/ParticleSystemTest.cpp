@@ -395,6 +395,73 @@ TEST_F(ParticleSystemTest, StillParticlesAreAskedAgainOnlyNearMovingCollidersOrW
   EXPECT_EQ(ps->particleCount(), 195);
 }
 
+// A moving collider turned across its world box (the eraser under a rider
+// going round a bend): the still particles in the corners of that box, clear
+// of the turned one, are not asked about; those in it are, and so are all
+// of them when the physics gives no turned boxes.
+TEST_F(ParticleSystemTest, StillParticlesClearOfTheTurnedBoxesAreNotAsked) {
+  ParticleSystem* ps = MakeSystem();
+  ps->simulationSpace = ParticleSimulationSpace::World;
+  ps->collision.enabled = true;
+  // A 10 x 10 grid every 0.1 over [-0.45, 0.45], in runs of far more than a few.
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 10; ++j) {
+      Particle p;
+      p.position = vec3(-0.45f + 0.1f * static_cast<float>(i), 0, -0.45f + 0.1f * static_cast<float>(j));
+      p.startLifetime = 0;
+      ps->Append(p);
+    }
+  // A box 0.4 x 0.4 turned 45 degrees about y, far away at first.
+  vec3 at(10, 0, 0);
+  bool turned = true;
+  int askedMoving = 0;
+  const mat3 axes = glm::mat3_cast(EulerDegrees(vec3(0, 45, 0)));
+  const auto inBox = [&](const vec3& p) {
+    const vec3 l = glm::abs(glm::transpose(axes) * (p - at));
+    return l.x <= 0.2f && l.y <= 0.2f && l.z <= 0.2f;
+  };
+  ParticleSystem::colliderContains = {[&](std::span<const vec3> pts, uint32_t, std::vector<uint8_t>& in) {
+                                        in.resize(pts.size());
+                                        for (size_t i = 0; i < pts.size(); ++i) in[i] = inBox(pts[i]);
+                                      },
+                                      nullptr,
+                                      [&](uint32_t, ParticleSystem::PointsArea& a) {
+                                        const float r = 0.2f * std::sqrt(2.0f);
+                                        a.lo = a.movingLo = at - vec3(r, 0.2f, r);
+                                        a.hi = a.movingHi = at + vec3(r, 0.2f, r);
+                                        a.anyMoving = true;
+                                        a.stillKey = 1;
+                                        a.turnedCount = turned ? 1 : -1;
+                                        a.turned[0] = {at, axes, vec3(0.2f)};
+                                        return true;
+                                      },
+                                      [&](std::span<const vec3> pts, uint32_t, std::vector<uint8_t>& in) {
+                                        askedMoving += static_cast<int>(pts.size());
+                                        in.resize(pts.size());
+                                        for (size_t i = 0; i < pts.size(); ++i) in[i] = inBox(pts[i]);
+                                      }};
+  Step();  // all are asked once, none is hit
+  ASSERT_EQ(ps->particleCount(), 100);
+
+  int held = 0, inWorldBox = 0;
+  at = vec3(0.05f, 0, 0.05f);
+  for (const Particle& p : ps->particles()) {
+    held += inBox(p.position);
+    inWorldBox += std::abs(p.position.x - at.x) <= 0.2f * std::sqrt(2.0f) &&
+                  std::abs(p.position.z - at.z) <= 0.2f * std::sqrt(2.0f);
+  }
+  ASSERT_GT(inWorldBox, held + 4);
+  Step();
+  EXPECT_EQ(askedMoving, held) << "only the particles in the turned box";
+  EXPECT_EQ(ps->particleCount(), 100 - held);
+
+  turned = false;
+  askedMoving = 0;
+  Step();
+  EXPECT_EQ(askedMoving, inWorldBox - held) << "without turned boxes, everyone in the world box";
+  EXPECT_EQ(ps->particleCount(), 100 - held);
+}
+
 TEST_F(ParticleSystemTest, ParticleRendererMaterialCopyIsItsOwn) {
   auto* r = Make("R")->AddComponent<ParticleSystemRenderer>();
   auto shared = std::make_shared<Material>();
