@@ -314,20 +314,23 @@ void ParticleSystem::Simulate(float dt) {
       const vec3 lo = area.movingLo, hi = area.movingHi;
       const TurnedBoxes turned(area);
       const bool byBox = turned.known();
-      for (size_t begin = 0; begin < clear; begin += kRun) {
-        const size_t end = std::min(clear, begin + kRun);
-        if (end - begin == kRun && begin / kRun < runs_.size()) {
-          const Run& r = runs_[begin / kRun];
-          if (r.hi.x < lo.x || r.hi.y < lo.y || r.hi.z < lo.z || r.lo.x > hi.x || r.lo.y > hi.y ||
-              r.lo.z > hi.z)
-            continue;
-          if (byBox && !turned.Meets(r.lo, r.hi)) continue;
-        }
+      const auto ask = [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
           const vec3& p = particles_[i].position;
           if (within(p, lo, hi) && (!byBox || turned.Holds(p))) movingAsk_.Add(static_cast<uint32_t>(i), p);
         }
+      };
+      // Whole runs first, each passed over unless its bounds may meet a
+      // moving collider; then the few clear ones after the last whole run.
+      const size_t runs = std::min(runs_.size(), clear / kRun);
+      for (size_t r = 0; r < runs; ++r) {
+        const Run& b = runs_[r];
+        if (b.hi.x < lo.x || b.hi.y < lo.y || b.hi.z < lo.z || b.lo.x > hi.x || b.lo.y > hi.y ||
+            b.lo.z > hi.z)
+          continue;
+        if (!byBox || turned.Meets(b.lo, b.hi)) ask(r * kRun, r * kRun + kRun);
       }
+      ask(runs * kRun, clear);
     }
     // The same, asking about the particles inside the box round the colliders
     // (or triggers) they can meet: the box is carried into the simulation

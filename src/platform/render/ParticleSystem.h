@@ -197,7 +197,7 @@ class ParticleSystem : public Component {
   size_t clearOfStill_ = 0;
   uint64_t stillKey_ = 0;
   uint32_t stillMask_ = 0;
-  static constexpr size_t kRun = 64;
+  static constexpr size_t kRun = 32;
   struct Run {
     vec3 lo, hi;
   };
