@@ -306,6 +306,65 @@ TEST_F(OverlapTest, PointBatchAgreesWithSinglePointQueries) {
   }
 }
 
+// Between steps the batch places what moved by itself, without the sync
+// the single-point queries make: asked first, it must answer as they do
+// afterwards, and split still and moving colliders as the sync would.
+TEST_F(OverlapTest, PointBatchSeesCollidersMovedSinceTheLastStepAsASyncWould) {
+  eng::BoxCollider* slid = Box("Slid", vec3(-6, 0, 0), vec3(1, 1, 2));
+  eng::BoxCollider* grown = Box("Grown", vec3(-9, 0, 0), vec3(1));
+  eng::BoxCollider* back = Box("PutBack", vec3(-12, 0, 0), vec3(1));
+  eng::GameObject* crate = Make("Crate", vec3(-16, 0, 0));
+  crate->AddComponent<eng::BoxCollider>();
+  crate->AddComponent<eng::Rigidbody>()->isKinematic = true;
+  Steps(3);
+  std::vector<vec3> points;
+  for (float x = -18; x < 5; x += 0.13f)
+    for (float y = -1.3f; y < 1.6f; y += 0.21f)
+      for (float z = -1.4f; z < 1.5f; z += 0.27f) points.push_back(vec3(x, y, z));
+  const auto area = [] {
+    eng::Physics::PointArea a;
+    EXPECT_TRUE(eng::Physics::PointTestArea(eng::Physics::PointTest::Solids, eng::kAllLayers, a));
+    return a;
+  };
+  // The batch first, then the single-point queries, which sync.
+  const auto agree = [&](std::function<bool(const eng::Collider*)> isMoving) {
+    std::vector<uint8_t> solids, moving;
+    eng::Physics::OverlapPoints(points, solids, eng::Physics::PointTest::Solids);
+    eng::Physics::OverlapPoints(points, moving, eng::Physics::PointTest::MovingSolids);
+    int inSolid = 0, wrong = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const eng::Collider* c = eng::Physics::OverlapPoint(points[i], eng::kAllLayers, false);
+      wrong += (solids[i] != 0) != (c != nullptr) || (moving[i] != 0) != (c && isMoving(c));
+      inSolid += c != nullptr;
+    }
+    EXPECT_GT(inSolid, 100);
+    EXPECT_EQ(wrong, 0);
+  };
+  const eng::Physics::PointArea before = area();
+
+  slid->transform().position(vec3(-6, 0.5f, 0.3f));
+  slid->transform().rotation(eng::EulerDegrees(vec3(0, 30, 0)));
+  back->transform().position(vec3(-12, 3, 0));
+  back->transform().position(vec3(-12, 0, 0));
+  crate->transform().position(vec3(-16, 0.4f, 0.2f));
+  const eng::Physics::PointArea moved = area();
+  EXPECT_NEAR(moved.movingLo.x, -16.5f, 1e-3f) << "the body and the box that slid";
+  EXPECT_GT(moved.movingHi.x, -6);
+  EXPECT_EQ(moved.turnedCount, 2) << "not the one put back";
+  EXPECT_NE(moved.stillKey, before.stillKey) << "the box that slid left it";
+  agree([&](const eng::Collider* c) { return c == slid || c->gameObject() == crate; });
+  // The sync the single-point queries made sees it all the same way.
+  const eng::Physics::PointArea synced = area();
+  EXPECT_EQ(synced.stillKey, moved.stillKey);
+  EXPECT_EQ(synced.movingLo, moved.movingLo);
+  EXPECT_EQ(synced.movingHi, moved.movingHi);
+
+  // Rescaled: built again, and so just placed.
+  grown->transform().localScale(vec3(1.8f));
+  EXPECT_NEAR(area().movingLo.x, -16.5f, 1e-3f);
+  agree([&](const eng::Collider* c) { return c == slid || c == grown || c->gameObject() == crate; });
+}
+
 // A convex mesh squashed after it was built answers as one built at that
 // scale, points and rays.
 TEST_F(PhysicsTest, RescaledConvexMeshAnswersAsOneBuiltAtThatScale) {
