@@ -170,16 +170,19 @@ class TurnedBoxes {
       Box& b = box_[i];
       b.center = t.center;
       b.toBox = glm::transpose(t.axes);
+      b.absToBox = Abs(b.toBox);
       b.half = t.half + 1e-3f + 1e-6f * (m.x + m.y + m.z);
       b.worldHalf = Abs(t.axes) * b.half;
+      b.offset = b.toBox * b.center;
     }
   }
   // Without boxes, anything in the moving box may be in a collider.
   bool known() const { return count_ > 0 && count_ <= ParticleSystem::kMaxTurned; }
   bool Holds(const vec3& p) const {
     for (int i = 0; i < count_; ++i) {
-      const vec3 l = glm::abs(box_[i].toBox * (p - box_[i].center));
-      if (l.x <= box_[i].half.x && l.y <= box_[i].half.y && l.z <= box_[i].half.z) return true;
+      const Box& b = box_[i];
+      const vec3 l = glm::abs(b.toBox * p - b.offset);
+      if (l.x <= b.half.x && l.y <= b.half.y && l.z <= b.half.z) return true;
     }
     return false;
   }
@@ -191,7 +194,7 @@ class TurnedBoxes {
       const Box& b = box_[i];
       const vec3 d = c - b.center;
       if (glm::any(glm::greaterThan(glm::abs(d), b.worldHalf + h))) continue;
-      if (glm::any(glm::greaterThan(glm::abs(b.toBox * d), b.half + Abs(b.toBox) * h))) continue;
+      if (glm::any(glm::greaterThan(glm::abs(b.toBox * d), b.half + b.absToBox * h))) continue;
       return true;
     }
     return false;
@@ -199,8 +202,8 @@ class TurnedBoxes {
 
  private:
   struct Box {
-    vec3 center, half, worldHalf;
-    mat3 toBox;
+    vec3 center, half, worldHalf, offset;
+    mat3 toBox, absToBox;
   };
   int count_;
   Box box_[ParticleSystem::kMaxTurned];
@@ -254,6 +257,7 @@ void ParticleSystem::Simulate(float dt) {
   if (!still) {
     clearOfStill_ = 0;
     runs_.clear();
+    groups_.clear();
   }
 
   // Collision and trigger modules work on world positions. Each asks the
@@ -317,19 +321,24 @@ void ParticleSystem::Simulate(float dt) {
       const auto ask = [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
           const vec3& p = particles_[i].position;
-          if (within(p, lo, hi) && (!byBox || turned.Holds(p))) movingAsk_.Add(static_cast<uint32_t>(i), p);
+          if (byBox ? turned.Holds(p) : within(p, lo, hi)) movingAsk_.Add(static_cast<uint32_t>(i), p);
         }
       };
-      // Whole runs first, each passed over unless its bounds may meet a
-      // moving collider; then the few clear ones after the last whole run.
+      const auto misses = [&](const Run& b) {
+        return b.hi.x < lo.x || b.hi.y < lo.y || b.hi.z < lo.z || b.lo.x > hi.x || b.lo.y > hi.y ||
+               b.lo.z > hi.z || (byBox && !turned.Meets(b.lo, b.hi));
+      };
+      // Whole groups first, each passed over unless its bounds may meet a
+      // moving collider, then the runs in it alike; then the runs after the
+      // last whole group, and the few clear ones after the last whole run.
       const size_t runs = std::min(runs_.size(), clear / kRun);
-      for (size_t r = 0; r < runs; ++r) {
-        const Run& b = runs_[r];
-        if (b.hi.x < lo.x || b.hi.y < lo.y || b.hi.z < lo.z || b.lo.x > hi.x || b.lo.y > hi.y ||
-            b.lo.z > hi.z)
-          continue;
-        if (!byBox || turned.Meets(b.lo, b.hi)) ask(r * kRun, r * kRun + kRun);
-      }
+      const size_t groups = std::min(groups_.size(), runs / kGroup);
+      for (size_t g = 0; g < groups; ++g)
+        if (!misses(groups_[g]))
+          for (size_t r = g * kGroup; r < g * kGroup + kGroup; ++r)
+            if (!misses(runs_[r])) ask(r * kRun, r * kRun + kRun);
+      for (size_t r = groups * kGroup; r < runs; ++r)
+        if (!misses(runs_[r])) ask(r * kRun, r * kRun + kRun);
       ask(runs * kRun, clear);
     }
     // The same, asking about the particles inside the box round the colliders
@@ -421,6 +430,7 @@ void ParticleSystem::Simulate(float dt) {
     settled_ = settledOut;
     clearOfStill_ = clearOut;
     runs_.resize(std::min(runs_.size(), firstDead / kRun));
+    groups_.resize(std::min(groups_.size(), runs_.size() / kGroup));
     if (track)
       for (auto& l : triggered_) {
         size_t kept = 0;
@@ -447,6 +457,16 @@ void ParticleSystem::Simulate(float dt) {
         r.hi = glm::max(r.hi, particles_[i].position);
       }
       runs_.push_back(r);
+    }
+  if (still)
+    while ((groups_.size() + 1) * kGroup <= runs_.size()) {
+      const size_t begin = groups_.size() * kGroup;
+      Run g = runs_[begin];
+      for (size_t i = begin + 1; i < begin + kGroup; ++i) {
+        g.lo = glm::min(g.lo, runs_[i].lo);
+        g.hi = glm::max(g.hi, runs_[i].hi);
+      }
+      groups_.push_back(g);
     }
 
   if (track) {

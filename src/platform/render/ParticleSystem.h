@@ -192,19 +192,20 @@ class ParticleSystem : public Component {
   size_t settled_ = 0;
   // Of those, how many were found outside every still collider the collision
   // module meets, as the physics keyed them then; and the bounds of each run
-  // of kRun settled particles, so a run away from the moving colliders is
-  // passed over whole.
+  // of kRun settled particles and of each group of kGroup runs, so that a
+  // group or a run away from the moving colliders is passed over whole.
   size_t clearOfStill_ = 0;
   uint64_t stillKey_ = 0;
   uint32_t stillMask_ = 0;
-  static constexpr size_t kRun = 32;
+  static constexpr size_t kRun = 8, kGroup = 8;
   struct Run {
     vec3 lo, hi;
   };
-  std::vector<Run> runs_;
+  std::vector<Run> runs_, groups_;
   void ForgetStill() {
     settled_ = clearOfStill_ = 0;
     runs_.clear();
+    groups_.clear();
   }
   bool playing_ = false;
   float playTime_ = 0;
