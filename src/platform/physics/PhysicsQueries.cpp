@@ -310,6 +310,7 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
   };
   for (size_t i = 0; i < colliders.size(); ++i) {
     const Collider* c = colliders[i];
+    if (c->isTrigger != triggers) continue;
     const ColliderState& s = c->physicsState();
     const int layer = LayerOf(c->gameObject());
     if (c->isTrigger != triggers || !s.shape || !((layerMask >> layer) & 1u)) continue;

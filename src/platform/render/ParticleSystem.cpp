@@ -171,7 +171,7 @@ class TurnedBoxes {
       b.center = t.center;
       b.toBox = glm::transpose(t.axes);
       b.absToBox = Abs(b.toBox);
-      b.half = t.half + 1e-3f + 1e-6f * (m.x + m.y + m.z);
+      b.half = t.half + 2e-4f + 1e-6f * (m.x + m.y + m.z);
       b.worldHalf = Abs(t.axes) * b.half;
       b.offset = b.toBox * b.center;
     }
