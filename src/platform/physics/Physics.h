@@ -104,8 +104,9 @@ class Physics {
                              bool includeTriggers = true);
   // For many points at once (a particle system's), whether a collider of the
   // kind on these layers holds each: inside[i] is 1 or 0, resized to match.
-  // Transforms are synced once for the batch, and nothing is allocated once
-  // `inside` and the world's scratch space have grown.
+  // Colliders moved since the last step are seen where they now stand (placed
+  // for the batch, without moving them in Bullet's world), and nothing is
+  // allocated once `inside` and the world's scratch space have grown.
   // MovingSolids: only the solid colliders PointTestArea counts as moving.
   enum class PointTest { Solids, Triggers, MovingSolids };
   static void OverlapPoints(std::span<const vec3> points, std::vector<uint8_t>& inside, PointTest kind,
