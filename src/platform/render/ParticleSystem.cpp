@@ -163,7 +163,8 @@ mat3 Abs(const mat3& m) { return mat3(glm::abs(m[0]), glm::abs(m[1]), glm::abs(m
 // test may round the other way, and counts a point on a mesh's surface.
 class TurnedBoxes {
  public:
-  explicit TurnedBoxes(const ParticleSystem::PointsArea& a) : count_(a.turnedCount) {
+  // `grow`: each box that much larger every way.
+  explicit TurnedBoxes(const ParticleSystem::PointsArea& a, float grow = 0) : count_(a.turnedCount) {
     for (int i = 0; i < std::min(count_, ParticleSystem::kMaxTurned); ++i) {
       const ParticleSystem::TurnedBox& t = a.turned[i];
       const vec3 m = glm::abs(t.center);
@@ -171,7 +172,7 @@ class TurnedBoxes {
       b.center = t.center;
       b.toBox = glm::transpose(t.axes);
       b.absToBox = Abs(b.toBox);
-      b.half = t.half + 2e-4f + 1e-6f * (m.x + m.y + m.z);
+      b.half = t.half + 2e-4f + 1e-6f * (m.x + m.y + m.z) + grow;
       b.worldHalf = Abs(t.axes) * b.half;
       b.offset = b.toBox * b.center;
     }
@@ -185,6 +186,17 @@ class TurnedBoxes {
       if (l.x <= b.half.x && l.y <= b.half.y && l.z <= b.half.z) return true;
     }
     return false;
+  }
+  // Whether each box lies wholly inside the same one of `outer`.
+  bool Inside(const TurnedBoxes& outer) const {
+    if (count_ != outer.count_) return false;
+    for (int i = 0; i < count_; ++i) {
+      const Box &a = box_[i], &b = outer.box_[i];
+      const vec3 d = glm::abs(b.toBox * (a.center - b.center));
+      const vec3 reach = Abs(b.toBox * glm::transpose(a.toBox)) * a.half;
+      if (glm::any(glm::greaterThan(d + reach, b.half))) return false;
+    }
+    return true;
   }
   // Whether the world box [lo, hi] may meet one: separated along neither the
   // world's axes nor the box's own.
@@ -258,6 +270,7 @@ void ParticleSystem::Simulate(float dt) {
     clearOfStill_ = 0;
     runs_.clear();
     groups_.clear();
+    nearValid_ = false;
   }
 
   // Collision and trigger modules work on world positions. Each asks the
@@ -324,21 +337,49 @@ void ParticleSystem::Simulate(float dt) {
           if (byBox ? turned.Holds(p) : within(p, lo, hi)) movingAsk_.Add(static_cast<uint32_t>(i), p);
         }
       };
-      const auto misses = [&](const Run& b) {
-        return b.hi.x < lo.x || b.hi.y < lo.y || b.hi.z < lo.z || b.lo.x > hi.x || b.lo.y > hi.y ||
-               b.lo.z > hi.z || (byBox && !turned.Meets(b.lo, b.hi));
-      };
-      // Whole groups first, each passed over unless its bounds may meet a
-      // moving collider, then the runs in it alike; then the runs after the
-      // last whole group, and the few clear ones after the last whole run.
       const size_t runs = std::min(runs_.size(), clear / kRun);
-      const size_t groups = std::min(groups_.size(), runs / kGroup);
-      for (size_t g = 0; g < groups; ++g)
-        if (!misses(groups_[g]))
-          for (size_t r = g * kGroup; r < g * kGroup + kGroup; ++r)
-            if (!misses(runs_[r])) ask(r * kRun, r * kRun + kRun);
-      for (size_t r = groups * kGroup; r < runs; ++r)
-        if (!misses(runs_[r])) ask(r * kRun, r * kRun + kRun);
+      if (byBox) {
+        // The runs that may meet the moving colliders a little larger than
+        // now are listed once; while the colliders stay within those larger
+        // boxes (a rider going back and forth), only the listed runs, and
+        // those settled since, need looking at.
+        if (!nearValid_ || !turned.Inside(TurnedBoxes(nearArea_, kNearSlack))) {
+          nearArea_ = area;
+          nearValid_ = true;
+          nearRuns_.clear();
+          nearCovered_ = 0;
+        }
+        if (nearCovered_ > runs) DropNearRunsFrom(runs);
+        const TurnedBoxes near(nearArea_, kNearSlack);
+        for (size_t r = nearCovered_; r < runs;) {
+          if (r % kGroup == 0 && r + kGroup <= runs && r / kGroup < groups_.size() &&
+              !near.Meets(groups_[r / kGroup].lo, groups_[r / kGroup].hi)) {
+            r += kGroup;
+            continue;
+          }
+          if (near.Meets(runs_[r].lo, runs_[r].hi)) nearRuns_.push_back(static_cast<uint32_t>(r));
+          ++r;
+        }
+        nearCovered_ = runs;
+        for (uint32_t r : nearRuns_)
+          if (turned.Meets(runs_[r].lo, runs_[r].hi)) ask(r * kRun, r * kRun + kRun);
+      } else {
+        // Whole groups first, each passed over unless its bounds may meet a
+        // moving collider, then the runs in it alike; then the runs after
+        // the last whole group.
+        const auto misses = [&](const Run& b) {
+          return b.hi.x < lo.x || b.hi.y < lo.y || b.hi.z < lo.z || b.lo.x > hi.x || b.lo.y > hi.y ||
+                 b.lo.z > hi.z;
+        };
+        const size_t groups = std::min(groups_.size(), runs / kGroup);
+        for (size_t g = 0; g < groups; ++g)
+          if (!misses(groups_[g]))
+            for (size_t r = g * kGroup; r < g * kGroup + kGroup; ++r)
+              if (!misses(runs_[r])) ask(r * kRun, r * kRun + kRun);
+        for (size_t r = groups * kGroup; r < runs; ++r)
+          if (!misses(runs_[r])) ask(r * kRun, r * kRun + kRun);
+      }
+      // The few clear ones after the last whole run.
       ask(runs * kRun, clear);
     }
     // The same, asking about the particles inside the box round the colliders
@@ -431,6 +472,7 @@ void ParticleSystem::Simulate(float dt) {
     clearOfStill_ = clearOut;
     runs_.resize(std::min(runs_.size(), firstDead / kRun));
     groups_.resize(std::min(groups_.size(), runs_.size() / kGroup));
+    if (nearCovered_ > runs_.size()) DropNearRunsFrom(runs_.size());
     if (track)
       for (auto& l : triggered_) {
         size_t kept = 0;

@@ -8,6 +8,7 @@
 //
 // Physics is reached only through the two hooks below, so that this module
 // does not depend on it; the app wires them to the physics overlap queries.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -202,10 +203,22 @@ class ParticleSystem : public Component {
     vec3 lo, hi;
   };
   std::vector<Run> runs_, groups_;
+  // The runs that may meet the moving colliders' turned boxes of `nearArea_`
+  // grown by kNearSlack, among the first nearCovered_ runs.
+  static constexpr float kNearSlack = 0.02f;
+  PointsArea nearArea_;
+  bool nearValid_ = false;
+  std::vector<uint32_t> nearRuns_;
+  size_t nearCovered_ = 0;
+  void DropNearRunsFrom(size_t run) {
+    while (!nearRuns_.empty() && nearRuns_.back() >= run) nearRuns_.pop_back();
+    nearCovered_ = std::min(nearCovered_, run);
+  }
   void ForgetStill() {
     settled_ = clearOfStill_ = 0;
     runs_.clear();
     groups_.clear();
+    nearValid_ = false;
   }
   bool playing_ = false;
   float playTime_ = 0;
