@@ -205,9 +205,11 @@ class TurnedBoxes {
     for (int i = 0; i < count_; ++i) {
       const Box& b = box_[i];
       const vec3 d = c - b.center;
-      if (glm::any(glm::greaterThan(glm::abs(d), b.worldHalf + h))) continue;
-      if (glm::any(glm::greaterThan(glm::abs(b.toBox * d), b.half + b.absToBox * h))) continue;
-      return true;
+      if (std::abs(d.x) > b.worldHalf.x + h.x || std::abs(d.y) > b.worldHalf.y + h.y ||
+          std::abs(d.z) > b.worldHalf.z + h.z)
+        continue;
+      const vec3 l = b.toBox * d, reach = b.half + b.absToBox * h;
+      if (std::abs(l.x) <= reach.x && std::abs(l.y) <= reach.y && std::abs(l.z) <= reach.z) return true;
     }
     return false;
   }
