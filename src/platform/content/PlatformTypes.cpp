@@ -32,7 +32,13 @@ void RegisterPlatformTypes() {
       [](uint32_t mask, ParticleSystem::PointsArea& area) {
         Physics::PointArea a;
         const bool any = Physics::PointTestArea(Physics::PointTest::Solids, mask, a);
-        area = {a.lo, a.hi, a.anyMoving, a.movingLo, a.movingHi, a.stillKey};
+        area = {a.lo, a.hi, a.anyMoving, a.movingLo, a.movingHi, a.stillKey, -1, {}};
+        static_assert(ParticleSystem::kMaxTurned == Physics::kMaxTurned);
+        if (a.turnedCount >= 0) {
+          area.turnedCount = a.turnedCount;
+          for (int i = 0; i < a.turnedCount; ++i)
+            area.turned[i] = {a.turned[i].center, a.turned[i].axes, a.turned[i].half};
+        }
         return any;
       },
       [](std::span<const vec3> p, uint32_t mask, auto& inside) {

@@ -104,8 +104,9 @@ class Physics {
                              bool includeTriggers = true);
   // For many points at once (a particle system's), whether a collider of the
   // kind on these layers holds each: inside[i] is 1 or 0, resized to match.
-  // Transforms are synced once for the batch, and nothing is allocated once
-  // `inside` and the world's scratch space have grown.
+  // Colliders moved since the last step are seen where they now stand (placed
+  // for the batch, without moving them in Bullet's world), and nothing is
+  // allocated once `inside` and the world's scratch space have grown.
   // MovingSolids: only the solid colliders PointTestArea counts as moving.
   enum class PointTest { Solids, Triggers, MovingSolids };
   static void OverlapPoints(std::span<const vec3> points, std::vector<uint8_t>& inside, PointTest kind,
@@ -118,11 +119,23 @@ class Physics {
   // leaves, moves, is reshaped or changes layer. A point found outside every
   // collider needs asking again only when it is in the moving box or the
   // key has changed.
+  // Each moving collider also comes as the turned box that holds it
+  // (`axes` are the box's directions in the world, `half` its half sizes
+  // along them), so that points in the moving box but clear of every turned
+  // one need no asking; `turnedCount` is -1 when there are more than fit.
+  struct TurnedBox {
+    vec3 center{0.0f};
+    mat3 axes{1.0f};
+    vec3 half{0.0f};
+  };
+  static constexpr int kMaxTurned = 4;
   struct PointArea {
     vec3 lo{0.0f}, hi{0.0f};
     bool anyMoving = false;
     vec3 movingLo{0.0f}, movingHi{0.0f};
     uint64_t stillKey = 0;
+    int turnedCount = 0;
+    TurnedBox turned[kMaxTurned];
   };
   static bool PointTestArea(PointTest kind, uint32_t layerMask, PointArea& area);
 

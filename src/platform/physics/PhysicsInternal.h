@@ -332,6 +332,13 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   float Reach(const vec3& origin, float maxDistance) const;
   static void Fill(RaycastHit& hit, Collider* c, const vec3& origin, const vec3& dir, float distance,
                    const vec3& normal);
+  // Where each of pointCandidates stands for its batch, in the same order:
+  // point batches place the colliders moved since the last sync themselves.
+  struct PointPlace {
+    vec3 pos;
+    mat3 basis;
+  };
+  std::vector<PointPlace> pointPlaces;
 };
 
 }  // namespace eng

@@ -52,27 +52,29 @@ struct TriangleNear : btTriangleCallback {
   }
 };
 
-// Does the sphere (p, r) touch the collider as placed in `s`?
-bool TouchesSphere(const Collider& c, const ColliderState& s, const vec3& p, float r) {
+// Does the sphere (p, r) touch the collider of shape `s` standing at `pos`,
+// turned by `basis`?
+bool TouchesSphere(const Collider& c, const ColliderState& s, const vec3& pos, const mat3& basis,
+                   const vec3& p, float r) {
   switch (c.kind()) {
     case Collider::Kind::Box: {
-      const vec3 l = glm::transpose(s.basis) * (p - s.pos);
+      const vec3 l = glm::transpose(basis) * (p - pos);
       const vec3 d = l - glm::clamp(l, -s.half, s.half);
       return glm::dot(d, d) <= r * r;
     }
     case Collider::Kind::Sphere: {
-      const vec3 d = p - s.pos;
+      const vec3 d = p - pos;
       const float rr = r + s.radius;
       return glm::dot(d, d) <= rr * rr;
     }
     case Collider::Kind::Capsule: {
-      const vec3 axis = s.basis[s.axis] * s.halfSegment;
-      const vec3 d = p - ClosestOnSegment(p, s.pos - axis, s.pos + axis);
+      const vec3 axis = basis[s.axis] * s.halfSegment;
+      const vec3 d = p - ClosestOnSegment(p, pos - axis, pos + axis);
       const float rr = r + s.radius;
       return glm::dot(d, d) <= rr * rr;
     }
     case Collider::Kind::Mesh: {
-      const vec3 l = glm::transpose(s.basis) * (p - s.pos);
+      const vec3 l = glm::transpose(basis) * (p - pos);
       if (!s.planes.empty()) {
         for (const Plane& pl : s.planes)
           if (glm::dot(pl.n, l) - pl.d > r) return false;
@@ -90,6 +92,11 @@ bool TouchesSphere(const Collider& c, const ColliderState& s, const vec3& p, flo
     }
   }
   return false;
+}
+
+// The same as placed in `s`.
+bool TouchesSphere(const Collider& c, const ColliderState& s, const vec3& p, float r) {
+  return TouchesSphere(c, s, s.pos, s.basis, p, r);
 }
 
 struct RayFilter {
@@ -273,16 +280,22 @@ Collider* PhysicsWorld::OverlapPoint(const vec3& point, uint32_t layerMask, bool
 }
 
 // The few colliders a point batch can meet, each with its bounds as placed
-// now, and the box around them all.
+// now, and the box around them all. A collider moved since the last sync is
+// placed here for the batch only, as the sync would place it: Bullet hears
+// of it at the next step or ray, once, where the rider's colliders, moved
+// twice a frame during a push-back, would otherwise be put in place twice.
 bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask, vec3& lo, vec3& hi,
                                                Physics::PointArea* area, bool movingOnly) {
   pointCandidates.clear();
+  pointPlaces.clear();
   if (colliders.empty()) return false;
-  SyncTransforms();
+  if (!pending.empty()) BuildPending();
+  bool moved = FirstMoved() < watch.size();
   lo = vec3(std::numeric_limits<float>::max());
   hi = vec3(-std::numeric_limits<float>::max());
   vec3 movingLo = lo, movingHi = hi;
   bool anyMoving = false;
+  int turned = 0;
   // A running mix of what places and shapes each still collider, a word at a time.
   uint64_t key = reinterpret_cast<uintptr_t>(&self);
   const auto mix = [&key](uint64_t v) {
@@ -295,18 +308,53 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
     std::memcpy(&b, &y, 4);
     return (static_cast<uint64_t>(a) << 32) | b;
   };
-  for (const Collider* c : colliders) {
+  for (size_t i = 0; i < colliders.size(); ++i) {
+    const Collider* c = colliders[i];
+    if (c->isTrigger != triggers) continue;
     const ColliderState& s = c->physicsState();
     const int layer = LayerOf(c->gameObject());
     if (c->isTrigger != triggers || !s.shape || !((layerMask >> layer) & 1u)) continue;
     // In the world: on its own, or part of a body that is.
     if (!s.object && !(s.inCompound && s.body && s.body->physicsState().added)) continue;
-    const bool moving = MayBeMoving(s);
+    PointPlace place{s.pos, s.basis};
+    quat rot = s.rot;
+    uint64_t version = s.seenVersion;
+    bool moving = MayBeMoving(s);
+    if (moved) {
+      const Transform& t = c->transform();
+      if (t.version() != s.seenVersion) {
+        if (t.lossyScale() != s.key.scale) {
+          // Rescaled: only the sync can build its shape again. Start over.
+          SyncTransforms();
+          moved = false;
+          pointCandidates.clear();
+          pointPlaces.clear();
+          lo = movingLo = vec3(std::numeric_limits<float>::max());
+          hi = movingHi = vec3(-std::numeric_limits<float>::max());
+          anyMoving = false;
+          turned = 0;
+          key = reinterpret_cast<uintptr_t>(&self);
+          i = static_cast<size_t>(-1);
+          continue;
+        }
+        t.localToWorldMatrix();
+        version = t.version();
+        const vec3 pos = t.TransformPoint(CenterOf(*c));
+        // Put back where it stood, it rests as before; anywhere else it is
+        // placed in this step, and so moving.
+        if (pos != s.pos || t.rotation() != s.rot) {
+          rot = t.rotation();
+          place = {pos, glm::mat3_cast(rot)};
+          moving = true;
+        }
+      }
+    }
     if (movingOnly && !moving) continue;
     btVector3 mn, mx;
-    s.shape->getAabb(PlacementOf(s), mn, mx);
+    s.shape->getAabb(btTransform(ToBt(rot), ToBt(place.pos)), mn, mx);
     const vec3 a = FromBt(mn), b = FromBt(mx);
     pointCandidates.push_back({c, a, b});
+    pointPlaces.push_back(place);
     lo = glm::min(lo, a);
     hi = glm::max(hi, b);
     if (!area) continue;
@@ -316,10 +364,22 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
       anyMoving = true;
       movingLo = glm::min(movingLo, a);
       movingHi = glm::max(movingHi, b);
+      if (turned >= 0 && turned < Physics::kMaxTurned) {
+        // The shape's own bounds, turned with it: for a box, the box itself.
+        btVector3 ln, lx;
+        s.shape->getAabb(btTransform::getIdentity(), ln, lx);
+        const vec3 l0 = FromBt(ln), l1 = FromBt(lx);
+        Physics::TurnedBox& t = area->turned[turned++];
+        t.center = place.pos + place.basis * ((l0 + l1) * 0.5f);
+        t.axes = place.basis;
+        t.half = (l1 - l0) * 0.5f;
+      } else {
+        turned = -1;
+      }
       continue;
     }
     mix(s.serial);
-    mix(s.seenVersion);
+    mix(version);
     mix(static_cast<uint64_t>(layer));
     mix(bits(a.x, a.y));
     mix(bits(a.z, b.x));
@@ -332,6 +392,7 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
     area->movingLo = movingLo;
     area->movingHi = movingHi;
     area->stillKey = key;
+    area->turnedCount = turned;
   }
   return !pointCandidates.empty();
 }
@@ -359,11 +420,15 @@ void PhysicsWorld::OverlapPoints(std::span<const vec3> points, std::vector<uint8
   for (size_t i = 0; i < points.size(); ++i) {
     const vec3& p = points[i];
     if (!within(p, lo, hi)) continue;
-    for (const auto& k : impl_->pointCandidates)
-      if (within(p, k.lo, k.hi) && TouchesSphere(*k.collider, k.collider->physicsState(), p, 0)) {
+    for (size_t k = 0; k < impl_->pointCandidates.size(); ++k) {
+      const auto& can = impl_->pointCandidates[k];
+      const auto& at = impl_->pointPlaces[k];
+      if (within(p, can.lo, can.hi) &&
+          TouchesSphere(*can.collider, can.collider->physicsState(), at.pos, at.basis, p, 0)) {
         inside[i] = 1;
         break;
       }
+    }
   }
 }
 

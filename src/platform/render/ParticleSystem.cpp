@@ -156,6 +156,72 @@ void BoxThrough(const mat4& m, bool invertible, vec3& lo, vec3& hi) {
   lo = a;
   hi = b;
 }
+mat3 Abs(const mat3& m) { return mat3(glm::abs(m[0]), glm::abs(m[1]), glm::abs(m[2])); }
+
+// The turned boxes round the moving colliders, made ready for many tests.
+// A particle this near one is asked about all the same: the physics' exact
+// test may round the other way, and counts a point on a mesh's surface.
+class TurnedBoxes {
+ public:
+  // `grow`: each box that much larger every way.
+  explicit TurnedBoxes(const ParticleSystem::PointsArea& a, float grow = 0) : count_(a.turnedCount) {
+    for (int i = 0; i < std::min(count_, ParticleSystem::kMaxTurned); ++i) {
+      const ParticleSystem::TurnedBox& t = a.turned[i];
+      const vec3 m = glm::abs(t.center);
+      Box& b = box_[i];
+      b.center = t.center;
+      b.toBox = glm::transpose(t.axes);
+      b.absToBox = Abs(b.toBox);
+      b.half = t.half + 2e-4f + 1e-6f * (m.x + m.y + m.z) + grow;
+      b.worldHalf = Abs(t.axes) * b.half;
+      b.offset = b.toBox * b.center;
+    }
+  }
+  // Without boxes, anything in the moving box may be in a collider.
+  bool known() const { return count_ > 0 && count_ <= ParticleSystem::kMaxTurned; }
+  bool Holds(const vec3& p) const {
+    for (int i = 0; i < count_; ++i) {
+      const Box& b = box_[i];
+      const vec3 l = glm::abs(b.toBox * p - b.offset);
+      if (l.x <= b.half.x && l.y <= b.half.y && l.z <= b.half.z) return true;
+    }
+    return false;
+  }
+  // Whether each box lies wholly inside the same one of `outer`.
+  bool Inside(const TurnedBoxes& outer) const {
+    if (count_ != outer.count_) return false;
+    for (int i = 0; i < count_; ++i) {
+      const Box &a = box_[i], &b = outer.box_[i];
+      const vec3 d = glm::abs(b.toBox * (a.center - b.center));
+      const vec3 reach = Abs(b.toBox * glm::transpose(a.toBox)) * a.half;
+      if (glm::any(glm::greaterThan(d + reach, b.half))) return false;
+    }
+    return true;
+  }
+  // Whether the world box [lo, hi] may meet one: separated along neither the
+  // world's axes nor the box's own.
+  bool Meets(const vec3& lo, const vec3& hi) const {
+    const vec3 c = (lo + hi) * 0.5f, h = (hi - lo) * 0.5f;
+    for (int i = 0; i < count_; ++i) {
+      const Box& b = box_[i];
+      const vec3 d = c - b.center;
+      if (std::abs(d.x) > b.worldHalf.x + h.x || std::abs(d.y) > b.worldHalf.y + h.y ||
+          std::abs(d.z) > b.worldHalf.z + h.z)
+        continue;
+      const vec3 l = b.toBox * d, reach = b.half + b.absToBox * h;
+      if (std::abs(l.x) <= reach.x && std::abs(l.y) <= reach.y && std::abs(l.z) <= reach.z) return true;
+    }
+    return false;
+  }
+
+ private:
+  struct Box {
+    vec3 center, half, worldHalf, offset;
+    mat3 toBox, absToBox;
+  };
+  int count_;
+  Box box_[ParticleSystem::kMaxTurned];
+};
 }  // namespace
 
 void ParticleSystem::Simulate(float dt) {
@@ -205,6 +271,8 @@ void ParticleSystem::Simulate(float dt) {
   if (!still) {
     clearOfStill_ = 0;
     runs_.clear();
+    groups_.clear();
+    nearValid_ = false;
   }
 
   // Collision and trigger modules work on world positions. Each asks the
@@ -263,18 +331,58 @@ void ParticleSystem::Simulate(float dt) {
   } else {
     if (clear > 0 && area.anyMoving) {
       const vec3 lo = area.movingLo, hi = area.movingHi;
-      for (size_t begin = 0; begin < clear; begin += kRun) {
-        const size_t end = std::min(clear, begin + kRun);
-        if (end - begin == kRun && begin / kRun < runs_.size()) {
-          const Run& r = runs_[begin / kRun];
-          if (r.hi.x < lo.x || r.hi.y < lo.y || r.hi.z < lo.z || r.lo.x > hi.x || r.lo.y > hi.y ||
-              r.lo.z > hi.z)
-            continue;
+      const TurnedBoxes turned(area);
+      const bool byBox = turned.known();
+      const auto ask = [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+          const vec3& p = particles_[i].position;
+          if (byBox ? turned.Holds(p) : within(p, lo, hi)) movingAsk_.Add(static_cast<uint32_t>(i), p);
         }
-        for (size_t i = begin; i < end; ++i)
-          if (within(particles_[i].position, lo, hi))
-            movingAsk_.Add(static_cast<uint32_t>(i), particles_[i].position);
+      };
+      const size_t runs = std::min(runs_.size(), clear / kRun);
+      if (byBox) {
+        // The runs that may meet the moving colliders a little larger than
+        // now are listed once; while the colliders stay within those larger
+        // boxes (a rider going back and forth), only the listed runs, and
+        // those settled since, need looking at.
+        if (!nearValid_ || !turned.Inside(TurnedBoxes(nearArea_, kNearSlack))) {
+          nearArea_ = area;
+          nearValid_ = true;
+          nearRuns_.clear();
+          nearCovered_ = 0;
+        }
+        if (nearCovered_ > runs) DropNearRunsFrom(runs);
+        const TurnedBoxes near(nearArea_, kNearSlack);
+        for (size_t r = nearCovered_; r < runs;) {
+          if (r % kGroup == 0 && r + kGroup <= runs && r / kGroup < groups_.size() &&
+              !near.Meets(groups_[r / kGroup].lo, groups_[r / kGroup].hi)) {
+            r += kGroup;
+            continue;
+          }
+          if (near.Meets(runs_[r].lo, runs_[r].hi)) nearRuns_.push_back(static_cast<uint32_t>(r));
+          ++r;
+        }
+        nearCovered_ = runs;
+        for (uint32_t r : nearRuns_)
+          if (turned.Meets(runs_[r].lo, runs_[r].hi)) ask(r * kRun, r * kRun + kRun);
+      } else {
+        // Whole groups first, each passed over unless its bounds may meet a
+        // moving collider, then the runs in it alike; then the runs after
+        // the last whole group.
+        const auto misses = [&](const Run& b) {
+          return b.hi.x < lo.x || b.hi.y < lo.y || b.hi.z < lo.z || b.lo.x > hi.x || b.lo.y > hi.y ||
+                 b.lo.z > hi.z;
+        };
+        const size_t groups = std::min(groups_.size(), runs / kGroup);
+        for (size_t g = 0; g < groups; ++g)
+          if (!misses(groups_[g]))
+            for (size_t r = g * kGroup; r < g * kGroup + kGroup; ++r)
+              if (!misses(runs_[r])) ask(r * kRun, r * kRun + kRun);
+        for (size_t r = groups * kGroup; r < runs; ++r)
+          if (!misses(runs_[r])) ask(r * kRun, r * kRun + kRun);
       }
+      // The few clear ones after the last whole run.
+      ask(runs * kRun, clear);
     }
     // The same, asking about the particles inside the box round the colliders
     // (or triggers) they can meet: the box is carried into the simulation
@@ -365,6 +473,8 @@ void ParticleSystem::Simulate(float dt) {
     settled_ = settledOut;
     clearOfStill_ = clearOut;
     runs_.resize(std::min(runs_.size(), firstDead / kRun));
+    groups_.resize(std::min(groups_.size(), runs_.size() / kGroup));
+    if (nearCovered_ > runs_.size()) DropNearRunsFrom(runs_.size());
     if (track)
       for (auto& l : triggered_) {
         size_t kept = 0;
@@ -391,6 +501,16 @@ void ParticleSystem::Simulate(float dt) {
         r.hi = glm::max(r.hi, particles_[i].position);
       }
       runs_.push_back(r);
+    }
+  if (still)
+    while ((groups_.size() + 1) * kGroup <= runs_.size()) {
+      const size_t begin = groups_.size() * kGroup;
+      Run g = runs_[begin];
+      for (size_t i = begin + 1; i < begin + kGroup; ++i) {
+        g.lo = glm::min(g.lo, runs_[i].lo);
+        g.hi = glm::max(g.hi, runs_[i].hi);
+      }
+      groups_.push_back(g);
     }
 
   if (track) {

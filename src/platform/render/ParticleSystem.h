@@ -8,6 +8,7 @@
 //
 // Physics is reached only through the two hooks below, so that this module
 // does not depend on it; the app wires them to the physics overlap queries.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -136,11 +137,23 @@ class ParticleSystem : public Component {
   // `area`, when given, also splits the box for particles that lie still:
   // those found outside every collider need asking again only inside
   // `moving` or once `stillKey` changes (the other colliders changed).
+  // The moving colliders may also come as turned boxes that hold them
+  // (`axes` their directions, `half` the half sizes along them; `turnedCount`
+  // -1 when unknown): a still particle in the moving box but clear of every
+  // turned one is not asked about.
+  struct TurnedBox {
+    vec3 center{0.0f};
+    mat3 axes{1.0f};
+    vec3 half{0.0f};
+  };
+  static constexpr int kMaxTurned = 4;
   struct PointsArea {
     vec3 lo{0.0f}, hi{0.0f};
     bool anyMoving = false;
     vec3 movingLo{0.0f}, movingHi{0.0f};
     uint64_t stillKey = 0;
+    int turnedCount = -1;
+    TurnedBox turned[kMaxTurned];
   };
   struct PointsQuery {
     std::function<void(std::span<const vec3> points, uint32_t layerMask, std::vector<uint8_t>& inside)>
@@ -180,19 +193,32 @@ class ParticleSystem : public Component {
   size_t settled_ = 0;
   // Of those, how many were found outside every still collider the collision
   // module meets, as the physics keyed them then; and the bounds of each run
-  // of kRun settled particles, so a run away from the moving colliders is
-  // passed over whole.
+  // of kRun settled particles and of each group of kGroup runs, so that a
+  // group or a run away from the moving colliders is passed over whole.
   size_t clearOfStill_ = 0;
   uint64_t stillKey_ = 0;
   uint32_t stillMask_ = 0;
-  static constexpr size_t kRun = 64;
+  static constexpr size_t kRun = 8, kGroup = 8;
   struct Run {
     vec3 lo, hi;
   };
-  std::vector<Run> runs_;
+  std::vector<Run> runs_, groups_;
+  // The runs that may meet the moving colliders' turned boxes of `nearArea_`
+  // grown by kNearSlack, among the first nearCovered_ runs.
+  static constexpr float kNearSlack = 0.02f;
+  PointsArea nearArea_;
+  bool nearValid_ = false;
+  std::vector<uint32_t> nearRuns_;
+  size_t nearCovered_ = 0;
+  void DropNearRunsFrom(size_t run) {
+    while (!nearRuns_.empty() && nearRuns_.back() >= run) nearRuns_.pop_back();
+    nearCovered_ = std::min(nearCovered_, run);
+  }
   void ForgetStill() {
     settled_ = clearOfStill_ = 0;
     runs_.clear();
+    groups_.clear();
+    nearValid_ = false;
   }
   bool playing_ = false;
   float playTime_ = 0;

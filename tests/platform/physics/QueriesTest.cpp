@@ -306,6 +306,65 @@ TEST_F(OverlapTest, PointBatchAgreesWithSinglePointQueries) {
   }
 }
 
+// Between steps the batch places what moved by itself, without the sync
+// the single-point queries make: asked first, it must answer as they do
+// afterwards, and split still and moving colliders as the sync would.
+TEST_F(OverlapTest, PointBatchSeesCollidersMovedSinceTheLastStepAsASyncWould) {
+  eng::BoxCollider* slid = Box("Slid", vec3(-6, 0, 0), vec3(1, 1, 2));
+  eng::BoxCollider* grown = Box("Grown", vec3(-9, 0, 0), vec3(1));
+  eng::BoxCollider* back = Box("PutBack", vec3(-12, 0, 0), vec3(1));
+  eng::GameObject* crate = Make("Crate", vec3(-16, 0, 0));
+  crate->AddComponent<eng::BoxCollider>();
+  crate->AddComponent<eng::Rigidbody>()->isKinematic = true;
+  Steps(3);
+  std::vector<vec3> points;
+  for (float x = -18; x < 5; x += 0.13f)
+    for (float y = -1.3f; y < 1.6f; y += 0.21f)
+      for (float z = -1.4f; z < 1.5f; z += 0.27f) points.push_back(vec3(x, y, z));
+  const auto area = [] {
+    eng::Physics::PointArea a;
+    EXPECT_TRUE(eng::Physics::PointTestArea(eng::Physics::PointTest::Solids, eng::kAllLayers, a));
+    return a;
+  };
+  // The batch first, then the single-point queries, which sync.
+  const auto agree = [&](std::function<bool(const eng::Collider*)> isMoving) {
+    std::vector<uint8_t> solids, moving;
+    eng::Physics::OverlapPoints(points, solids, eng::Physics::PointTest::Solids);
+    eng::Physics::OverlapPoints(points, moving, eng::Physics::PointTest::MovingSolids);
+    int inSolid = 0, wrong = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const eng::Collider* c = eng::Physics::OverlapPoint(points[i], eng::kAllLayers, false);
+      wrong += (solids[i] != 0) != (c != nullptr) || (moving[i] != 0) != (c && isMoving(c));
+      inSolid += c != nullptr;
+    }
+    EXPECT_GT(inSolid, 100);
+    EXPECT_EQ(wrong, 0);
+  };
+  const eng::Physics::PointArea before = area();
+
+  slid->transform().position(vec3(-6, 0.5f, 0.3f));
+  slid->transform().rotation(eng::EulerDegrees(vec3(0, 30, 0)));
+  back->transform().position(vec3(-12, 3, 0));
+  back->transform().position(vec3(-12, 0, 0));
+  crate->transform().position(vec3(-16, 0.4f, 0.2f));
+  const eng::Physics::PointArea moved = area();
+  EXPECT_NEAR(moved.movingLo.x, -16.5f, 1e-3f) << "the body and the box that slid";
+  EXPECT_GT(moved.movingHi.x, -6);
+  EXPECT_EQ(moved.turnedCount, 2) << "not the one put back";
+  EXPECT_NE(moved.stillKey, before.stillKey) << "the box that slid left it";
+  agree([&](const eng::Collider* c) { return c == slid || c->gameObject() == crate; });
+  // The sync the single-point queries made sees it all the same way.
+  const eng::Physics::PointArea synced = area();
+  EXPECT_EQ(synced.stillKey, moved.stillKey);
+  EXPECT_EQ(synced.movingLo, moved.movingLo);
+  EXPECT_EQ(synced.movingHi, moved.movingHi);
+
+  // Rescaled: built again, and so just placed.
+  grown->transform().localScale(vec3(1.8f));
+  EXPECT_NEAR(area().movingLo.x, -16.5f, 1e-3f);
+  agree([&](const eng::Collider* c) { return c == slid || c == grown || c->gameObject() == crate; });
+}
+
 // A convex mesh squashed after it was built answers as one built at that
 // scale, points and rays.
 TEST_F(PhysicsTest, RescaledConvexMeshAnswersAsOneBuiltAtThatScale) {
@@ -383,6 +442,71 @@ TEST_F(PhysicsTest, PointAreaKeysTheStillCollidersAndBoxesTheMovingOnes) {
     const uint64_t now = area().stillKey;
     EXPECT_NE(now, before) << c.what;
     before = now;
+  }
+}
+
+// Particles clear of every turned box are never asked about: each must hold
+// every point its moving collider holds, whatever the shape, and a box's is
+// the box itself, not the larger box round it.
+TEST_F(PhysicsTest, PointAreaTurnsABoxWithEachMovingColliderThatHoldsItsPoints) {
+  struct Shape {
+    const char* name;
+    std::function<void(eng::GameObject*)> add;
+  };
+  const std::vector<Shape> shapes = {
+      {"box", [](eng::GameObject* g) { g->AddComponent<eng::BoxCollider>()->size = vec3(1.4f, 0.4f, 0.6f); }},
+      {"sphere", [](eng::GameObject* g) { g->AddComponent<eng::SphereCollider>()->radius = 0.7f; }},
+      {"capsule",
+       [](eng::GameObject* g) {
+         auto* c = g->AddComponent<eng::CapsuleCollider>();
+         c->direction = 0;
+         c->height = 2;
+         c->radius = 0.3f;
+         c->center = vec3(0.2f, 0, 0);
+       }},
+      {"convex mesh", [](eng::GameObject* g) { MeshThing(g, eng::MakePrimitiveMesh("cube"), true); }},
+      // A concave mesh holds the points on its surface: its corners are asked too.
+      {"mesh", [](eng::GameObject* g) { MeshThing(g, eng::MakePrimitiveMesh("sphere"), false); }},
+  };
+  for (const Shape& shape : shapes) {
+    SCOPED_TRACE(shape.name);
+    eng::GameObject* g = Make("Moving", vec3(3, 0.5f, -2));
+    g->transform().rotation(eng::EulerDegrees(vec3(20, 45, -10)));
+    shape.add(g);
+    Steps(1);
+    g->transform().position(vec3(3.1f, 0.5f, -2));  // moved since the last step
+    eng::Physics::PointArea a;
+    ASSERT_TRUE(eng::Physics::PointTestArea(eng::Physics::PointTest::Solids, eng::kAllLayers, a));
+    ASSERT_TRUE(a.anyMoving);
+    ASSERT_EQ(a.turnedCount, 1);
+    const eng::Physics::TurnedBox& box = a.turned[0];
+    std::vector<vec3> points;
+    for (float x = a.movingLo.x; x <= a.movingHi.x; x += 0.05f)
+      for (float y = a.movingLo.y; y <= a.movingHi.y; y += 0.05f)
+        for (float z = a.movingLo.z; z <= a.movingHi.z; z += 0.05f) points.push_back(vec3(x, y, z));
+    if (auto* m = g->GetComponent<eng::MeshCollider>())
+      for (const vec3& v : m->mesh->positions) points.push_back(g->transform().TransformPoint(v));
+    std::vector<uint8_t> inside;
+    eng::Physics::OverlapPoints(points, inside, eng::Physics::PointTest::MovingSolids);
+    int held = 0, outsideBox = 0, missed = 0;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const vec3 l = glm::abs(glm::transpose(box.axes) * (points[i] - box.center));
+      const bool inBox = glm::all(glm::lessThanEqual(l, box.half + 1e-4f));
+      outsideBox += !inBox;
+      if (!inside[i]) continue;
+      ++held;
+      missed += !inBox;
+    }
+    EXPECT_EQ(missed, 0) << "held points outside the turned box";
+    EXPECT_GT(held, 20);
+    EXPECT_GT(outsideBox, 100) << "the turned box is tighter than the moving box";
+    if (std::string(shape.name) == "box") {
+      EXPECT_NEAR(box.half.x, 0.7f, 1e-4f);
+      EXPECT_NEAR(box.half.y, 0.2f, 1e-4f);
+      EXPECT_NEAR(box.half.z, 0.3f, 1e-4f);
+    }
+    engine.scene().Destroy(g);
+    Steps(1);
   }
 }
 

@@ -395,6 +395,147 @@ TEST_F(ParticleSystemTest, StillParticlesAreAskedAgainOnlyNearMovingCollidersOrW
   EXPECT_EQ(ps->particleCount(), 195);
 }
 
+// A moving collider turned across its world box (the eraser under a rider
+// going round a bend): the still particles in the corners of that box, clear
+// of the turned one, are not asked about; those in it are, and so are all
+// of them when the physics gives no turned boxes.
+TEST_F(ParticleSystemTest, StillParticlesClearOfTheTurnedBoxesAreNotAsked) {
+  ParticleSystem* ps = MakeSystem();
+  ps->simulationSpace = ParticleSimulationSpace::World;
+  ps->collision.enabled = true;
+  // A 10 x 10 grid every 0.1 over [-0.45, 0.45], in runs of far more than a few.
+  for (int i = 0; i < 10; ++i)
+    for (int j = 0; j < 10; ++j) {
+      Particle p;
+      p.position = vec3(-0.45f + 0.1f * static_cast<float>(i), 0, -0.45f + 0.1f * static_cast<float>(j));
+      p.startLifetime = 0;
+      ps->Append(p);
+    }
+  // A box 0.4 x 0.4 turned 45 degrees about y, far away at first.
+  vec3 at(10, 0, 0);
+  bool turned = true;
+  int askedMoving = 0;
+  const mat3 axes = glm::mat3_cast(EulerDegrees(vec3(0, 45, 0)));
+  const auto inBox = [&](const vec3& p) {
+    const vec3 l = glm::abs(glm::transpose(axes) * (p - at));
+    return l.x <= 0.2f && l.y <= 0.2f && l.z <= 0.2f;
+  };
+  ParticleSystem::colliderContains = {[&](std::span<const vec3> pts, uint32_t, std::vector<uint8_t>& in) {
+                                        in.resize(pts.size());
+                                        for (size_t i = 0; i < pts.size(); ++i) in[i] = inBox(pts[i]);
+                                      },
+                                      nullptr,
+                                      [&](uint32_t, ParticleSystem::PointsArea& a) {
+                                        const float r = 0.2f * std::sqrt(2.0f);
+                                        a.lo = a.movingLo = at - vec3(r, 0.2f, r);
+                                        a.hi = a.movingHi = at + vec3(r, 0.2f, r);
+                                        a.anyMoving = true;
+                                        a.stillKey = 1;
+                                        a.turnedCount = turned ? 1 : -1;
+                                        a.turned[0] = {at, axes, vec3(0.2f)};
+                                        return true;
+                                      },
+                                      [&](std::span<const vec3> pts, uint32_t, std::vector<uint8_t>& in) {
+                                        askedMoving += static_cast<int>(pts.size());
+                                        in.resize(pts.size());
+                                        for (size_t i = 0; i < pts.size(); ++i) in[i] = inBox(pts[i]);
+                                      }};
+  Step();  // all are asked once, none is hit
+  ASSERT_EQ(ps->particleCount(), 100);
+
+  int held = 0, inWorldBox = 0;
+  at = vec3(0.05f, 0, 0.05f);
+  for (const Particle& p : ps->particles()) {
+    held += inBox(p.position);
+    inWorldBox += std::abs(p.position.x - at.x) <= 0.2f * std::sqrt(2.0f) &&
+                  std::abs(p.position.z - at.z) <= 0.2f * std::sqrt(2.0f);
+  }
+  ASSERT_GT(inWorldBox, held + 4);
+  Step();
+  EXPECT_EQ(askedMoving, held) << "only the particles in the turned box";
+  EXPECT_EQ(ps->particleCount(), 100 - held);
+
+  turned = false;
+  askedMoving = 0;
+  Step();
+  EXPECT_EQ(askedMoving, inWorldBox - held) << "without turned boxes, everyone in the world box";
+  EXPECT_EQ(ps->particleCount(), 100 - held);
+}
+
+// An eraser that jitters in place, slides, jumps, turns and comes back over
+// batter laid before and during its moves: after every step no drop is left
+// inside it, and every drop outside it is kept.
+TEST_F(ParticleSystemTest, AMovingTurnedBoxRemovesExactlyTheStillDropsItCovers) {
+  ParticleSystem* ps = MakeSystem();
+  ps->simulationSpace = ParticleSimulationSpace::World;
+  ps->collision.enabled = true;
+  const auto lay = [&](float from, float to, float z) {
+    for (float x = from; x < to; x += 0.013f) {
+      Particle p;
+      p.position = vec3(x, 0, z + 0.2f * std::sin(7 * x));
+      p.startLifetime = 0;
+      ps->Append(p);
+    }
+  };
+  lay(-3, 3, 0);
+  vec3 at(-2.5f, 0, 0);
+  float turn = 30;
+  const auto axes = [&] { return glm::mat3_cast(EulerDegrees(vec3(0, turn, 0))); };
+  const auto inBox = [&](const vec3& p) {
+    const vec3 l = glm::abs(glm::transpose(axes()) * (p - at));
+    return l.x <= 0.35f && l.y <= 0.1f && l.z <= 0.35f;
+  };
+  const auto holds = [&](std::span<const vec3> pts, uint32_t, std::vector<uint8_t>& in) {
+    in.resize(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) in[i] = inBox(pts[i]);
+  };
+  ParticleSystem::colliderContains = {holds, nullptr,
+                                      [&](uint32_t, ParticleSystem::PointsArea& a) {
+                                        const float r = 0.5f;
+                                        a.lo = a.movingLo = at - vec3(r, 0.1f, r);
+                                        a.hi = a.movingHi = at + vec3(r, 0.1f, r);
+                                        a.anyMoving = true;
+                                        a.stillKey = 1;
+                                        a.turnedCount = 1;
+                                        a.turned[0] = {at, axes(), vec3(0.35f, 0.1f, 0.35f)};
+                                        return true;
+                                      },
+                                      holds};
+  struct Move {
+    const char* what;
+    vec3 by;
+    float turnBy;
+    bool layMore;
+  };
+  const std::vector<Move> moves = {
+      {"still", vec3(0), 0, false},
+      {"jitter", vec3(0.004f, 0, 0), 0, false},
+      {"jitter back", vec3(-0.004f, 0, 0), 0, false},
+      {"slide", vec3(0.05f, 0, 0.01f), 0, false},
+      {"turn", vec3(0), 10, false},
+      {"jump", vec3(1.2f, 0, 0), 0, false},
+      {"new batter", vec3(0.01f, 0, 0), 0, true},
+      {"back", vec3(-0.9f, 0, 0), -20, false},
+      {"far", vec3(10, 0, 0), 0, false},
+      {"return", vec3(-9.5f, 0, 0), 5, true},
+  };
+  Step();
+  for (int round = 0; round < 3; ++round)
+    for (const Move& m : moves) {
+      SCOPED_TRACE(m.what);
+      at += m.by;
+      turn += m.turnBy;
+      if (m.layMore) lay(at.x - 0.5f, at.x + 0.5f, 0.05f * static_cast<float>(round));
+      int covered = 0;
+      for (const Particle& p : ps->particles()) covered += inBox(p.position);
+      const int before = ps->particleCount();
+      Step();
+      if (m.layMore) Step();  // just laid: asked once the step has settled them
+      EXPECT_EQ(before - ps->particleCount(), covered);
+      for (const Particle& p : ps->particles()) ASSERT_FALSE(inBox(p.position)) << p.position.x;
+    }
+}
+
 TEST_F(ParticleSystemTest, ParticleRendererMaterialCopyIsItsOwn) {
   auto* r = Make("R")->AddComponent<ParticleSystemRenderer>();
   auto shared = std::make_shared<Material>();
