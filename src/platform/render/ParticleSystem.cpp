@@ -603,12 +603,16 @@ void ParticleSystem::Register(TypeRegistry& r) {
 
 void SimulateParticleSystems(Scene& where, float dt) {
   Scene* scene = &where;
-  // Copy: a trigger callback may create or destroy systems.
-  std::vector<Ref<ParticleSystem>> live;
+  // Copy: a trigger callback may create or destroy systems. The list's
+  // memory is kept from frame to frame (taken while in use).
+  thread_local std::vector<Ref<ParticleSystem>> kept;
+  std::vector<Ref<ParticleSystem>> live = std::move(kept);
+  live.clear();
   for (ParticleSystem* p : ParticleSystem::all())
     if (p->scene() == scene && p->isActiveAndEnabled()) live.emplace_back(p);
   for (auto& p : live)
     if (p && p->isActiveAndEnabled()) p->Simulate(dt);
+  kept = std::move(live);
 }
 
 }  // namespace eng

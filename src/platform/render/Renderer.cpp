@@ -39,14 +39,19 @@ void Renderer::LateFrame(float dt) {
 
 void Renderer::Render() {
   engine_.input().screenSize(screenSize());
-  std::vector<Camera*> cams;
+  std::vector<Camera*>& cams = cameras_;
+  cams.clear();
   for (Camera* c : Camera::all())
     if (c->scene() == &engine_.scene() && c->isActiveAndEnabled()) cams.push_back(c);
-  std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) {
+  // Those drawing into a texture first, then by depth; a stable insertion
+  // sort: a handful of cameras, and no buffer to allocate each frame.
+  const auto before = [](const Camera* a, const Camera* b) {
     if (static_cast<bool>(a->targetTexture) != static_cast<bool>(b->targetTexture))
       return static_cast<bool>(a->targetTexture);
     return a->depth < b->depth;
-  });
+  };
+  for (size_t i = 1; i < cams.size(); ++i)
+    for (size_t j = i; j > 0 && before(cams[j], cams[j - 1]); --j) std::swap(cams[j], cams[j - 1]);
   bool screenStarted = false;
   for (Camera* c : cams) {
     if (!c->targetTexture && !screenStarted) {

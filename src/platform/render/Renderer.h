@@ -8,6 +8,7 @@
 // runs without screenshots, tests) but still simulates.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/core/Engine.h"
 #include "platform/render/Texture.h"
@@ -49,6 +50,7 @@ class Renderer : public EngineSystem {
   Engine& engine_;
   Renderer* previous_ = nullptr;
   int frames_ = 0;
+  std::vector<Camera*> cameras_;  // this frame's, kept to spare an allocation
 };
 
 class NullRenderer final : public Renderer {

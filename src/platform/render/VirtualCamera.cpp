@@ -136,12 +136,16 @@ void CameraBrain::Step(float dt) {
 void CameraBrain::Register(TypeRegistry& r) { r.Component<CameraBrain>("CameraBrain"); }
 
 void StepCameraBrains(Scene& scene, float dt) {
-  // Copy: a step may create or destroy cameras.
-  std::vector<Ref<CameraBrain>> live;
+  // Copy: a step may create or destroy cameras. The list's memory is kept
+  // from frame to frame (taken while in use, should a step come back here).
+  thread_local std::vector<Ref<CameraBrain>> kept;
+  std::vector<Ref<CameraBrain>> live = std::move(kept);
+  live.clear();
   for (CameraBrain* b : CameraBrain::all())
     if (Live(*b, &scene)) live.emplace_back(b);
   for (auto& b : live)
     if (CameraBrain* brain = b.get(); brain && brain->enabled()) brain->Step(dt);
+  kept = std::move(live);
 }
 
 }  // namespace eng
