@@ -230,6 +230,8 @@ void ParticleSystem::Simulate(float dt) {
     l.copies.clear();
   }
   if (!gameObject()) return;
+  // Idle: nothing to move, nothing to emit, and Play() takes the place anew.
+  if (!playing_ && particles_.empty()) return;
   const vec3 here = transform().position();
   if (!hasLastPosition_) {
     lastPosition_ = here;
