@@ -461,15 +461,36 @@ void ParticleSystem::Simulate(float dt) {
     }
     size_t out = firstDead, settledOut = std::min(settled_, firstDead),
            clearOut = std::min(clearOfStill_, firstDead);
-    for (size_t i = firstDead; i < particles_.size(); ++i) {
+    const auto dead = [this](size_t i) {
       const Particle& p = particles_[i];
-      const bool dead = p.startLifetime > 0 && p.remainingLifetime <= 0;
-      if (track) remap_[i] = dead ? UINT32_MAX : static_cast<uint32_t>(out);
-      if (dead) continue;
-      settledOut += i < settled_;
-      clearOut += i < clearOfStill_;
-      if (out != i) particles_[out] = p;
-      ++out;
+      return p.startLifetime > 0 && p.remainingLifetime <= 0;
+    };
+    if (track) {
+      for (size_t i = firstDead; i < particles_.size(); ++i) {
+        const bool gone = dead(i);
+        remap_[i] = gone ? UINT32_MAX : static_cast<uint32_t>(out);
+        if (gone) continue;
+        settledOut += i < settled_;
+        clearOut += i < clearOfStill_;
+        if (out != i) particles_[out] = particles_[i];
+        ++out;
+      }
+    } else {
+      // Run by run of the living: the oldest die first, and the rest of the
+      // list moves down in one piece.
+      const size_t n = particles_.size();
+      for (size_t i = firstDead; i < n;) {
+        while (i < n && dead(i)) ++i;
+        const size_t begin = i;
+        while (i < n && !dead(i)) ++i;
+        settledOut += std::min(i, settled_) - std::min(begin, settled_);
+        clearOut += std::min(i, clearOfStill_) - std::min(begin, clearOfStill_);
+        if (out != begin)
+          std::copy(particles_.begin() + static_cast<std::ptrdiff_t>(begin),
+                    particles_.begin() + static_cast<std::ptrdiff_t>(i),
+                    particles_.begin() + static_cast<std::ptrdiff_t>(out));
+        out += i - begin;
+      }
     }
     particles_.resize(out);
     settled_ = settledOut;
