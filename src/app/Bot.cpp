@@ -133,43 +133,35 @@ bool Bot::ProbesNearEnemies(const eng::vec3& lo, const eng::vec3& hi) const {
     for (eng::Collider* c : engine_.scene().FindObjectsOfType<eng::Collider>(true))
       if (c->gameObject()->CompareTag("Enemy")) enemies_.emplace_back(c);
   }
-  // Each collider's shape from its own transform: a box (turned, scaled) or
-  // a ball is measured against every probe, with some slack; anything else,
-  // or a skewed box, is left to the physics.
+  // Each collider's shape as the physics builds it from its transform (a
+  // box turned with the object and sized by its scale, a ball by its
+  // largest scale) is measured against every probe, with some slack;
+  // anything else is left to the physics.
   constexpr float kSlack = 0.05f;
   nearest_.assign(probes_.size(), std::numeric_limits<float>::max());
   for (const auto& ref : enemies_) {
     const eng::Collider* c = ref.get();
     if (!c || !c->enabled() || !c->gameObject()->activeInHierarchy()) continue;
-    const eng::mat4& m = c->transform().localToWorldMatrix();
-    const eng::mat3 turn(m);
+    const eng::Transform& t = c->transform();
+    const eng::vec3 scale = glm::abs(t.lossyScale());
     if (const auto* box = dynamic_cast<const eng::BoxCollider*>(c)) {
-      const eng::vec3 centre(m * eng::vec4(box->center, 1));
-      const eng::mat3 reach(glm::abs(turn[0]), glm::abs(turn[1]), glm::abs(turn[2]));
-      const eng::vec3 bound = reach * (glm::abs(box->size) * 0.5f) + kSlack;
+      const eng::vec3 centre = t.TransformPoint(box->center);
+      const eng::mat3 axes = glm::mat3_cast(t.rotation());
+      const eng::vec3 half = glm::abs(box->size) * scale * 0.5f;
+      const eng::mat3 reach(glm::abs(axes[0]), glm::abs(axes[1]), glm::abs(axes[2]));
+      const eng::vec3 bound = reach * half + kSlack;
       if (!glm::all(glm::lessThanEqual(centre - bound, hi)) ||
           !glm::all(glm::lessThanEqual(lo, centre + bound)))
         continue;
-      eng::vec3 axis[3], half;
-      for (int i = 0; i < 3; ++i) {
-        const float length = glm::length(turn[i]);
-        if (length <= 0) return false;
-        axis[i] = turn[i] / length;
-        half[i] = length * std::abs(box->size[i]) * 0.5f;
-      }
-      if (std::abs(glm::dot(axis[0], axis[1])) > 1e-3f || std::abs(glm::dot(axis[1], axis[2])) > 1e-3f ||
-          std::abs(glm::dot(axis[0], axis[2])) > 1e-3f)
-        return false;
       for (size_t k = 0; k < probes_.size(); ++k) {
         const eng::vec3 d = probes_[k] - centre;
         eng::vec3 nearest = centre;
-        for (int i = 0; i < 3; ++i) nearest += axis[i] * glm::clamp(glm::dot(d, axis[i]), -half[i], half[i]);
+        for (int i = 0; i < 3; ++i) nearest += axes[i] * glm::clamp(glm::dot(d, axes[i]), -half[i], half[i]);
         nearest_[k] = std::min(nearest_[k], glm::distance(probes_[k], nearest));
       }
     } else if (const auto* ball = dynamic_cast<const eng::SphereCollider*>(c)) {
-      const eng::vec3 centre(m * eng::vec4(ball->center, 1));
-      const float scale = std::max({glm::length(turn[0]), glm::length(turn[1]), glm::length(turn[2])});
-      const float radius = std::abs(ball->radius) * scale;
+      const eng::vec3 centre = t.TransformPoint(ball->center);
+      const float radius = std::abs(ball->radius) * std::max({scale.x, scale.y, scale.z});
       for (size_t k = 0; k < probes_.size(); ++k)
         nearest_[k] = std::min(nearest_[k], std::max(0.0f, glm::distance(probes_[k], centre) - radius));
     } else {
