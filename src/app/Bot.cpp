@@ -124,7 +124,7 @@ bool Bot::PickColour(GameManager& gm) {
   return true;
 }
 
-bool Bot::ProbesNearEnemies(const eng::vec3& lo, const eng::vec3& hi) const {
+void Bot::ProbesNearEnemies(const eng::vec3& lo, const eng::vec3& hi) const {
   // Gathered again only after a new collider (enemies are tagged before
   // they get theirs); those since disabled or gone are passed over below.
   if (eng::Collider::made() != enemiesAt_) {
@@ -165,14 +165,14 @@ bool Bot::ProbesNearEnemies(const eng::vec3& lo, const eng::vec3& hi) const {
       for (size_t k = 0; k < probes_.size(); ++k)
         nearest_[k] = std::min(nearest_[k], std::max(0.0f, glm::distance(probes_[k], centre) - radius));
     } else {
-      return false;
+      nearest_.assign(probes_.size(), 0.0f);  // not known here: every probe is asked
+      break;
     }
   }
   order_.clear();
   for (size_t k = 0; k < probes_.size(); ++k)
     if (nearest_[k] <= kProbeRadius + kSlack) order_.push_back({nearest_[k], k});
   std::sort(order_.begin(), order_.end());
-  return true;
 }
 
 bool Bot::ObstacleAhead(const SplineRiderControll& rider) const {
@@ -189,40 +189,14 @@ bool Bot::ObstacleAhead(const SplineRiderControll& rider) const {
       if (c->enabled() && c->gameObject()->CompareTag("Enemy")) return true;
     return false;
   };
-  // Most of the time nothing is near: one ball around all the probes finds
-  // every collider any probe would, so an empty one answers for them all.
+  // Only a probe within reach of an obstacle's shape can touch it; most of
+  // the time there is none, and the physics is not asked at all.
   eng::vec3 lo = probes_.front(), hi = lo;
   for (const eng::vec3& p : probes_) {
     lo = glm::min(lo, p);
     hi = glm::max(hi, p);
   }
-  if (ProbesNearEnemies(lo - kProbeRadius, hi + kProbeRadius)) {
-    // Only a probe within reach of an obstacle's shape can touch it.
-    for (const auto& [nearest, i] : order_) {
-      eng::Physics::OverlapSphereNonAlloc(probes_[i], kProbeRadius, hits_);
-      if (enemyIn()) return true;
-    }
-    return false;
-  }
-  eng::Physics::OverlapSphereNonAlloc((lo + hi) * 0.5f, glm::length(hi - lo) * 0.5f + kProbeRadius, hits_);
-  if (!enemyIn()) return false;
-  // Some probe may touch one: ask the probes nearest the obstacles' boxes
-  // first, so a blocked way is found in a query or two. Only whether any
-  // probe touches counts, so the order changes nothing else.
-  boxes_.clear();
-  for (eng::Collider* c : hits_)
-    if (c->enabled() && c->gameObject()->CompareTag("Enemy"))
-      boxes_.push_back({c->boundsMin(), c->boundsMax()});
-  order_.clear();
-  for (size_t i = 0; i < probes_.size(); ++i) {
-    float nearest = std::numeric_limits<float>::max();
-    for (const auto& [bmin, bmax] : boxes_) {
-      const eng::vec3 d = probes_[i] - glm::clamp(probes_[i], bmin, bmax);
-      nearest = std::min(nearest, glm::dot(d, d));
-    }
-    order_.push_back({nearest, i});
-  }
-  std::sort(order_.begin(), order_.end());
+  ProbesNearEnemies(lo - kProbeRadius, hi + kProbeRadius);
   for (const auto& [nearest, i] : order_) {
     eng::Physics::OverlapSphereNonAlloc(probes_[i], kProbeRadius, hits_);
     if (enemyIn()) return true;

@@ -60,9 +60,9 @@ class Bot {
   bool ObstacleAhead(const SplineRiderControll& rider) const;
   // Fills order_ with the probes (all of which lie in the box [lo, hi]
   // shrunk by their radius) that an "Enemy" collider may touch, nearest
-  // first, for the physics to tell for sure; false when some collider's
-  // shape is not known here, and every probe must be asked about.
-  bool ProbesNearEnemies(const eng::vec3& lo, const eng::vec3& hi) const;
+  // first, for the physics to tell for sure; every probe when some
+  // collider's shape is not known here.
+  void ProbesNearEnemies(const eng::vec3& lo, const eng::vec3& hi) const;
   std::string PathOf(const eng::GameObject* g) const;
   // The colour buttons: true while they are up (the painter rests).
   bool PickColour(GameManager& gm);
@@ -92,7 +92,6 @@ class Bot {
   // Kept from frame to frame so the obstacle look-out allocates nothing.
   mutable std::vector<eng::vec3> probes_;
   mutable std::vector<eng::Collider*> hits_;
-  mutable std::vector<std::pair<eng::vec3, eng::vec3>> boxes_;
   mutable std::vector<std::pair<float, size_t>> order_;
   mutable std::vector<float> nearest_;  // per probe, to the nearest obstacle's shape
   // The scene's "Enemy" colliders, gathered again after a new collider.

@@ -47,32 +47,18 @@ void BatterFill::BuildGrid() {
   columns_ = static_cast<int>(span.x / cell_) + 1;
   rows_ = static_cast<int>(span.y / cell_) + 1;
   // Edge i runs from vertex i - 1 (the last, for the first) to vertex i.
+  cellEdges_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), {});
+  rowEdges_.assign(static_cast<size_t>(rows_), {});
   const size_t n = outline_.size();
-  const auto each = [&](auto&& add) {
-    for (size_t i = 0, j = n - 1; i < n; j = i++) {
-      const eng::vec2 lo = glm::min(outline_[i], outline_[j]), hi = glm::max(outline_[i], outline_[j]);
-      for (int r = Row(lo.y); r <= Row(hi.y); ++r) {
-        add(rowStart_, rowEdges_, static_cast<size_t>(r), i);
-        for (int c = Column(lo.x); c <= Column(hi.x); ++c)
-          add(cellStart_, cellEdges_,
-              static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c), i);
-      }
+  for (size_t i = 0, j = n - 1; i < n; j = i++) {
+    const eng::vec2 lo = glm::min(outline_[i], outline_[j]), hi = glm::max(outline_[i], outline_[j]);
+    for (int r = Row(lo.y); r <= Row(hi.y); ++r) {
+      rowEdges_[static_cast<size_t>(r)].push_back(static_cast<uint32_t>(i));
+      for (int c = Column(lo.x); c <= Column(hi.x); ++c)
+        cellEdges_[static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c)].push_back(
+            static_cast<uint32_t>(i));
     }
-  };
-  // Counted first, then filled: one array per list.
-  cellStart_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_) + 1, 0);
-  rowStart_.assign(static_cast<size_t>(rows_) + 1, 0);
-  each([](std::vector<uint32_t>& start, std::vector<uint32_t>&, size_t at, size_t) { ++start[at + 1]; });
-  for (size_t k = 1; k < cellStart_.size(); ++k) cellStart_[k] += cellStart_[k - 1];
-  for (size_t k = 1; k < rowStart_.size(); ++k) rowStart_[k] += rowStart_[k - 1];
-  cellEdges_.resize(cellStart_.back());
-  rowEdges_.resize(rowStart_.back());
-  std::vector<uint32_t> cellFill(cellStart_.begin(), cellStart_.end() - 1);
-  std::vector<uint32_t> rowFill(rowStart_.begin(), rowStart_.end() - 1);
-  each([&](std::vector<uint32_t>& start, std::vector<uint32_t>& edges, size_t at, size_t i) {
-    std::vector<uint32_t>& fill = &start == &rowStart_ ? rowFill : cellFill;
-    edges[fill[at]++] = static_cast<uint32_t>(i);
-  });
+  }
 }
 
 // Even-odd rule on the line's own vertices (the last joins the first).
@@ -83,8 +69,8 @@ bool BatterFill::Inside(const eng::vec2& q) const {
   const size_t n = outline_.size();
   const size_t row = static_cast<size_t>(Row(q.y));
   bool in = false;
-  for (uint32_t k = rowStart_[row]; k < rowStart_[row + 1]; ++k) {
-    const size_t i = rowEdges_[k], j = i == 0 ? n - 1 : i - 1;
+  for (const uint32_t i : rowEdges_[row]) {
+    const size_t j = i == 0 ? n - 1 : i - 1;
     const eng::vec2 a = outline_[i], b = outline_[j];
     if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) in = !in;
   }
@@ -112,8 +98,8 @@ bool BatterFill::NearEdge(const eng::vec2& q, float limit) const {
   for (int r = Row(q.y - reach), r1 = Row(q.y + reach); r <= r1; ++r)
     for (int c = c0; c <= c1; ++c) {
       const size_t at = static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c);
-      for (uint32_t k = cellStart_[at]; k < cellStart_[at + 1]; ++k) {
-        const size_t i = cellEdges_[k], j = i == 0 ? outline_.size() - 1 : i - 1;
+      for (const uint32_t i : cellEdges_[at]) {
+        const size_t j = i == 0 ? outline_.size() - 1 : i - 1;
         const eng::vec2 a = outline_[j], ab = outline_[i] - a;
         const float len2 = glm::dot(ab, ab);
         const float t = len2 > 0 ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;

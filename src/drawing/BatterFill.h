@@ -38,8 +38,8 @@ class BatterFill : public eng::Behaviour {
   eng::vec2 gridMin_{0.0f}, gridMax_{0.0f};
   float cell_ = 1;
   int columns_ = 0, rows_ = 0;
-  std::vector<uint32_t> cellStart_, cellEdges_;  // edges by cell, cell by cell
-  std::vector<uint32_t> rowStart_, rowEdges_;    // edges by row
+  std::vector<std::vector<uint32_t>> cellEdges_;  // by cell, row by row
+  std::vector<std::vector<uint32_t>> rowEdges_;   // by row
   bool active_ = false;
   eng::vec3 centre_{0.0f};
   eng::vec3 last_{0.0f};

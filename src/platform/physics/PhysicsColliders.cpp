@@ -171,10 +171,8 @@ bool PhysicsWorld::Impl::BuildShape(Collider& c, ColliderState& s) {
   switch (c.kind()) {
     case Collider::Kind::Box: {
       auto& b = static_cast<BoxCollider&>(c);
-      s.half = glm::max(glm::abs(b.size) * as * 0.5f, vec3(kMinExtent));
-      auto box = std::make_unique<btBoxShape>(ToBt(s.half));
-      box->setMargin(std::min(0.04f, 0.5f * std::min({s.half.x, s.half.y, s.half.z})));
-      s.shape = std::move(box);
+      s.half = BoxHalf(b.size, scale);
+      s.shape = MakeBox(s.half);
       break;
     }
     case Collider::Kind::Sphere: {

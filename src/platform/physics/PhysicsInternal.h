@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -133,6 +134,16 @@ inline vec3 CenterOf(const Collider& c) {
 }
 
 inline btTransform PlacementOf(const ColliderState& s) { return btTransform(ToBt(s.rot), ToBt(s.pos)); }
+// A box collider's half size at `scale`, and Bullet's box for it (its margin
+// inside the box, at most half the thinnest side).
+inline vec3 BoxHalf(const vec3& size, const vec3& scale) {
+  return glm::max(glm::abs(size) * glm::abs(scale) * 0.5f, vec3(kMinExtent));
+}
+inline std::unique_ptr<btBoxShape> MakeBox(const vec3& half) {
+  auto box = std::make_unique<btBoxShape>(ToBt(half));
+  box->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
+  return box;
+}
 
 inline Collider* ColliderOf(const btCollisionObject* o, int index) {
   if (o->getUserIndex() == kColliderTag) return static_cast<Collider*>(o->getUserPointer());

@@ -99,11 +99,8 @@ size_t PhysicsWorld::Impl::FirstMoved() {
 
 bool PhysicsWorld::Impl::ResizeBox(Collider& c, ColliderState& s, const vec3& scale) {
   if (c.kind() != Collider::Kind::Box || !s.object || s.body || s.inCompound) return false;
-  // The same box BuildShape makes.
-  auto& b = static_cast<BoxCollider&>(c);
-  s.half = glm::max(glm::abs(b.size) * glm::abs(scale) * 0.5f, vec3(kMinExtent));
-  auto box = std::make_unique<btBoxShape>(ToBt(s.half));
-  box->setMargin(std::min(0.04f, 0.5f * std::min({s.half.x, s.half.y, s.half.z})));
+  s.half = BoxHalf(static_cast<BoxCollider&>(c).size, scale);
+  auto box = MakeBox(s.half);
   s.object->setCollisionShape(box.get());
   s.shape = std::move(box);
   s.key = KeyOf(c, s, scale);
