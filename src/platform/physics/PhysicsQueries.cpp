@@ -290,7 +290,17 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
   pointPlaces.clear();
   if (colliders.empty()) return false;
   if (!pending.empty()) BuildPending();
-  bool moved = FirstMoved() < watch.size();
+  const size_t first = FirstMoved();
+  bool moved = first < watch.size();
+  // A rescaled collider needs its shape built again, which only the sync does.
+  for (size_t i = first; moved && i < watch.size(); ++i) {
+    const Watch& w = watch[i];
+    if (w.collider && w.t->version() != *w.seen &&
+        w.t->lossyScale() != w.collider->physicsState().key.scale) {
+      SyncTransforms();
+      moved = false;
+    }
+  }
   lo = vec3(std::numeric_limits<float>::max());
   hi = vec3(-std::numeric_limits<float>::max());
   vec3 movingLo = lo, movingHi = hi;
@@ -308,12 +318,11 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
     std::memcpy(&b, &y, 4);
     return (static_cast<uint64_t>(a) << 32) | b;
   };
-  for (size_t i = 0; i < colliders.size(); ++i) {
-    const Collider* c = colliders[i];
+  for (const Collider* c : colliders) {
     if (c->isTrigger != triggers) continue;
     const ColliderState& s = c->physicsState();
     const int layer = LayerOf(c->gameObject());
-    if (c->isTrigger != triggers || !s.shape || !((layerMask >> layer) & 1u)) continue;
+    if (!s.shape || !((layerMask >> layer) & 1u)) continue;
     // In the world: on its own, or part of a body that is.
     if (!s.object && !(s.inCompound && s.body && s.body->physicsState().added)) continue;
     PointPlace place{s.pos, s.basis};
@@ -323,20 +332,6 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
     if (moved) {
       const Transform& t = c->transform();
       if (t.version() != s.seenVersion) {
-        if (t.lossyScale() != s.key.scale) {
-          // Rescaled: only the sync can build its shape again. Start over.
-          SyncTransforms();
-          moved = false;
-          pointCandidates.clear();
-          pointPlaces.clear();
-          lo = movingLo = vec3(std::numeric_limits<float>::max());
-          hi = movingHi = vec3(-std::numeric_limits<float>::max());
-          anyMoving = false;
-          turned = 0;
-          key = reinterpret_cast<uintptr_t>(&self);
-          i = static_cast<size_t>(-1);
-          continue;
-        }
         t.localToWorldMatrix();
         version = t.version();
         const vec3 pos = t.TransformPoint(CenterOf(*c));
