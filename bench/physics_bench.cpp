@@ -4,6 +4,8 @@
 #include <benchmark/benchmark.h>
 #include <btBulletCollisionCommon.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <random>
 #include <vector>
@@ -192,6 +194,67 @@ void BM_RaycastVersusBareBullet(benchmark::State& state) {
   state.counters["hit_share"] = hits / 10000.0;
 }
 BENCHMARK(BM_RaycastVersusBareBullet)->Arg(0)->Arg(1)->ArgName("bare")->Unit(benchmark::kMillisecond);
+
+// Both sides in each iteration, one after the other and in turns first, so
+// that the host's changing speed falls on both alike: the ratio printed is
+// the median of the iterations' own ratios.
+void BM_RaycastOverBareBullet(benchmark::State& state) {
+  eng::Engine engine;
+  std::mt19937 rng(42);
+  BareWorld bare;
+  BuildScatter(engine, rng, &bare);
+  const std::vector<Ray> rays = MakeRays(rng, 10000);
+  const auto ours = [&] {
+    int hits = 0;
+    eng::RaycastHit hit;
+    for (const Ray& r : rays)
+      if (eng::Physics::Raycast(r.origin, r.direction, hit, r.length, eng::kAllLayers, eng::QueryTriggers::Ignore))
+        ++hits;
+    return hits;
+  };
+  const auto theirs = [&] {
+    int hits = 0;
+    for (const Ray& r : rays) {
+      const vec3 to = r.origin + glm::normalize(r.direction) * r.length;
+      const btVector3 a(r.origin.x, r.origin.y, r.origin.z), b(to.x, to.y, to.z);
+      btCollisionWorld::ClosestRayResultCallback cb(a, b);
+      cb.m_collisionFilterGroup = 1;
+      cb.m_collisionFilterMask = 1;
+      bare.world.rayTest(a, b, cb);
+      if (cb.hasHit()) ++hits;
+    }
+    return hits;
+  };
+  const auto timed = [](const auto& f) {
+    const auto t0 = std::chrono::steady_clock::now();
+    benchmark::DoNotOptimize(f());
+    return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+  };
+  std::vector<double> ratios, oursNs, bareNs;
+  bool oursFirst = true;
+  for (auto _ : state) {
+    double a, b;
+    if (oursFirst) {
+      a = timed(ours);
+      b = timed(theirs);
+    } else {
+      b = timed(theirs);
+      a = timed(ours);
+    }
+    oursFirst = !oursFirst;
+    oursNs.push_back(a / 10000);
+    bareNs.push_back(b / 10000);
+    ratios.push_back(a / b);
+  }
+  const auto median = [](std::vector<double>& v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+  };
+  state.counters["ours_per_cast_ns"] = median(oursNs);
+  state.counters["bare_per_cast_ns"] = median(bareNs);
+  state.counters["ratio"] = median(ratios);
+}
+BENCHMARK(BM_RaycastOverBareBullet)->Unit(benchmark::kMillisecond)->Iterations(150);
 
 void BM_RaycastAll10k(benchmark::State& state) {
   eng::Engine engine;

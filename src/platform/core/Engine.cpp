@@ -10,13 +10,12 @@
 namespace eng {
 
 namespace {
-Engine* gCurrent = nullptr;
 constexpr int kMaxFixedSteps = 5;
 }  // namespace
 
 Engine::Engine() : input_(std::make_unique<Input>()), scene_(std::make_unique<Scene>(*this)) {
-  previous_ = gCurrent;
-  gCurrent = this;
+  previous_ = current_;
+  current_ = this;
 }
 
 Engine::~Engine() {
@@ -29,18 +28,13 @@ Engine::~Engine() {
     RemoveSystem(ownedSystems_.back().get());
     ownedSystems_.pop_back();
   }
-  if (gCurrent == this) gCurrent = previous_;
+  if (current_ == this) current_ = previous_;
 }
 
-Engine& Engine::Current() {
-  if (!gCurrent) {
-    Log::Error("no engine is running");
-    std::abort();
-  }
-  return *gCurrent;
+void Engine::NoEngine() {
+  Log::Error("no engine is running");
+  std::abort();
 }
-
-bool Engine::HasCurrent() { return gCurrent != nullptr; }
 
 KeyValueStore& Engine::store() {
   if (!store_) {

@@ -48,8 +48,12 @@ class Engine {
   Engine& operator=(const Engine&) = delete;
 
   // The engine that game code talks to (the most recently created one).
-  static Engine& Current();
-  static bool HasCurrent();
+  // Inline: asked before nearly every query and timer read.
+  static Engine& Current() {
+    if (!current_) NoEngine();
+    return *current_;
+  }
+  static bool HasCurrent() { return current_ != nullptr; }
 
   Time& time() { return time_; }
   Input& input() { return *input_; }
@@ -106,6 +110,8 @@ class Engine {
   bool quitRequested_ = false;
   bool quitSent_ = false;
   Engine* previous_ = nullptr;
+  static inline Engine* current_ = nullptr;
+  [[noreturn]] static void NoEngine();
 };
 
 // Shorthands for game code.

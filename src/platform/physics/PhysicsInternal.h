@@ -324,7 +324,12 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   // A box on its own whose scale changed gets a box of the new size in
   // place: no rebuild, no leaving and joining the world. False otherwise.
   bool ResizeBox(Collider& c, physics_detail::ColliderState& s, const vec3& scale);
-  void SyncTransforms();
+  // Puts Bullet's objects where their transforms are. Inline for the check
+  // that most queries end with: nothing joined, no transform changed since.
+  void SyncTransforms() {
+    if (!pending.empty() || watchDirty || Transform::changes() != seenChanges) SyncMoved();
+  }
+  void SyncMoved();
   // Field changes: body settings, collider shapes, trigger switches.
   void SyncFields();
   void WriteBack();

@@ -107,7 +107,7 @@ bool PhysicsWorld::Impl::ResizeBox(Collider& c, ColliderState& s, const vec3& sc
   return true;
 }
 
-void PhysicsWorld::Impl::SyncTransforms() {
+void PhysicsWorld::Impl::SyncMoved() {
   if (!pending.empty()) BuildPending();
   // One walk over the packed list: bodies first, then colliders, as they
   // joined; everything before the first moved one stands where it stood.

@@ -29,18 +29,23 @@ PhysicsWorld& PhysicsWorld::For(Engine& engine) {
   return *raw;
 }
 
-PhysicsWorld* PhysicsWorld::Find(const Engine& engine) {
+PhysicsWorld* PhysicsWorld::FindListed(const Engine& engine) {
   for (auto& [e, w] : Registry())
-    if (e == &engine) return w;
+    if (e == &engine) {
+      last_ = {e, w};
+      return w;
+    }
   return nullptr;
 }
 
 PhysicsWorld::PhysicsWorld(Engine& engine) : impl_(std::make_unique<Impl>(*this, engine)) {
   Registry().emplace_back(&engine, this);
+  last_ = {&engine, this};
 }
 
 PhysicsWorld::~PhysicsWorld() {
   std::erase_if(Registry(), [this](auto& p) { return p.second == this; });
+  if (last_.world == this) last_ = {nullptr, nullptr};
   // Members still here (a world freed before its scene) just let go.
   for (Rigidbody* rb : std::vector<Rigidbody*>(impl_->bodies)) RemoveBody(*rb, true);
   for (Collider* c : std::vector<Collider*>(impl_->colliders)) RemoveCollider(*c, true);

@@ -17,7 +17,10 @@ class PhysicsWorld final : public EngineSystem {
   // The world of `engine`, made and handed to it on first use.
   static PhysicsWorld& For(Engine& engine);
   // The world of `engine`, or null when nothing has used physics there yet.
-  static PhysicsWorld* Find(const Engine& engine);
+  static PhysicsWorld* Find(const Engine& engine) {
+    // Asked before every query, nearly always of the same engine.
+    return last_.engine == &engine ? last_.world : FindListed(engine);
+  }
 
   explicit PhysicsWorld(Engine& engine);
   ~PhysicsWorld() override;
@@ -66,6 +69,12 @@ class PhysicsWorld final : public EngineSystem {
   void ApplySettings(Rigidbody& b);
 
  private:
+  static PhysicsWorld* FindListed(const Engine& engine);
+  struct Found {
+    const Engine* engine;
+    PhysicsWorld* world;
+  };
+  static inline Found last_{nullptr, nullptr};
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
