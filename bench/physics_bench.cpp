@@ -208,7 +208,8 @@ void BM_RaycastOverBareBullet(benchmark::State& state) {
     int hits = 0;
     eng::RaycastHit hit;
     for (const Ray& r : rays)
-      if (eng::Physics::Raycast(r.origin, r.direction, hit, r.length, eng::kAllLayers, eng::QueryTriggers::Ignore))
+      if (eng::Physics::Raycast(r.origin, r.direction, hit, r.length, eng::kAllLayers,
+                                eng::QueryTriggers::Ignore))
         ++hits;
     return hits;
   };
