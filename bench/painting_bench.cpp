@@ -174,6 +174,19 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// The measured frames before and after the hit go through functions of their
+// own (never merged or inlined), so that a profiler can count each side alone,
+// frame by frame: valgrind --tool=callgrind --dump-before='*FramePushedBack*'
+// --dump-before='app::Bot::BeforeFrame*' ... dumps one file per frame.
+[[gnu::noipa]] void FrameBeforeHit(eng::Engine& e) {
+  e.Frame(1.0f / 60.0f);
+  benchmark::ClobberMemory();
+}
+[[gnu::noipa]] void FramePushedBack(eng::Engine& e) {
+  e.Frame(1.0f / 60.0f);
+  benchmark::ClobberMemory();
+}
+
 // 60 frames of painting, 30 measured ones, then an obstacle hit and the 30
 // frames of its push-back.
 void BM_PushBackFrame(benchmark::State& state) {
@@ -193,7 +206,12 @@ void BM_PushBackFrame(benchmark::State& state) {
       bot.BeforeFrame();
       if (f == 90) level.rider->OnEnemyHit();
       const auto t0 = std::chrono::steady_clock::now();
-      level.engine->Frame(1.0f / 60.0f);
+      if (f < 60)
+        level.engine->Frame(1.0f / 60.0f);
+      else if (f < 90)
+        FrameBeforeHit(*level.engine);
+      else
+        FramePushedBack(*level.engine);
       const double us =
           std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
       if (f >= 60) (f < 90 ? before : during).push_back(us);
