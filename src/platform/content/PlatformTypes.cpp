@@ -32,7 +32,7 @@ void RegisterPlatformTypes() {
       [](uint32_t mask, ParticleSystem::PointsArea& area) {
         Physics::PointArea a;
         const bool any = Physics::PointTestArea(Physics::PointTest::Solids, mask, a);
-        area = {a.lo, a.hi, a.anyMoving, a.movingLo, a.movingHi, a.stillKey, -1, {}};
+        area = {a.lo, a.hi, a.anyMoving, a.movingLo, a.movingHi, a.stillKey, -1, {}, a.movingKey};
         static_assert(ParticleSystem::kMaxTurned == Physics::kMaxTurned);
         if (a.turnedCount >= 0) {
           area.turnedCount = a.turnedCount;

@@ -123,6 +123,8 @@ class Physics {
   // (`axes` are the box's directions in the world, `half` its half sizes
   // along them), so that points in the moving box but clear of every turned
   // one need no asking; `turnedCount` is -1 when there are more than fit.
+  // `movingKey` mixes what places and shapes the moving colliders (never 0):
+  // while it stays the same, a point found outside them is outside still.
   struct TurnedBox {
     vec3 center{0.0f};
     mat3 axes{1.0f};
@@ -136,6 +138,7 @@ class Physics {
     uint64_t stillKey = 0;
     int turnedCount = 0;
     TurnedBox turned[kMaxTurned];
+    uint64_t movingKey = 0;
   };
   static bool PointTestArea(PointTest kind, uint32_t layerMask, PointArea& area);
 

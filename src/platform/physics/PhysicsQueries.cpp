@@ -306,12 +306,14 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
   vec3 movingLo = lo, movingHi = hi;
   bool anyMoving = false;
   int turned = 0;
-  // A running mix of what places and shapes each still collider, a word at a time.
-  uint64_t key = reinterpret_cast<uintptr_t>(&self);
-  const auto mix = [&key](uint64_t v) {
+  // Running mixes of what places and shapes each still collider, and each
+  // moving one, a word at a time.
+  const auto mixInto = [](uint64_t& key, uint64_t v) {
     key ^= v + 0x9E3779B97F4A7C15ull + (key << 6) + (key >> 2);
     key *= 0xBF58476D1CE4E5B9ull;
   };
+  uint64_t key = reinterpret_cast<uintptr_t>(&self), movingKey = key;
+  const auto mix = [&](uint64_t v) { mixInto(key, v); };
   const auto bits = [](float x, float y) {
     uint32_t a, b;
     std::memcpy(&a, &x, 4);
@@ -359,6 +361,23 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
       anyMoving = true;
       movingLo = glm::min(movingLo, a);
       movingHi = glm::max(movingHi, b);
+      // Everything its shape is built from, and where it stands.
+      const ShapeKey& k = s.key;
+      const auto moved = [&](uint64_t v) { mixInto(movingKey, v); };
+      moved(s.serial);
+      moved(static_cast<uint64_t>(layer));
+      moved(bits(place.pos.x, place.pos.y));
+      moved(bits(place.pos.z, rot.w));
+      moved(bits(rot.x, rot.y));
+      moved(bits(rot.z, k.radius));
+      moved(bits(k.center.x, k.center.y));
+      moved(bits(k.center.z, k.size.x));
+      moved(bits(k.size.y, k.size.z));
+      moved(bits(k.scale.x, k.scale.y));
+      moved(bits(k.scale.z, k.height));
+      moved(static_cast<uint64_t>(k.direction) << 1 | static_cast<uint64_t>(k.convex));
+      moved(reinterpret_cast<uintptr_t>(k.mesh));
+      moved(k.meshVersion);
       if (turned >= 0 && turned < Physics::kMaxTurned) {
         // The shape's own bounds, turned with it: for a box, the box itself.
         btVector3 ln, lx;
@@ -388,6 +407,7 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
     area->movingHi = movingHi;
     area->stillKey = key;
     area->turnedCount = turned;
+    area->movingKey = movingKey ? movingKey : 1;
   }
   return !pointCandidates.empty();
 }

@@ -271,7 +271,7 @@ void ParticleSystem::Simulate(float dt) {
   // last step left them.
   const bool still = world && !moving;
   if (!still) {
-    clearOfStill_ = 0;
+    clearOfStill_ = clearOfMoving_ = 0;
     runs_.clear();
     groups_.clear();
     nearValid_ = false;
@@ -307,11 +307,13 @@ void ParticleSystem::Simulate(float dt) {
   movingAsk_.Clear();
   triggerAsk_.Clear();
   // Leading particles already found clear of the still colliders: only the
-  // moving ones can reach them now.
-  size_t clear = 0;
+  // moving ones can reach them now; and of those, the leading ones found
+  // clear of the moving colliders standing as they stand now.
+  size_t clear = 0, clearOfMoving = 0;
   if (byArea) {
     if (area.stillKey != stillKey_ || collideMask != stillMask_) clearOfStill_ = 0;
     clear = std::min({clearOfStill_, settled_, particles_.size()});
+    if (area.movingKey != 0 && area.movingKey == movingKey_) clearOfMoving = std::min(clearOfMoving_, clear);
   }
 
   // Motion and ageing, and with a module on, who is asked about, in the
@@ -331,12 +333,12 @@ void ParticleSystem::Simulate(float dt) {
       }
     }
   } else {
-    if (clear > 0 && area.anyMoving) {
+    if (clear > clearOfMoving && area.anyMoving) {
       const vec3 lo = area.movingLo, hi = area.movingHi;
       const TurnedBoxes turned(area);
       const bool byBox = turned.known();
       const auto ask = [&](size_t begin, size_t end) {
-        for (size_t i = begin; i < end; ++i) {
+        for (size_t i = std::max(begin, clearOfMoving); i < end; ++i) {
           const vec3& p = particles_[i].position;
           if (byBox ? turned.Holds(p) : within(p, lo, hi)) movingAsk_.Add(static_cast<uint32_t>(i), p);
         }
@@ -365,8 +367,10 @@ void ParticleSystem::Simulate(float dt) {
           ++r;
         }
         nearCovered_ = runs;
-        for (uint32_t r : nearRuns_)
-          if (turned.Meets(runs_[r].lo, runs_[r].hi)) ask(r * kRun, r * kRun + kRun);
+        const size_t firstRun = clearOfMoving / kRun;
+        for (auto r = std::lower_bound(nearRuns_.begin(), nearRuns_.end(), firstRun); r != nearRuns_.end();
+             ++r)
+          if (turned.Meets(runs_[*r].lo, runs_[*r].hi)) ask(*r * kRun, *r * kRun + kRun);
       } else {
         // Whole groups first, each passed over unless its bounds may meet a
         // moving collider, then the runs in it alike; then the runs after
@@ -376,11 +380,11 @@ void ParticleSystem::Simulate(float dt) {
                  b.lo.z > hi.z;
         };
         const size_t groups = std::min(groups_.size(), runs / kGroup);
-        for (size_t g = 0; g < groups; ++g)
+        for (size_t g = clearOfMoving / (kRun * kGroup); g < groups; ++g)
           if (!misses(groups_[g]))
             for (size_t r = g * kGroup; r < g * kGroup + kGroup; ++r)
               if (!misses(runs_[r])) ask(r * kRun, r * kRun + kRun);
-        for (size_t r = groups * kGroup; r < runs; ++r)
+        for (size_t r = std::max(groups * kGroup, clearOfMoving / kRun); r < runs; ++r)
           if (!misses(runs_[r])) ask(r * kRun, r * kRun + kRun);
       }
       // The few clear ones after the last whole run.
@@ -460,7 +464,8 @@ void ParticleSystem::Simulate(float dt) {
       for (size_t i = 0; i < firstDead; ++i) remap_[i] = static_cast<uint32_t>(i);
     }
     size_t out = firstDead, settledOut = std::min(settled_, firstDead),
-           clearOut = std::min(clearOfStill_, firstDead);
+           clearOut = std::min(clearOfStill_, firstDead),
+           clearMovingOut = std::min(clearOfMoving_, firstDead);
     const auto dead = [this](size_t i) {
       const Particle& p = particles_[i];
       return p.startLifetime > 0 && p.remainingLifetime <= 0;
@@ -472,6 +477,7 @@ void ParticleSystem::Simulate(float dt) {
         if (gone) continue;
         settledOut += i < settled_;
         clearOut += i < clearOfStill_;
+        clearMovingOut += i < clearOfMoving_;
         if (out != i) particles_[out] = particles_[i];
         ++out;
       }
@@ -485,6 +491,7 @@ void ParticleSystem::Simulate(float dt) {
         while (i < n && !dead(i)) ++i;
         settledOut += std::min(i, settled_) - std::min(begin, settled_);
         clearOut += std::min(i, clearOfStill_) - std::min(begin, clearOfStill_);
+        clearMovingOut += std::min(i, clearOfMoving_) - std::min(begin, clearOfMoving_);
         if (out != begin)
           std::copy(particles_.begin() + static_cast<std::ptrdiff_t>(begin),
                     particles_.begin() + static_cast<std::ptrdiff_t>(i),
@@ -495,6 +502,7 @@ void ParticleSystem::Simulate(float dt) {
     particles_.resize(out);
     settled_ = settledOut;
     clearOfStill_ = clearOut;
+    clearOfMoving_ = clearMovingOut;
     runs_.resize(std::min(runs_.size(), firstDead / kRun));
     groups_.resize(std::min(groups_.size(), runs_.size() / kGroup));
     if (nearCovered_ > runs_.size()) DropNearRunsFrom(runs_.size());
@@ -509,11 +517,13 @@ void ParticleSystem::Simulate(float dt) {
 
   settled_ = std::min(settled_, particles_.size());
   while (settled_ < particles_.size() && particles_[settled_].startLifetime <= 0) ++settled_;
-  // Every particle was asked about just now: all the settled ones are clear.
+  // Every particle was asked about just now: all the settled ones are clear,
+  // of the still colliders and of the moving ones as they stand.
   if (byArea) {
-    clearOfStill_ = settled_;
+    clearOfStill_ = clearOfMoving_ = settled_;
     stillKey_ = area.stillKey;
     stillMask_ = collideMask;
+    movingKey_ = area.movingKey;
   }
   if (still)
     while ((runs_.size() + 1) * kRun <= settled_) {

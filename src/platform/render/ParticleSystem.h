@@ -140,7 +140,9 @@ class ParticleSystem : public Component {
   // The moving colliders may also come as turned boxes that hold them
   // (`axes` their directions, `half` the half sizes along them; `turnedCount`
   // -1 when unknown): a still particle in the moving box but clear of every
-  // turned one is not asked about.
+  // turned one is not asked about. `movingKey`, when not 0, changes whenever
+  // the moving colliders do: while it stays, still particles found clear of
+  // them are not asked about again (an eraser held in place).
   struct TurnedBox {
     vec3 center{0.0f};
     mat3 axes{1.0f};
@@ -154,6 +156,7 @@ class ParticleSystem : public Component {
     uint64_t stillKey = 0;
     int turnedCount = -1;
     TurnedBox turned[kMaxTurned];
+    uint64_t movingKey = 0;
   };
   struct PointsQuery {
     std::function<void(std::span<const vec3> points, uint32_t layerMask, std::vector<uint8_t>& inside)>
@@ -198,6 +201,10 @@ class ParticleSystem : public Component {
   size_t clearOfStill_ = 0;
   uint64_t stillKey_ = 0;
   uint32_t stillMask_ = 0;
+  // Of those, how many were found clear of the moving colliders too, as the
+  // physics keyed them then.
+  size_t clearOfMoving_ = 0;
+  uint64_t movingKey_ = 0;
   static constexpr size_t kRun = 8, kGroup = 8;
   struct Run {
     vec3 lo, hi;
@@ -215,7 +222,7 @@ class ParticleSystem : public Component {
     nearCovered_ = std::min(nearCovered_, run);
   }
   void ForgetStill() {
-    settled_ = clearOfStill_ = 0;
+    settled_ = clearOfStill_ = clearOfMoving_ = 0;
     runs_.clear();
     groups_.clear();
     nearValid_ = false;

@@ -1,6 +1,7 @@
 // Ray casts and overlap queries: layer masks, triggers, shapes, moved
 // transforms, bodies made of several colliders.
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 #include "PhysicsFixture.h"
@@ -441,6 +442,59 @@ TEST_F(PhysicsTest, PointAreaKeysTheStillCollidersAndBoxesTheMovingOnes) {
     Steps(3);
     const uint64_t now = area().stillKey;
     EXPECT_NE(now, before) << c.what;
+    before = now;
+  }
+}
+
+// Still particles found clear of the moving colliders are not asked again
+// while the moving key stays: an eraser pulled forward between steps and
+// pushed back after keeps it, and any change to where it stands, its shape,
+// its layer or the set of moving colliders changes it.
+TEST_F(PhysicsTest, PointAreaKeysTheMovingCollidersAsTheyStand) {
+  auto* eraser = Box("Eraser", vec3(0), vec3(0.7f, 0.2f, 0.7f));
+  Box("Floor", vec3(0, -5, 0), vec3(10, 1, 10));
+  vec3 forward(0.1f, 0, 0);
+  eng::quat turn(1, 0, 0, 0);
+  const auto held = [&] {
+    eraser->transform().SetPositionAndRotation(forward, turn);
+    eng::Physics::PointArea a;
+    EXPECT_TRUE(eng::Physics::PointTestArea(eng::Physics::PointTest::Solids, eng::kAllLayers, a));
+    eraser->transform().SetPositionAndRotation(vec3(0), eng::quat(1, 0, 0, 0));
+    Steps(1);
+    return a;
+  };
+  Steps(3);
+  const eng::Physics::PointArea first = held();
+  ASSERT_TRUE(first.anyMoving);
+  EXPECT_NE(first.movingKey, 0u);
+  EXPECT_EQ(held().movingKey, first.movingKey);
+
+  struct Change {
+    const char* what;
+    std::function<void()> make;
+  };
+  const std::vector<Change> changes = {
+      {"further", [&] { forward.x = 0.2f; }},
+      {"a hair further", [&] { forward.x = std::nextafter(forward.x, 1.0f); }},
+      {"turned", [&] { turn = eng::EulerDegrees(vec3(0, 20, 0)); }},
+      {"resized", [&] { eraser->size = vec3(0.8f, 0.2f, 0.7f); }},
+      {"rescaled", [&] { eraser->transform().localScale(vec3(1, 2, 1)); }},
+      {"layer", [&] { eraser->gameObject()->layer = 3; }},
+      {"a body joins",
+       [&] {
+         eng::GameObject* crate = Make("Crate", vec3(20, 0, 0));
+         crate->AddComponent<eng::BoxCollider>();
+         crate->AddComponent<eng::Rigidbody>()->isKinematic = true;
+       }},
+  };
+  uint64_t before = first.movingKey;
+  for (const Change& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.make();
+    Steps(1);  // a field change counts from the next step
+    const uint64_t now = held().movingKey;
+    EXPECT_NE(now, before);
+    EXPECT_EQ(held().movingKey, now) << "held there again";
     before = now;
   }
 }

@@ -462,6 +462,99 @@ TEST_F(ParticleSystemTest, StillParticlesClearOfTheTurnedBoxesAreNotAsked) {
   EXPECT_EQ(ps->particleCount(), 100 - held);
 }
 
+// An eraser held where it stood (pushed back at the end of every frame while
+// the finger pulls it forward): the drops round it in its turned box but
+// outside its round edge are asked about once while the physics keys the
+// moving colliders the same, and again once the key changes, is unknown, or
+// drops are laid there.
+TEST_F(ParticleSystemTest, StillParticlesClearOfMovingCollidersKeyedTheSameAreNotAskedAgain) {
+  ParticleSystem* ps = MakeSystem();
+  ps->simulationSpace = ParticleSimulationSpace::World;
+  ps->collision.enabled = true;
+  const auto lay = [&](float z) {
+    for (int i = 0; i < 10; ++i)
+      for (int j = 0; j < 10; ++j) {
+        Particle p;
+        p.position = vec3(-0.45f + 0.1f * static_cast<float>(i), z, -0.45f + 0.1f * static_cast<float>(j));
+        p.startLifetime = 0;
+        ps->Append(p);
+      }
+  };
+  lay(0);
+  // A ball of radius 0.25 in its turned box of half size 0.25, far away at first.
+  vec3 at(10, 0, 0);
+  uint64_t key = 7;
+  int askedMoving = 0;
+  const auto inBall = [&](const vec3& p) { return glm::length(p - at) <= 0.25f; };
+  const auto holds = [&](std::span<const vec3> pts, uint32_t, std::vector<uint8_t>& in) {
+    in.resize(pts.size());
+    for (size_t i = 0; i < pts.size(); ++i) in[i] = inBall(pts[i]);
+  };
+  ParticleSystem::colliderContains = {holds, nullptr,
+                                      [&](uint32_t, ParticleSystem::PointsArea& a) {
+                                        a.lo = a.movingLo = at - vec3(0.25f);
+                                        a.hi = a.movingHi = at + vec3(0.25f);
+                                        a.anyMoving = true;
+                                        a.stillKey = 1;
+                                        a.turnedCount = 1;
+                                        a.turned[0] = {at, mat3(1.0f), vec3(0.25f)};
+                                        a.movingKey = key;
+                                        return true;
+                                      },
+                                      [&](std::span<const vec3> pts, uint32_t, std::vector<uint8_t>& in) {
+                                        askedMoving += static_cast<int>(pts.size());
+                                        holds(pts, 0, in);
+                                      }};
+  Step();
+  ASSERT_EQ(ps->particleCount(), 100);
+
+  at = vec3(0);
+  key = 8;
+  int inBox = 0, kept = 0;
+  for (const Particle& p : ps->particles()) {
+    inBox += glm::all(glm::lessThanEqual(glm::abs(p.position - at), vec3(0.25f)));
+    kept += !inBall(p.position);
+  }
+  ASSERT_GT(inBox, 100 - kept + 4) << "drops in the box outside the ball";
+  Step();
+  EXPECT_EQ(askedMoving, inBox);
+  EXPECT_EQ(ps->particleCount(), kept);
+
+  struct Case {
+    const char* what;
+    uint64_t key;
+    bool layMore;
+    int asked;  // of the moving colliders alone
+  };
+  const int round = inBox - (100 - kept);  // those left in the box
+  const std::vector<Case> cases = {
+      {"held in place", 8, false, 0},
+      {"still held", 8, false, 0},
+      {"keyed anew", 9, false, round},
+      {"held again", 9, false, 0},
+      {"unknown", 0, false, round},
+      {"still unknown", 0, false, round},
+      {"known again", 9, false, round},
+      {"drops laid under it", 9, true, 0},  // asked about all colliders as they settle
+      {"held over them", 9, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    key = c.key;
+    if (c.layMore) lay(0.01f);
+    askedMoving = 0;
+    const int before = ps->particleCount();
+    Step();
+    EXPECT_EQ(askedMoving, c.asked);
+    for (const Particle& p : ps->particles()) {
+      ASSERT_FALSE(inBall(p.position));
+    }
+    if (!c.layMore) {
+      EXPECT_EQ(ps->particleCount(), before);
+    }
+  }
+}
+
 // An eraser that jitters in place, slides, jumps, turns and comes back over
 // batter laid before and during its moves: after every step no drop is left
 // inside it, and every drop outside it is kept.
