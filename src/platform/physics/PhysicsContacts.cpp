@@ -64,8 +64,20 @@ void PhysicsWorld::Impl::CollectPoints() {
       points.push_back(pt);
     }
   }
-  std::stable_sort(points.begin(), points.end(),
-                   [](const Point& x, const Point& y) { return x.ka != y.ka ? x.ka < y.ka : x.kb < y.kb; });
+  // By pair, keeping each pair's points in order. A few by insertion: a
+  // stable sort takes a buffer from the heap every step.
+  const auto less = [](const Point& x, const Point& y) { return x.ka != y.ka ? x.ka < y.ka : x.kb < y.kb; };
+  if (points.size() > 32) {
+    std::stable_sort(points.begin(), points.end(), less);
+    return;
+  }
+  for (size_t i = 1; i < points.size(); ++i) {
+    if (!less(points[i], points[i - 1])) continue;
+    const Point p = points[i];
+    size_t j = i;
+    for (; j > 0 && less(p, points[j - 1]); --j) points[j] = points[j - 1];
+    points[j] = p;
+  }
 }
 
 vec3 PhysicsWorld::Impl::VelocityOf(const Collider& c) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -157,6 +158,7 @@ void BoxThrough(const mat4& m, bool invertible, vec3& lo, vec3& hi) {
   hi = b;
 }
 mat3 Abs(const mat3& m) { return mat3(glm::abs(m[0]), glm::abs(m[1]), glm::abs(m[2])); }
+const ParticleSystem::PointsArea kNoArea{};
 
 // The turned boxes round the moving colliders, made ready for many tests.
 // A particle this near one is asked about all the same: the physics' exact
@@ -224,23 +226,13 @@ class TurnedBoxes {
 };
 }  // namespace
 
-void ParticleSystem::Simulate(float dt) {
-  for (auto& l : triggered_) {
-    l.indices.clear();
-    l.copies.clear();
-  }
-  if (!gameObject()) return;
-  // Idle: nothing to move, nothing to emit, and Play() takes the place anew.
-  if (!playing_ && particles_.empty()) return;
+void ParticleSystem::EmitOverStep(float dt) {
   const vec3 here = transform().position();
   if (!hasLastPosition_) {
     lastPosition_ = here;
     hasLastPosition_ = true;
   }
-
-  // Emission: new particles are spread along the way the emitter came, so a
-  // moving emitter leaves an even trail rather than clumps.
-  if (playing_ && !looping && playTime_ >= duration) playing_ = false;
+  if (!looping && playTime_ >= duration) playing_ = false;
   if (playing_) {
     playTime_ += dt;
     if (emission.enabled) {
@@ -261,12 +253,28 @@ void ParticleSystem::Simulate(float dt) {
     }
   }
   lastPosition_ = here;
+}
+
+void ParticleSystem::Simulate(float dt) {
+  for (auto& l : triggered_) {
+    l.indices.clear();
+    l.copies.clear();
+  }
+  if (!gameObject()) return;
+  // Idle: nothing to move, nothing to emit, and Play() takes the place anew.
+  if (!playing_ && particles_.empty()) return;
+
+  // Emission: new particles are spread along the way the emitter came, so a
+  // moving emitter leaves an even trail rather than clumps. Where it stands
+  // matters only while it plays (Play() takes the place anew): a stopped
+  // effect under a moving object need not work out where it is.
+  if (playing_) EmitOverStep(dt);
   if (particles_.empty()) return;
 
   vec3 gravity(0, -9.81f * gravityModifier, 0);
   const bool world = simulationSpace == ParticleSimulationSpace::World;
-  if (!world) gravity = glm::inverse(transform().rotation()) * gravity;
   const bool moving = gravityModifier != 0 || startSpeed != 0;
+  if (!world && moving) gravity = glm::inverse(transform().rotation()) * gravity;
   // In a world-space system that moves nothing, particles stand where the
   // last step left them.
   const bool still = world && !moving;
@@ -283,19 +291,21 @@ void ParticleSystem::Simulate(float dt) {
   vec3 collideLo(0.0f), collideHi(0.0f), triggerLo(0.0f), triggerHi(0.0f);
   const uint32_t collideMask = static_cast<uint32_t>(collision.collidesWith);
   const bool triggers = trigger.enabled && triggerContains;
-  PointsArea area;
+  // Made only for the collision module: most systems have none.
+  std::optional<PointsArea> asked;
   bool byArea = false;
   bool collide = false;
   if (collision.enabled && colliderContains) {
     byArea = still && !triggers && colliderContains.area;
     if (byArea) {
-      collide = byArea = colliderContains.area(collideMask, area);
-      collideLo = area.lo;
-      collideHi = area.hi;
+      collide = byArea = colliderContains.area(collideMask, asked.emplace());
+      collideLo = asked->lo;
+      collideHi = asked->hi;
     } else {
       collide = colliderContains.Bounds(collideMask, collideLo, collideHi);
     }
   }
+  const PointsArea& area = asked ? *asked : kNoArea;
   // Without any trigger around, particles still inside one must hear that they left.
   const bool triggerNear =
       trigger.enabled && triggerContains &&

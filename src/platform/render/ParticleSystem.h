@@ -188,6 +188,8 @@ class ParticleSystem : public Component {
 
  private:
   void EmitAt(const vec3& worldOrigin, int count);
+  // Emission over one step of a playing system.
+  void EmitOverStep(float dt);
   float Random01();
 
   std::vector<Particle> particles_;
