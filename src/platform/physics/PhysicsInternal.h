@@ -355,6 +355,37 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     mat3 basis;
   };
   std::vector<PointPlace> pointPlaces;
+  // What the walk of a point batch met, each as it stands (version: of its
+  // transform as seen), and the last area gathered with the walk it came
+  // from, handed out again for the same walk.
+  struct PointWalk {
+    const Collider* collider;
+    uint64_t serial;
+    const btCollisionShape* shape;
+    physics_detail::ShapeKey key;
+    int layer;
+    bool moving;
+    uint64_t version;
+    PointPlace place;
+    quat rot;
+    bool operator==(const PointWalk& o) const {
+      // A moving collider's version is no part of the area.
+      return collider == o.collider && serial == o.serial && shape == o.shape && key == o.key &&
+             layer == o.layer && moving == o.moving && (moving || version == o.version) &&
+             place.pos == o.place.pos && rot == o.rot;
+    }
+  };
+  std::vector<PointWalk> pointWalk;
+  struct KeptArea {
+    bool valid = false;
+    bool triggers = false;
+    uint32_t mask = 0;
+    std::vector<PointWalk> walk;
+    std::vector<PointCandidate> candidates;
+    std::vector<PointPlace> places;
+    Physics::PointArea area;
+  };
+  KeptArea areaKept;
 };
 
 }  // namespace eng

@@ -320,6 +320,8 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
     std::memcpy(&b, &y, 4);
     return (static_cast<uint64_t>(a) << 32) | b;
   };
+  // The walk first: who is met, and where each stands.
+  pointWalk.clear();
   for (const Collider* c : colliders) {
     if (c->isTrigger != triggers) continue;
     const ColliderState& s = c->physicsState();
@@ -327,26 +329,40 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
     if (!s.shape || !((layerMask >> layer) & 1u)) continue;
     // In the world: on its own, or part of a body that is.
     if (!s.object && !(s.inCompound && s.body && s.body->physicsState().added)) continue;
-    PointPlace place{s.pos, s.basis};
-    quat rot = s.rot;
-    uint64_t version = s.seenVersion;
-    bool moving = MayBeMoving(s);
+    PointWalk w{c,    s.serial, s.shape.get(), s.key, layer, MayBeMoving(s), s.seenVersion, {s.pos, s.basis},
+                s.rot};
     if (moved) {
       const Transform& t = c->transform();
       if (t.version() != s.seenVersion) {
         t.localToWorldMatrix();
-        version = t.version();
+        w.version = t.version();
         const vec3 pos = t.TransformPoint(CenterOf(*c));
         // Put back where it stood, it rests as before; anywhere else it is
         // placed in this step, and so moving.
         if (pos != s.pos || t.rotation() != s.rot) {
-          rot = t.rotation();
-          place = {pos, glm::mat3_cast(rot)};
-          moving = true;
+          w.rot = t.rotation();
+          w.place = {pos, glm::mat3_cast(w.rot)};
+          w.moving = true;
         }
       }
     }
-    if (movingOnly && !moving) continue;
+    if (movingOnly && !w.moving) continue;
+    pointWalk.push_back(w);
+  }
+  // The same colliders standing as the last area found them: the same area
+  // (an eraser held in place over the batter between the steps).
+  if (area && areaKept.valid && areaKept.triggers == triggers && areaKept.mask == layerMask &&
+      std::equal(pointWalk.begin(), pointWalk.end(), areaKept.walk.begin(), areaKept.walk.end())) {
+    pointCandidates = areaKept.candidates;
+    pointPlaces = areaKept.places;
+    *area = areaKept.area;
+    return !pointCandidates.empty();
+  }
+  for (const PointWalk& w : pointWalk) {
+    const Collider* c = w.collider;
+    const ColliderState& s = c->physicsState();
+    const PointPlace& place = w.place;
+    const quat& rot = w.rot;
     btVector3 mn, mx;
     s.shape->getAabb(btTransform(ToBt(rot), ToBt(place.pos)), mn, mx);
     const vec3 a = FromBt(mn), b = FromBt(mx);
@@ -357,27 +373,27 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
     if (!area) continue;
     // Likely to move again: kept out of the key, which would otherwise
     // change every step.
-    if (moving) {
+    if (w.moving) {
       anyMoving = true;
       movingLo = glm::min(movingLo, a);
       movingHi = glm::max(movingHi, b);
       // Everything its shape is built from, and where it stands.
       const ShapeKey& k = s.key;
-      const auto moved = [&](uint64_t v) { mixInto(movingKey, v); };
-      moved(s.serial);
-      moved(static_cast<uint64_t>(layer));
-      moved(bits(place.pos.x, place.pos.y));
-      moved(bits(place.pos.z, rot.w));
-      moved(bits(rot.x, rot.y));
-      moved(bits(rot.z, k.radius));
-      moved(bits(k.center.x, k.center.y));
-      moved(bits(k.center.z, k.size.x));
-      moved(bits(k.size.y, k.size.z));
-      moved(bits(k.scale.x, k.scale.y));
-      moved(bits(k.scale.z, k.height));
-      moved(static_cast<uint64_t>(k.direction) << 1 | static_cast<uint64_t>(k.convex));
-      moved(reinterpret_cast<uintptr_t>(k.mesh));
-      moved(k.meshVersion);
+      const auto mixMoving = [&](uint64_t v) { mixInto(movingKey, v); };
+      mixMoving(s.serial);
+      mixMoving(static_cast<uint64_t>(w.layer));
+      mixMoving(bits(place.pos.x, place.pos.y));
+      mixMoving(bits(place.pos.z, rot.w));
+      mixMoving(bits(rot.x, rot.y));
+      mixMoving(bits(rot.z, k.radius));
+      mixMoving(bits(k.center.x, k.center.y));
+      mixMoving(bits(k.center.z, k.size.x));
+      mixMoving(bits(k.size.y, k.size.z));
+      mixMoving(bits(k.scale.x, k.scale.y));
+      mixMoving(bits(k.scale.z, k.height));
+      mixMoving(static_cast<uint64_t>(k.direction) << 1 | static_cast<uint64_t>(k.convex));
+      mixMoving(reinterpret_cast<uintptr_t>(k.mesh));
+      mixMoving(k.meshVersion);
       if (turned >= 0 && turned < Physics::kMaxTurned) {
         // The shape's own bounds, turned with it: for a box, the box itself.
         btVector3 ln, lx;
@@ -393,8 +409,8 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
       continue;
     }
     mix(s.serial);
-    mix(version);
-    mix(static_cast<uint64_t>(layer));
+    mix(w.version);
+    mix(static_cast<uint64_t>(w.layer));
     mix(bits(a.x, a.y));
     mix(bits(a.z, b.x));
     mix(bits(b.y, b.z));
@@ -408,6 +424,13 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
     area->stillKey = key;
     area->turnedCount = turned;
     area->movingKey = movingKey ? movingKey : 1;
+    areaKept.valid = true;
+    areaKept.triggers = triggers;
+    areaKept.mask = layerMask;
+    areaKept.walk = pointWalk;
+    areaKept.candidates = pointCandidates;
+    areaKept.places = pointPlaces;
+    areaKept.area = *area;
   }
   return !pointCandidates.empty();
 }
