@@ -32,7 +32,15 @@ void RegisterPlatformTypes() {
       [](uint32_t mask, ParticleSystem::PointsArea& area) {
         Physics::PointArea a;
         const bool any = Physics::PointTestArea(Physics::PointTest::Solids, mask, a);
-        area = {a.lo, a.hi, a.anyMoving, a.movingLo, a.movingHi, a.stillKey, -1, {}, a.movingKey};
+        // Field by field: the particle system hands a fresh area.
+        area.lo = a.lo;
+        area.hi = a.hi;
+        area.anyMoving = a.anyMoving;
+        area.movingLo = a.movingLo;
+        area.movingHi = a.movingHi;
+        area.stillKey = a.stillKey;
+        area.movingKey = a.movingKey;
+        area.turnedCount = -1;
         static_assert(ParticleSystem::kMaxTurned == Physics::kMaxTurned);
         if (a.turnedCount >= 0) {
           area.turnedCount = a.turnedCount;

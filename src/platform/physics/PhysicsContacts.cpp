@@ -120,6 +120,7 @@ void PhysicsWorld::Impl::Dispatch() {
   events.clear();
   exits.clear();
   size_t prev = 0;
+  bool anyCollision = false;
   auto exitPrev = [&](const Pair& p) {
     if (p.trigger) exits.push_back({EventKind::TriggerExit, p.a, p.b});
   };
@@ -148,6 +149,7 @@ void PhysicsWorld::Impl::Dispatch() {
         events.push_back({EventKind::TriggerStay, p.a, p.b});
       } else if (!was) {
         events.push_back({EventKind::CollisionEnter, p.a, p.b, i, j - i});
+        anyCollision = true;
       }
     }
     i = j;
@@ -159,9 +161,13 @@ void PhysicsWorld::Impl::Dispatch() {
     exitBuffer = std::move(exits);
     return;
   }
-  // Callbacks may add, remove or move colliders: work from copies.
+  // Callbacks may add, remove or move colliders: work from copies (of the
+  // points only for collisions, the only events that hand them out).
   std::vector<Point> pts = std::move(pointBuffer);
-  pts.assign(points.begin(), points.end());
+  if (anyCollision)
+    pts.assign(points.begin(), points.end());
+  else
+    pts.clear();
   exits.insert(exits.end(), events.begin(), events.end());
   for (const Event& e : exits) {
     Collider* a = e.a.get();

@@ -357,7 +357,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   std::vector<PointPlace> pointPlaces;
   // What the walk of a point batch met, each as it stands (version: of its
   // transform as seen), and the last area gathered with the walk it came
-  // from, handed out again for the same walk.
+  // from, handed out again for the same walk. Handed out again, it leaves
+  // pointCandidates as they were: only batches read them, after their own walk.
   struct PointWalk {
     const Collider* collider;
     uint64_t serial;
@@ -381,8 +382,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     bool triggers = false;
     uint32_t mask = 0;
     std::vector<PointWalk> walk;
-    std::vector<PointCandidate> candidates;
-    std::vector<PointPlace> places;
+    bool any = false;
     Physics::PointArea area;
   };
   KeptArea areaKept;

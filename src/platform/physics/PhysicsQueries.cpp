@@ -353,10 +353,10 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
   // (an eraser held in place over the batter between the steps).
   if (area && areaKept.valid && areaKept.triggers == triggers && areaKept.mask == layerMask &&
       std::equal(pointWalk.begin(), pointWalk.end(), areaKept.walk.begin(), areaKept.walk.end())) {
-    pointCandidates = areaKept.candidates;
-    pointPlaces = areaKept.places;
     *area = areaKept.area;
-    return !pointCandidates.empty();
+    lo = area->lo;
+    hi = area->hi;
+    return areaKept.any;
   }
   for (const PointWalk& w : pointWalk) {
     const Collider* c = w.collider;
@@ -428,8 +428,7 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
     areaKept.triggers = triggers;
     areaKept.mask = layerMask;
     areaKept.walk = pointWalk;
-    areaKept.candidates = pointCandidates;
-    areaKept.places = pointPlaces;
+    areaKept.any = !pointCandidates.empty();
     areaKept.area = *area;
   }
   return !pointCandidates.empty();
