@@ -42,13 +42,24 @@ void PhysicsWorld::Impl::CollectPoints() {
     if (np == 0) continue;
     const btCollisionObject* o0 = m->getBody0();
     const btCollisionObject* o1 = m->getBody1();
+    const size_t first = points.size();
     for (int j = 0; j < np; ++j) {
       const btManifoldPoint& p = m->getContactPoint(j);
       Collider* a = ColliderOf(o0, p.m_index0);
       Collider* b = ColliderOf(o1, p.m_index1);
       if (!a || !b || a == b) continue;
-      Point pt{a->physicsState().serial,
-               b->physicsState().serial,
+      const ColliderState &sa = a->physicsState(), &sb = b->physicsState();
+      // A trigger pair is judged by its nearest point alone: one point each
+      // (the eraser's box lies on the pan's trigger box at four).
+      if ((sa.trigger || sb.trigger) && points.size() > first) {
+        Point& last = points.back();
+        if ((last.a == a && last.b == b) || (last.a == b && last.b == a)) {
+          last.dist = std::min(last.dist, p.getDistance());
+          continue;
+        }
+      }
+      Point pt{sa.serial,
+               sb.serial,
                a,
                b,
                FromBt(p.getPositionWorldOnA()),
