@@ -20,9 +20,9 @@ void SendTo(Collider& c, F&& f) {
   for (GameObject* g : targets) {
     if (!g || g->IsDestroyed() || !g->activeInHierarchy()) continue;
     // Handles: a callback may add or destroy components. Most objects have
-    // few, and this runs for every touching pair every step.
+    // one or two, and this runs for every touching pair every step.
     const size_t n = g->components().size();
-    std::array<Ref<Component>, 16> few;
+    std::array<Ref<Component>, 4> few;
     std::vector<Ref<Component>> many(n > few.size() ? n : 0);
     Ref<Component>* comps = n > few.size() ? many.data() : few.data();
     for (size_t i = 0; i < n; ++i) comps[i] = g->components()[i].get();
