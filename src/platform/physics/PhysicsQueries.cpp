@@ -329,8 +329,15 @@ bool PhysicsWorld::Impl::GatherPointCandidates(bool triggers, uint32_t layerMask
     if (!s.shape || !((layerMask >> layer) & 1u)) continue;
     // In the world: on its own, or part of a body that is.
     if (!s.object && !(s.inCompound && s.body && s.body->physicsState().added)) continue;
-    PointWalk w{c,    s.serial, s.shape.get(), s.key, layer, MayBeMoving(s), s.seenVersion, {s.pos, s.basis},
-                s.rot};
+    PointWalk w{.collider = c,
+                .serial = s.serial,
+                .shape = s.shape.get(),
+                .key = s.key,
+                .layer = layer,
+                .moving = MayBeMoving(s),
+                .version = s.seenVersion,
+                .place = {s.pos, s.basis},
+                .rot = s.rot};
     if (moved) {
       const Transform& t = c->transform();
       if (t.version() != s.seenVersion) {
