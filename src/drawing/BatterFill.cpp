@@ -13,101 +13,125 @@ namespace {
 // A disc's centre stays this many diameters inside the edge; the line's own
 // batter covers the rest of the edge.
 constexpr float kEdgeKeep = 0.4f;
+
+// Squared distance from q to the segment from a to b.
+float SegmentDistanceSq(const eng::vec2& q, const eng::vec2& a, const eng::vec2& b) {
+  const eng::vec2 ab = b - a;
+  const float len2 = glm::dot(ab, ab);
+  const float t = len2 > 0 ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
+  const eng::vec2 d = a + ab * t - q;
+  return glm::dot(d, d);
+}
 }  // namespace
+
+// ---- The outline ----
+
+FillOutline::FillOutline(std::vector<eng::vec2> points, float minCell) : points_(std::move(points)) {
+  min_ = max_ = points_.front();
+  for (const eng::vec2& v : points_) {
+    min_ = glm::min(min_, v);
+    max_ = glm::max(max_, v);
+  }
+  const eng::vec2 span = max_ - min_;
+  cell_ = std::max({minCell, span.x / 128, span.y / 128, 1e-3f});
+  columns_ = static_cast<int>(span.x / cell_) + 1;
+  rows_ = static_cast<int>(span.y / cell_) + 1;
+  const size_t columns = static_cast<size_t>(columns_);
+  // Counted, summed to where each list ends, then filled from the ends
+  // down, which leaves each start where its list begins.
+  cellStart_.assign(columns * static_cast<size_t>(rows_) + 1, 0);
+  rowStart_.assign(static_cast<size_t>(rows_) + 1, 0);
+  EachEdgeRow([&](size_t r, size_t c0, size_t c1, uint32_t) {
+    ++rowStart_[r];
+    for (size_t c = c0; c <= c1; ++c) ++cellStart_[r * columns + c];
+  });
+  for (size_t k = 1; k < cellStart_.size(); ++k) cellStart_[k] += cellStart_[k - 1];
+  for (size_t k = 1; k < rowStart_.size(); ++k) rowStart_[k] += rowStart_[k - 1];
+  cellEdges_.resize(cellStart_.back());
+  rowEdges_.resize(rowStart_.back());
+  EachEdgeRow([&](size_t r, size_t c0, size_t c1, uint32_t i) {
+    rowEdges_[--rowStart_[r]] = i;
+    for (size_t c = c0; c <= c1; ++c) cellEdges_[--cellStart_[r * columns + c]] = i;
+  });
+}
+
+template <typename F>
+void FillOutline::EachEdgeRow(F&& f) const {
+  // Edge i runs from point i - 1 (the last, for the first) to point i.
+  const size_t n = points_.size();
+  for (size_t i = 0, j = n - 1; i < n; j = i++) {
+    const eng::vec2 lo = glm::min(points_[i], points_[j]), hi = glm::max(points_[i], points_[j]);
+    const size_t c0 = static_cast<size_t>(Column(lo.x)), c1 = static_cast<size_t>(Column(hi.x));
+    for (int r = Row(lo.y), r1 = Row(hi.y); r <= r1; ++r)
+      f(static_cast<size_t>(r), c0, c1, static_cast<uint32_t>(i));
+  }
+}
+
+int FillOutline::Column(float x) const {
+  return std::clamp(static_cast<int>(std::floor((x - min_.x) / cell_)), 0, columns_ - 1);
+}
+int FillOutline::Row(float y) const {
+  return std::clamp(static_cast<int>(std::floor((y - min_.y) / cell_)), 0, rows_ - 1);
+}
+
+bool FillOutline::Inside(const eng::vec2& q) const {
+  // Only an edge whose heights span q's can cross the ray from q; they are
+  // all listed in q's row, and there are none above or below the outline.
+  if (q.y < min_.y || q.y > max_.y) return false;
+  const size_t n = points_.size();
+  const size_t row = static_cast<size_t>(Row(q.y));
+  bool in = false;
+  for (uint32_t k = rowStart_[row]; k < rowStart_[row + 1]; ++k) {
+    const size_t i = rowEdges_[k], j = i == 0 ? n - 1 : i - 1;
+    const eng::vec2 a = points_[i], b = points_[j];
+    if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
+float FillOutline::EdgeDistance(const eng::vec2& q) const {
+  // The nearest by squared distance, one root at the end: the same number.
+  float best = std::numeric_limits<float>::max();
+  for (size_t i = 0, j = points_.size() - 1; i < points_.size(); j = i++)
+    best = std::min(best, SegmentDistanceSq(q, points_[j], points_[i]));
+  return best == std::numeric_limits<float>::max() ? best : std::sqrt(best);
+}
+
+bool FillOutline::NearEdge(const eng::vec2& q, float limit) const {
+  // Worked out as EdgeDistance does, for the edges in the cells round q
+  // (the box a little wider than `limit`, against rounding).
+  const float reach = limit + 1e-3f;
+  const int c0 = Column(q.x - reach), c1 = Column(q.x + reach);
+  const size_t n = points_.size();
+  for (int r = Row(q.y - reach), r1 = Row(q.y + reach); r <= r1; ++r)
+    for (int c = c0; c <= c1; ++c) {
+      const size_t at = static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c);
+      for (uint32_t k = cellStart_[at]; k < cellStart_[at + 1]; ++k) {
+        const size_t i = cellEdges_[k], j = i == 0 ? n - 1 : i - 1;
+        if (std::sqrt(SegmentDistanceSq(q, points_[j], points_[i])) < limit) return true;
+      }
+    }
+  return false;
+}
+
+// ---- The fill ----
 
 void BatterFill::Start() {
   auto* rider = gameObject()->GetComponentInParent<SplineRiderControll>();
   eng::SplinePath* path = rider ? rider->CurrentPath() : nullptr;
   active_ = path && rider->IsFillLine(rider->splineCounter) && path->vertexCount() > 0;
   if (!active_) return;
+  const std::vector<vec3>& vertices = path->worldVertices();
   vec3 sum(0.0f);
-  for (int i = 0; i < path->vertexCount(); ++i) sum += path->GetVertex(i);
-  centre_ = sum / static_cast<float>(path->vertexCount());
-  outline_.clear();
-  for (int i = 0; i < path->vertexCount(); ++i)
-    outline_.emplace_back(path->GetVertex(i).x, path->GetVertex(i).z);
-  BuildGrid();
-}
-
-int BatterFill::Column(float x) const {
-  return std::clamp(static_cast<int>(std::floor((x - gridMin_.x) / cell_)), 0, columns_ - 1);
-}
-int BatterFill::Row(float y) const {
-  return std::clamp(static_cast<int>(std::floor((y - gridMin_.y) / cell_)), 0, rows_ - 1);
-}
-
-void BatterFill::BuildGrid() {
-  gridMin_ = gridMax_ = outline_.front();
-  for (const eng::vec2& v : outline_) {
-    gridMin_ = glm::min(gridMin_, v);
-    gridMax_ = glm::max(gridMax_, v);
+  line_.clear();
+  line_.reserve(vertices.size());
+  for (const vec3& v : vertices) {
+    sum += v;
+    line_.emplace_back(v.x, v.z);
   }
-  const eng::vec2 span = gridMax_ - gridMin_;
-  cell_ = std::max({fillSize * kEdgeKeep, span.x / 128, span.y / 128, 1e-3f});
-  columns_ = static_cast<int>(span.x / cell_) + 1;
-  rows_ = static_cast<int>(span.y / cell_) + 1;
-  // Edge i runs from vertex i - 1 (the last, for the first) to vertex i.
-  cellEdges_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), {});
-  rowEdges_.assign(static_cast<size_t>(rows_), {});
-  const size_t n = outline_.size();
-  for (size_t i = 0, j = n - 1; i < n; j = i++) {
-    const eng::vec2 lo = glm::min(outline_[i], outline_[j]), hi = glm::max(outline_[i], outline_[j]);
-    for (int r = Row(lo.y); r <= Row(hi.y); ++r) {
-      rowEdges_[static_cast<size_t>(r)].push_back(static_cast<uint32_t>(i));
-      for (int c = Column(lo.x); c <= Column(hi.x); ++c)
-        cellEdges_[static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c)].push_back(
-            static_cast<uint32_t>(i));
-    }
-  }
-}
-
-// Even-odd rule on the line's own vertices (the last joins the first).
-bool BatterFill::Inside(const eng::vec2& q) const {
-  // Only an edge whose heights span q's can cross the ray from q; they are
-  // all listed in q's row, and there are none above or below the outline.
-  if (q.y < gridMin_.y || q.y > gridMax_.y) return false;
-  const size_t n = outline_.size();
-  const size_t row = static_cast<size_t>(Row(q.y));
-  bool in = false;
-  for (const uint32_t i : rowEdges_[row]) {
-    const size_t j = i == 0 ? n - 1 : i - 1;
-    const eng::vec2 a = outline_[i], b = outline_[j];
-    if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) in = !in;
-  }
-  return in;
-}
-
-float BatterFill::EdgeDistance(const eng::vec2& q) const {
-  // The nearest by squared distance, one root at the end: the same number.
-  float best = std::numeric_limits<float>::max();
-  for (size_t i = 0, j = outline_.size() - 1; i < outline_.size(); j = i++) {
-    const eng::vec2 a = outline_[j], ab = outline_[i] - a;
-    const float len2 = glm::dot(ab, ab);
-    const float t = len2 > 0 ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-    const eng::vec2 d = a + ab * t - q;
-    best = std::min(best, glm::dot(d, d));
-  }
-  return best == std::numeric_limits<float>::max() ? best : std::sqrt(best);
-}
-
-bool BatterFill::NearEdge(const eng::vec2& q, float limit) const {
-  // Worked out as EdgeDistance does, for the edges in the cells round q
-  // (the box a little wider than `limit`, against rounding).
-  const float reach = limit + 1e-3f;
-  const int c0 = Column(q.x - reach), c1 = Column(q.x + reach);
-  for (int r = Row(q.y - reach), r1 = Row(q.y + reach); r <= r1; ++r)
-    for (int c = c0; c <= c1; ++c) {
-      const size_t at = static_cast<size_t>(r) * static_cast<size_t>(columns_) + static_cast<size_t>(c);
-      for (const uint32_t i : cellEdges_[at]) {
-        const size_t j = i == 0 ? outline_.size() - 1 : i - 1;
-        const eng::vec2 a = outline_[j], ab = outline_[i] - a;
-        const float len2 = glm::dot(ab, ab);
-        const float t = len2 > 0 ? std::clamp(glm::dot(q - a, ab) / len2, 0.0f, 1.0f) : 0.0f;
-        const eng::vec2 d = a + ab * t - q;
-        if (std::sqrt(glm::dot(d, d)) < limit) return true;
-      }
-    }
-  return false;
+  centre_ = sum / static_cast<float>(vertices.size());
+  minCell_ = fillSize * kEdgeKeep;
+  outline_.reset();
 }
 
 void BatterFill::LateUpdate() {
@@ -132,6 +156,8 @@ void BatterFill::LateUpdate() {
 }
 
 void BatterFill::Fan(eng::ParticleSystem& ps, const vec3& to, float step) {
+  if (!outline_) outline_.emplace(std::move(line_), minCell_);
+  const FillOutline& outline = *outline_;
   const vec3 ray(to.x - centre_.x, 0, to.z - centre_.z);
   const float length = glm::length(ray) - fillSize * 0.5f;
   const float spacing = fillSize * 0.45f;
@@ -149,8 +175,9 @@ void BatterFill::Fan(eng::ParticleSystem& ps, const vec3& to, float step) {
   // The centre once, sized to stay inside a shape narrower than a disc (an
   // eye): the rays of such a shape are too short to reach it.
   const eng::vec2 c2(centre_.x, centre_.z);
-  if (!centreDone_ && particles.size() < cap && Inside(c2)) {
-    emit(vec3(centre_.x, to.y, centre_.z), std::min(fillSize, 2 * EdgeDistance(c2) + fillSize * 0.25f));
+  if (!centreDone_ && particles.size() < cap && outline.Inside(c2)) {
+    emit(vec3(centre_.x, to.y, centre_.z),
+         std::min(fillSize, 2 * outline.EdgeDistance(c2) + fillSize * 0.25f));
     centreDone_ = true;
   }
   for (float r = spacing; r <= length && particles.size() < cap; r += spacing) {
@@ -163,7 +190,7 @@ void BatterFill::Fan(eng::ParticleSystem& ps, const vec3& to, float step) {
     // A ray of a curved shape (a banana) crosses the hollow outside it:
     // batter only where the shape is, and not across its edge.
     const eng::vec2 a2(at.x, at.z);
-    if (!Inside(a2) || NearEdge(a2, fillSize * kEdgeKeep)) continue;
+    if (!outline.Inside(a2) || outline.NearEdge(a2, fillSize * kEdgeKeep)) continue;
     emit(at, fillSize);
   }
 }

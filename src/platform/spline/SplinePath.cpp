@@ -186,6 +186,11 @@ vec3 SplinePath::GetVertex(int i) const {
   return world_[std::clamp(i, 0, static_cast<int>(world_.size()) - 1)];
 }
 
+const std::vector<vec3>& SplinePath::worldVertices() const {
+  EnsureWorld();
+  return world_;
+}
+
 const std::vector<vec3>& SplinePath::localVertices() const {
   EnsureLocal();
   return local_->vertices;

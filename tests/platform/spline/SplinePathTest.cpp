@@ -133,6 +133,12 @@ TEST_F(SplinePathTest, QueriesFollowTheObjectsTransform) {
   EXPECT_NEAR(p->GetClosestDistanceAlongPath(vec3(31, 1, -6)), 6, 1e-3f);
   const vec3 f = p->GetRotationAtDistance(1) * vec3(0, 0, 1);
   EXPECT_NEAR(f.z, -1, 1e-4f);
+  // The vertex list follows too, as one vertex at a time does.
+  t.position(vec3(-5, 0, 2));
+  const std::vector<vec3>& all = p->worldVertices();
+  ASSERT_EQ(static_cast<int>(all.size()), p->vertexCount());
+  for (int i = 0; i < p->vertexCount(); ++i) EXPECT_EQ(all[static_cast<size_t>(i)], p->GetVertex(i)) << i;
+  EXPECT_NEAR(all.front().x, -5, 1e-4f);
 }
 
 TEST_F(SplinePathTest, ClosestDistanceOnLinesCirclesAndNearSelfPassingPaths) {
