@@ -94,6 +94,7 @@ class SplinePath : public Component {
   mutable std::shared_ptr<const Local> local_;
   mutable uint64_t worldVersion_ = 0;
   mutable bool worldValid_ = false;
+  mutable bool worldClosed_ = false;
   mutable std::vector<vec3> world_;
   mutable std::vector<vec3> tangents_;   // world, per vertex
   mutable std::vector<quat> rotations_;  // world, per vertex, once rotationKnown_

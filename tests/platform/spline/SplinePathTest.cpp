@@ -116,6 +116,11 @@ TEST_F(SplinePathTest, RotationFollowsTheCurve) {
   // A closed path has one direction where it meets itself.
   const vec3 a = p->GetDirectionAtDistance(0), b = p->GetDirectionAtDistance(p->length());
   EXPECT_NEAR(glm::length(a - b), 0, 1e-3f);
+  // Opened with the same points, its ends head as an open path's do.
+  p->SetBezierPoints(Circle(2), false);
+  const SplinePath* open = Make(Circle(2), false);
+  EXPECT_EQ(p->GetDirectionAtDistance(0), open->GetDirectionAtDistance(0));
+  EXPECT_NE(p->GetDirectionAtDistance(0), a);
 }
 
 TEST_F(SplinePathTest, QueriesFollowTheObjectsTransform) {
