@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <string>
 
 #include "platform/content/PlatformTypes.h"
 #include "platform/core/Engine.h"
@@ -227,14 +229,66 @@ TEST(MakeRoadMesh, MatchesThePlainConstructionBitForBit) {
   };
   for (const Case& c : cases) {
     const auto want = PlainRoadMesh(c.points, c.closed, c.width, 0.02f);
-    const auto got = eng::MakeRoadMesh(c.points, c.closed, c.width, 0.02f);
-    EXPECT_TRUE(SameBytes(got->positions, want->positions)) << c.name;
-    EXPECT_TRUE(SameBytes(got->normals, want->normals)) << c.name;
-    EXPECT_TRUE(SameBytes(got->uvs, want->uvs)) << c.name;
-    ASSERT_EQ(got->submeshes.size(), 2u) << c.name;
-    EXPECT_EQ(got->submeshes[0], want->submeshes[0]) << c.name;
-    EXPECT_EQ(got->submeshes[1], want->submeshes[1]) << c.name;
+    // At once, and made ahead a few vertices at a time over several frames.
+    for (const size_t step : {size_t{0}, size_t{1}, size_t{7}}) {
+      std::shared_ptr<eng::Mesh> got;
+      if (step == 0) {
+        got = eng::MakeRoadMesh(c.points, c.closed, c.width, 0.02f);
+      } else {
+        eng::RoadMeshMaker maker(c.points, c.closed, c.width, 0.02f);
+        for (int frame = 0; frame < 1000 && !maker.Step(step); ++frame) {
+        }
+        EXPECT_TRUE(maker.done()) << c.name;
+        got = maker.Finish();
+      }
+      const std::string name = std::string(c.name) + ", " + std::to_string(step) + " a step";
+      EXPECT_TRUE(SameBytes(got->positions, want->positions)) << name;
+      EXPECT_TRUE(SameBytes(got->normals, want->normals)) << name;
+      EXPECT_TRUE(SameBytes(got->uvs, want->uvs)) << name;
+      ASSERT_EQ(got->submeshes.size(), 2u) << name;
+      EXPECT_EQ(got->submeshes[0], want->submeshes[0]) << name;
+      EXPECT_EQ(got->submeshes[1], want->submeshes[1]) << name;
+    }
   }
+}
+
+// The rider makes the next line's road ahead: the builder shows that mesh
+// when it was made from the path and sizes it builds from, and builds anew
+// when the path or the sizes changed since.
+TEST_F(RoadMeshBuilderTest, AdoptsAMeshMadeAheadOnlyWhileItMatches) {
+  struct Case {
+    const char* name;
+    std::function<void()> change;
+    bool kept;
+  } cases[] = {
+      {"nothing changed", [] {}, true},
+      {"the path reshaped",
+       [this] {
+         path->bezierPoints.back() = {5, 0, 0};
+       },
+       false},
+      {"closed since", [this] { path->closed = true; }, false},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    eng::RoadMeshMaker made(*path, 0.1f, 0.02f);
+    made.Step(3);
+    c.change();
+    auto* b = AddBuilder();
+    b->Adopt(made);
+    b->Rebuild();
+    EXPECT_EQ(b->mesh() == made.Finish(), c.kept) << c.name;
+    const auto plain = PlainRoadMesh(path->localVertices(), path->closed, 0.1f, 0.02f);
+    EXPECT_TRUE(SameBytes(b->mesh()->positions, plain->positions)) << c.name;
+    EXPECT_EQ(b->meshHolder()->GetComponent<eng::MeshFilter>()->mesh, b->mesh()) << c.name;
+  }
+  // Made for other sizes.
+  eng::RoadMeshMaker wide(*path, 0.3f, 0.02f);
+  auto* b = AddBuilder();
+  b->Adopt(wide);
+  b->BuildMeshNow();
+  EXPECT_NE(b->mesh(), wide.Finish());
+  EXPECT_NEAR(b->mesh()->boundsMax().z, 0.05f, 1e-5f);
 }
 
 TEST_F(RoadMeshBuilderTest, RegisteredForContent) {
