@@ -36,43 +36,53 @@ FillOutline::FillOutline(std::vector<eng::vec2> points, float minCell) : points_
   cell_ = std::max({minCell, span.x / 128, span.y / 128, 1e-3f});
   columns_ = static_cast<int>(span.x / cell_) + 1;
   rows_ = static_cast<int>(span.y / cell_) + 1;
-  const size_t columns = static_cast<size_t>(columns_);
+  // Each edge's box of cells, worked out once for both passes below. Edge
+  // i runs from point i - 1 (the last, for the first) to point i.
+  struct Box {
+    int c0, c1, r0, r1;
+  };
+  const size_t n = points_.size();
+  std::vector<Box> boxes(n);
+  for (size_t i = 0, j = n - 1; i < n; j = i++) {
+    const eng::vec2 lo = glm::min(points_[i], points_[j]), hi = glm::max(points_[i], points_[j]);
+    boxes[i] = {Column(lo.x), Column(hi.x), Row(lo.y), Row(hi.y)};
+  }
   // Counted, summed to where each list ends, then filled from the ends
   // down, which leaves each start where its list begins.
+  const size_t columns = static_cast<size_t>(columns_);
   cellStart_.assign(columns * static_cast<size_t>(rows_) + 1, 0);
   rowStart_.assign(static_cast<size_t>(rows_) + 1, 0);
-  EachEdgeRow([&](size_t r, size_t c0, size_t c1, uint32_t) {
-    ++rowStart_[r];
-    for (size_t c = c0; c <= c1; ++c) ++cellStart_[r * columns + c];
-  });
+  for (const Box& b : boxes)
+    for (int r = b.r0; r <= b.r1; ++r) {
+      ++rowStart_[static_cast<size_t>(r)];
+      for (int c = b.c0; c <= b.c1; ++c)
+        ++cellStart_[static_cast<size_t>(r) * columns + static_cast<size_t>(c)];
+    }
   for (size_t k = 1; k < cellStart_.size(); ++k) cellStart_[k] += cellStart_[k - 1];
   for (size_t k = 1; k < rowStart_.size(); ++k) rowStart_[k] += rowStart_[k - 1];
   cellEdges_.resize(cellStart_.back());
   rowEdges_.resize(rowStart_.back());
-  EachEdgeRow([&](size_t r, size_t c0, size_t c1, uint32_t i) {
-    rowEdges_[--rowStart_[r]] = i;
-    for (size_t c = c0; c <= c1; ++c) cellEdges_[--cellStart_[r * columns + c]] = i;
-  });
-}
-
-template <typename F>
-void FillOutline::EachEdgeRow(F&& f) const {
-  // Edge i runs from point i - 1 (the last, for the first) to point i.
-  const size_t n = points_.size();
-  for (size_t i = 0, j = n - 1; i < n; j = i++) {
-    const eng::vec2 lo = glm::min(points_[i], points_[j]), hi = glm::max(points_[i], points_[j]);
-    const size_t c0 = static_cast<size_t>(Column(lo.x)), c1 = static_cast<size_t>(Column(hi.x));
-    for (int r = Row(lo.y), r1 = Row(hi.y); r <= r1; ++r)
-      f(static_cast<size_t>(r), c0, c1, static_cast<uint32_t>(i));
+  for (uint32_t i = 0; i < n; ++i) {
+    const Box& b = boxes[i];
+    for (int r = b.r0; r <= b.r1; ++r) {
+      rowEdges_[--rowStart_[static_cast<size_t>(r)]] = i;
+      for (int c = b.c0; c <= b.c1; ++c)
+        cellEdges_[--cellStart_[static_cast<size_t>(r) * columns + static_cast<size_t>(c)]] = i;
+    }
   }
 }
 
-int FillOutline::Column(float x) const {
-  return std::clamp(static_cast<int>(std::floor((x - min_.x) / cell_)), 0, columns_ - 1);
+namespace {
+// The cell at `t` cells from the grid's low edge, of `count`. Any rule
+// that never maps a larger t to a lower cell serves; clamped before the
+// cast, which then rounds down (and a NaN goes to the first).
+int CellAt(float t, int count) {
+  return t > 0 ? static_cast<int>(std::min(t, static_cast<float>(count - 1))) : 0;
 }
-int FillOutline::Row(float y) const {
-  return std::clamp(static_cast<int>(std::floor((y - min_.y) / cell_)), 0, rows_ - 1);
-}
+}  // namespace
+
+int FillOutline::Column(float x) const { return CellAt((x - min_.x) / cell_, columns_); }
+int FillOutline::Row(float y) const { return CellAt((y - min_.y) / cell_, rows_); }
 
 bool FillOutline::Inside(const eng::vec2& q) const {
   // Only an edge whose heights span q's can cross the ray from q; they are

@@ -34,9 +34,6 @@ class FillOutline {
  private:
   int Column(float x) const;
   int Row(float y) const;
-  // Calls f(row, firstColumn, lastColumn, edge) for each row of cells each edge reaches.
-  template <typename F>
-  void EachEdgeRow(F&& f) const;
 
   std::vector<eng::vec2> points_;
   eng::vec2 min_{0.0f}, max_{0.0f};
