@@ -39,7 +39,7 @@ ColorPickerSPlines* Picker(eng::SplinePath* p) { return p ? p->GetComponent<Colo
 // road are laid each frame while the line is painted.
 constexpr float kRoadWidth = 0.1f;
 constexpr float kRoadThickness = 0.02f;
-constexpr size_t kRoadVerticesPerFrame = 32;
+constexpr size_t kRoadVerticesPerFrame = 16;
 }  // namespace
 
 eng::Input& SplineRiderControll::In() const { return engine().input(); }
