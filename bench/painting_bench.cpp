@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Bot.h"
@@ -130,6 +133,7 @@ void BM_PaintingFrame(benchmark::State& state) {
   const bool finger = state.range(1) != 0;
   const int obstacles = static_cast<int>(state.range(2));
   std::vector<double> micros;
+  std::vector<std::pair<double, int>> byFrame;  // time and number in its level, past the start
   for (auto _ : state) {
     state.PauseTiming();
     Level level;
@@ -144,6 +148,7 @@ void BM_PaintingFrame(benchmark::State& state) {
       level.engine->Frame(1.0f / 60.0f);
       micros.push_back(
           std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+      if (f >= 2) byFrame.emplace_back(micros.back(), f);
     }
     state.PauseTiming();
     int particles = 0;
@@ -156,6 +161,15 @@ void BM_PaintingFrame(benchmark::State& state) {
     state.counters["frame_us_median"] = micros[micros.size() / 2];
     state.counters["frame_us_p99"] = micros[std::min(micros.size() - 1, micros.size() * 99 / 100)];
     state.counters["frames"] = static_cast<double>(micros.size()) / static_cast<double>(state.iterations());
+    // The three slowest frames of all levels after their first two (the
+    // start, which builds the physics world), by their number in the level:
+    // the same numbers run after run point at the work that makes them slow.
+    std::sort(byFrame.begin(), byFrame.end(), std::greater<>());
+    for (size_t k = 0; k < std::min<size_t>(3, byFrame.size()); ++k) {
+      const std::string n = std::to_string(k + 1);
+      state.counters["slowest" + n + "_frame"] = byFrame[k].second;
+      state.counters["slowest" + n + "_us"] = byFrame[k].first;
+    }
   }
 }
 BENCHMARK(BM_PaintingFrame)

@@ -34,6 +34,12 @@ void GiveMaterial(eng::ParticleSystem* ps, const std::shared_ptr<eng::Material>&
 }
 
 ColorPickerSPlines* Picker(eng::SplinePath* p) { return p ? p->GetComponent<ColorPickerSPlines>() : nullptr; }
+
+// The guide road's sizes, and how many of a line's vertices of the next
+// road are laid each frame while the line is painted.
+constexpr float kRoadWidth = 0.1f;
+constexpr float kRoadThickness = 0.02f;
+constexpr size_t kRoadVerticesPerFrame = 16;
 }  // namespace
 
 eng::Input& SplineRiderControll::In() const { return engine().input(); }
@@ -126,6 +132,8 @@ void SplineRiderControll::PhaseOneDrawing() {
     return;
   }
   newParticleSetUp = false;
+  // From the line's second frame of painting on: its first sets up the fill.
+  if (distanceTravelled > 0) PrepareNextRoad();
   MoveRiderAlongThePath();
   changedSpline = false;
   if (!CheckForTheEndOfTheLine() && !In().GetKeyUp(eng::Key::A)) return;
@@ -426,10 +434,12 @@ void SplineRiderControll::BuildRoad(bool firstLine) {
   if (firstLine) RemoveRoadBuilder(path);
   auto* road = owner->AddComponent<eng::RoadMeshBuilder>();
   road->path = path;
-  road->roadWidth = 0.1f;
-  road->thickness = 0.02f;
+  road->roadWidth = kRoadWidth;
+  road->thickness = kRoadThickness;
   road->roadMaterial = mat_splinePathGuide;
   road->undersideMaterial = mat_splinePathGuide;
+  if (nextRoad_ && nextRoadPath_.get() == path) road->Adopt(*nextRoad_);
+  nextRoad_.reset();
   // The road is built here, once; the update announced below must not rebuild it.
   road->rebuildOnPathUpdate = false;
   road->Rebuild();
@@ -446,6 +456,27 @@ void SplineRiderControll::BuildRoad(bool firstLine) {
     const size_t previous = static_cast<size_t>(splineCounter - 1);
     if (previous < roads.size())
       if (eng::GameObject* g = roads[previous].get()) g->SetActive(false);
+  }
+}
+
+// The line change shows the next line's road and looks up its length:
+// both are made ready a little each frame while this line is painted (the
+// road first, then the path's world data), so that the frame of the change
+// stays as cheap as the others.
+void SplineRiderControll::PrepareNextRoad() {
+  const size_t next = static_cast<size_t>(splineCounter) + 1;
+  if (splineCounter < 0 || next + 1 >= splinePaths.size()) return;  // the last line has no road
+  eng::SplinePath* path = splinePaths[next].get();
+  if (!path) return;
+  if (!nextRoad_ || nextRoadPath_.get() != path || nextRoad_->verticesId() != path->verticesId()) {
+    nextRoad_.emplace(*path, kRoadWidth, kRoadThickness);
+    nextRoadPath_ = path;
+    nextRoadReady_ = false;
+  } else if (!nextRoad_->done()) {
+    nextRoad_->Step(kRoadVerticesPerFrame);
+  } else if (!nextRoadReady_) {
+    path->length();
+    nextRoadReady_ = true;
   }
 }
 

@@ -5,6 +5,7 @@
 // after baking.
 #include <array>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "game/ISetStartReferences.h"
@@ -15,6 +16,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Material.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/spline/RoadMeshBuilder.h"
 #include "platform/spline/SplinePath.h"
 
 class ParticleMasterControll;
@@ -125,7 +127,12 @@ class SplineRiderControll : public eng::Behaviour, public ISetStartReferences {
   float Now() const;
   float Dt() const;
   void BuildRoad(bool firstLine);
+  void PrepareNextRoad();
   void HideRoads();
   void RemoveRoadBuilder(eng::SplinePath* path);
   eng::Ref<eng::GameObject> marker_;
+  // The next line's road, made ahead.
+  std::optional<eng::RoadMeshMaker> nextRoad_;
+  eng::Ref<eng::SplinePath> nextRoadPath_;
+  bool nextRoadReady_ = false;
 };

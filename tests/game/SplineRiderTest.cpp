@@ -3,8 +3,10 @@
 #include "PaintingFixture.h"
 #include "drawing/BatterFill.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/services/EventLog.h"
+#include "platform/spline/RoadMeshBuilder.h"
 
 using game_test::Line;
 using game_test::LinesDrawing;
@@ -82,6 +84,28 @@ TEST_F(SplineRiderTest, ThreeLinesBuildARoadForTheMiddleOneAndHideTheFirst) {
   EXPECT_FALSE(rider->roads[0]->activeSelf());
   EXPECT_TRUE(rider->roads[1]->activeSelf());
   EXPECT_NEAR(rider->roads[1]->transform().position().y, -0.03f, 1e-5f);
+}
+
+// The next line's road is made ahead while a line is painted: what shows at
+// the change is the road of the line as it then stands, also when the line
+// was reshaped after its road was begun.
+TEST_F(SplineRiderTest, EachRoadShowsItsLineAsItStandsAtTheChange) {
+  for (const bool reshaped : {false, true}) {
+    engine->scene().Unload();
+    Build(LinesDrawing({{3}, {6}, {3}}));
+    Start();
+    Hold(30);  // the middle road is on its way
+    ASSERT_EQ(rider->splineCounter, 0);
+    eng::SplinePath* middle = rider->splinePaths[1].get();
+    if (reshaped) middle->SetBezierPoints({{-3, 0, 1}, {-1, 0, 2}, {1, 0, 0}, {3, 0, 1}}, false);
+    for (int i = 0; i < 120 && rider->splineCounter < 1; ++i) Hold(1);
+    ASSERT_EQ(rider->roads.size(), 2u);
+    const auto& shown = rider->roads[1]->GetComponent<eng::MeshFilter>()->mesh;
+    const auto plain = eng::MakeRoadMesh(middle->localVertices(), middle->closed, 0.1f, 0.02f);
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->positions, plain->positions) << (reshaped ? "reshaped" : "as built");
+    EXPECT_EQ(shown->submeshes, plain->submeshes) << (reshaped ? "reshaped" : "as built");
+  }
 }
 
 TEST_F(SplineRiderTest, HoldToDrawSpeedHalvesOnLinesShorterThanTwo) {

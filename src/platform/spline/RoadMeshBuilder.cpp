@@ -10,79 +10,132 @@ namespace eng {
 
 namespace {
 
-// Side direction (in the XZ plane) at each vertex, pointing to the path's right.
-std::vector<vec3> SideVectors(const std::vector<vec3>& v, bool closed) {
+// Side direction (in the XZ plane) at vertex i, pointing to the path's right.
+vec3 SideVector(const std::vector<vec3>& v, size_t i, bool wrap) {
   const size_t n = v.size();
-  std::vector<vec3> out(n, vec3(1, 0, 0));
-  const bool wrap = closed && n > 2;
-  for (size_t i = 0; i < n; ++i) {
-    vec3 a = i > 0 ? v[i - 1] : (wrap ? v[n - 2] : v[0]);
-    vec3 b = i + 1 < n ? v[i + 1] : (wrap ? v[1] : v[n - 1]);
-    vec3 f = b - a;
-    f.y = 0;
-    if (glm::length(f) < 1e-9f) continue;
-    f = glm::normalize(f);
-    out[i] = vec3(-f.z, 0, f.x);  // up (+Y) cross forward... the right of f
-  }
-  return out;
+  const vec3 a = i > 0 ? v[i - 1] : (wrap ? v[n - 2] : v[0]);
+  const vec3 b = i + 1 < n ? v[i + 1] : (wrap ? v[1] : v[n - 1]);
+  vec3 f = b - a;
+  f.y = 0;
+  if (glm::length(f) < 1e-9f) return vec3(1, 0, 0);
+  f = glm::normalize(f);
+  return vec3(-f.z, 0, f.x);  // up (+Y) cross forward... the right of f
 }
 
 }  // namespace
 
 std::shared_ptr<Mesh> MakeRoadMesh(const std::vector<vec3>& v, bool closed, float width, float thickness) {
-  auto mesh = std::make_shared<Mesh>();
-  mesh->name = "Road Mesh";
-  mesh->submeshes.resize(2);
+  return RoadMeshMaker(v, closed, width, thickness).Finish();
+}
+
+// Four strips of two vertices per path vertex: top, bottom, left, right.
+// Each strip has its own vertices so that its faces stay flat shaded. The
+// arrays are reserved at the start, grown by each step and written in
+// place, and each triangle is wound as it is written.
+RoadMeshMaker::RoadMeshMaker(std::vector<vec3> vertices, bool closed, float width, float thickness)
+    : vertices_(std::move(vertices)),
+      closed_(closed),
+      width_(width),
+      thickness_(thickness),
+      mesh_(std::make_shared<Mesh>()) {
+  mesh_->name = "Road Mesh";
+  mesh_->submeshes.resize(2);
+  const size_t n = vertices_.size();
+  if (n < 2) {
+    laid_ = n;  // no ribbon
+    return;
+  }
+  mesh_->positions.reserve(n * 8);
+  mesh_->normals.reserve(n * 8);
+  mesh_->uvs.reserve(n * 8);
+  mesh_->submeshes[0].reserve((n - 1) * 6);
+  mesh_->submeshes[1].reserve((n - 1) * 18);
+}
+
+RoadMeshMaker::RoadMeshMaker(const SplinePath& path, float width, float thickness)
+    : RoadMeshMaker(path.localVertices(), path.closed, width, thickness) {
+  verticesId_ = path.verticesId();
+}
+
+bool RoadMeshMaker::Step(size_t count) {
+  const std::vector<vec3>& v = vertices_;
   const size_t n = v.size();
-  if (n < 2) return mesh;
-  const std::vector<vec3> side = SideVectors(v, closed);
-  const float h = width * 0.5f;
-  const vec3 down(0, -thickness, 0);
-  float along = 0;
-  // Four strips of two vertices per path vertex: top, bottom, left, right.
-  // Each strip has its own vertices so that its faces stay flat shaded.
-  auto& P = mesh->positions;
-  auto& N = mesh->normals;
-  auto& U = mesh->uvs;
-  P.reserve(n * 8);
-  N.reserve(n * 8);
-  U.reserve(n * 8);
-  for (size_t i = 0; i < n; ++i) {
-    if (i > 0) along += glm::length(v[i] - v[i - 1]);
-    const vec3 l = v[i] - side[i] * h, r = v[i] + side[i] * h;
-    const vec3 strips[4][2] = {{l, r}, {l + down, r + down}, {l, l + down}, {r, r + down}};
-    const vec3 normals[4] = {vec3(0, 1, 0), vec3(0, -1, 0), -side[i], side[i]};
-    for (int s = 0; s < 4; ++s)
-      for (int k = 0; k < 2; ++k) {
-        P.push_back(strips[s][k]);
-        N.push_back(normals[s]);
-        U.push_back(vec2(static_cast<float>(k), along));
-      }
-  }
-  // A quad of strip s between vertex rows i and i+1, facing its normal.
-  auto& top = mesh->submeshes[0];
-  auto& rest = mesh->submeshes[1];
-  top.resize((n - 1) * 6);
-  rest.resize((n - 1) * 18);
-  auto quad = [](uint32_t* out, size_t i, int s, bool flip) {
-    const uint32_t a = static_cast<uint32_t>(i * 8 + s * 2), b = a + 1, c = a + 8, d = a + 9;
-    const uint32_t q[2][6] = {{a, c, b, b, c, d}, {a, b, c, b, d, c}};
-    std::copy(q[flip ? 1 : 0], q[flip ? 1 : 0] + 6, out);
+  const bool wrap = closed_ && n > 2;
+  const float h = width_ * 0.5f;
+  const vec3 up(0, 1, 0), under(0, -1, 0), down(0, -thickness_, 0);
+  const size_t end = std::min(n, laid_ + count);
+  if (end == laid_) return done();
+  mesh_->positions.resize(end * 8);
+  mesh_->normals.resize(end * 8);
+  mesh_->uvs.resize(end * 8);
+  mesh_->submeshes[0].resize((end - 1) * 6);
+  mesh_->submeshes[1].resize((end - 1) * 18);
+  vec3* const P = mesh_->positions.data();
+  vec3* const N = mesh_->normals.data();
+  vec2* const U = mesh_->uvs.data();
+  // A triangle facing its first vertex's normal whatever the path's turn,
+  // and a quad of strip s between vertex rows i and i+1.
+  const auto tri = [P, N](uint32_t* out, uint32_t a, uint32_t b, uint32_t c) {
+    const bool back = glm::dot(glm::cross(P[b] - P[a], P[c] - P[a]), N[a]) < 0;
+    out[0] = a;
+    out[1] = back ? c : b;
+    out[2] = back ? b : c;
   };
-  for (size_t i = 0; i + 1 < n; ++i) {
-    quad(&top[i * 6], i, 0, false);
-    quad(&rest[i * 18], i, 1, true);
-    quad(&rest[i * 18 + 6], i, 2, true);
-    quad(&rest[i * 18 + 12], i, 3, false);
-  }
-  // Winding: make every triangle face its stored normal whatever the path's turn.
-  for (auto& sm : mesh->submeshes)
-    for (size_t t = 0; t + 2 < sm.size(); t += 3) {
-      const vec3 fn = glm::cross(P[sm[t + 1]] - P[sm[t]], P[sm[t + 2]] - P[sm[t]]);
-      if (glm::dot(fn, N[sm[t]]) < 0) std::swap(sm[t + 1], sm[t + 2]);
+  const auto quad = [&tri](uint32_t* out, size_t i, int s, bool flip) {
+    const uint32_t a = static_cast<uint32_t>(i * 8 + s * 2), b = a + 1, c = a + 8, d = a + 9;
+    if (flip) {
+      tri(out, a, b, c);
+      tri(out + 3, b, d, c);
+    } else {
+      tri(out, a, c, b);
+      tri(out + 3, b, c, d);
     }
-  mesh->MarkChanged();
-  return mesh;
+  };
+  for (; laid_ < end; ++laid_) {
+    const size_t i = laid_;
+    if (i > 0) along_ += glm::length(v[i] - v[i - 1]);
+    const vec3 side = SideVector(v, i, wrap);
+    const vec3 l = v[i] - side * h, r = v[i] + side * h, ld = l + down, rd = r + down;
+    // Element by element: a row staged in a local array and copied costs
+    // more than the writes themselves.
+    vec3* p = P + i * 8;
+    p[0] = l;
+    p[1] = r;
+    p[2] = ld;
+    p[3] = rd;
+    p[4] = l;
+    p[5] = ld;
+    p[6] = r;
+    p[7] = rd;
+    vec3* nm = N + i * 8;
+    nm[0] = nm[1] = up;
+    nm[2] = nm[3] = under;
+    nm[4] = nm[5] = -side;
+    nm[6] = nm[7] = side;
+    vec2* uv = U + i * 8;
+    for (int k = 0; k < 8; k += 2) {
+      uv[k] = vec2(0, along_);
+      uv[k + 1] = vec2(1, along_);
+    }
+    // The quads between the row before and this one.
+    if (i == 0) continue;
+    uint32_t* top = mesh_->submeshes[0].data() + (i - 1) * 6;
+    uint32_t* rest = mesh_->submeshes[1].data() + (i - 1) * 18;
+    quad(top, i - 1, 0, false);
+    quad(rest, i - 1, 1, true);
+    quad(rest + 6, i - 1, 2, true);
+    quad(rest + 12, i - 1, 3, false);
+  }
+  return done();
+}
+
+std::shared_ptr<Mesh> RoadMeshMaker::Finish() {
+  if (!finished_) {
+    finished_ = true;
+    Step(vertices_.size());
+    if (vertices_.size() >= 2) mesh_->MarkChanged();
+  }
+  return mesh_;
 }
 
 SplinePath* RoadMeshBuilder::Path() const {
@@ -101,6 +154,14 @@ void RoadMeshBuilder::OnPathUpdated() {
 void RoadMeshBuilder::Rebuild() {
   if (SplinePath* p = Path()) p->InitializeEditorData();
   BuildMeshNow();
+}
+
+void RoadMeshBuilder::Adopt(RoadMeshMaker& made) {
+  mesh_ = made.Finish();
+  builtVertices_ = made.verticesId();
+  builtWidth_ = made.width();
+  builtThickness_ = made.thickness();
+  builtClosed_ = made.closed();
 }
 
 void RoadMeshBuilder::BuildMeshNow() {

@@ -102,9 +102,11 @@ void SplinePath::EnsureWorld() const {
   EnsureLocal();
   const Transform* tr = gameObject() ? &gameObject()->transform() : nullptr;
   const uint64_t v = tr ? tr->version() : 0;
-  if (worldValid_ && v == worldVersion_) return;
+  // Closing or opening the path turns the tangents at its ends.
+  if (worldValid_ && v == worldVersion_ && worldClosed_ == closed) return;
   worldValid_ = true;
   worldVersion_ = v;
+  worldClosed_ = closed;
   const auto& lv = local_->vertices;
   const size_t n = lv.size();
   world_.resize(n);
@@ -184,6 +186,11 @@ int SplinePath::vertexCount() const {
 vec3 SplinePath::GetVertex(int i) const {
   EnsureWorld();
   return world_[std::clamp(i, 0, static_cast<int>(world_.size()) - 1)];
+}
+
+const std::vector<vec3>& SplinePath::worldVertices() const {
+  EnsureWorld();
+  return world_;
 }
 
 const std::vector<vec3>& SplinePath::localVertices() const {

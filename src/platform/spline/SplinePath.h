@@ -52,6 +52,7 @@ class SplinePath : public Component {
   const std::vector<float>& cumulativeLengths() const;
   int vertexCount() const;
   vec3 GetVertex(int i) const;                     // world space
+  const std::vector<vec3>& worldVertices() const;  // all of them at once
   const std::vector<vec3>& localVertices() const;  // local space
   // Names the current vertex path: a new number whenever it is sampled anew,
   // so that what is built from it can tell whether it is still current.
@@ -93,6 +94,7 @@ class SplinePath : public Component {
   mutable std::shared_ptr<const Local> local_;
   mutable uint64_t worldVersion_ = 0;
   mutable bool worldValid_ = false;
+  mutable bool worldClosed_ = false;
   mutable std::vector<vec3> world_;
   mutable std::vector<vec3> tangents_;   // world, per vertex
   mutable std::vector<quat> rotations_;  // world, per vertex, once rotationKnown_

@@ -116,6 +116,11 @@ TEST_F(SplinePathTest, RotationFollowsTheCurve) {
   // A closed path has one direction where it meets itself.
   const vec3 a = p->GetDirectionAtDistance(0), b = p->GetDirectionAtDistance(p->length());
   EXPECT_NEAR(glm::length(a - b), 0, 1e-3f);
+  // Opened with the same points, its ends head as an open path's do.
+  p->SetBezierPoints(Circle(2), false);
+  const SplinePath* open = Make(Circle(2), false);
+  EXPECT_EQ(p->GetDirectionAtDistance(0), open->GetDirectionAtDistance(0));
+  EXPECT_NE(p->GetDirectionAtDistance(0), a);
 }
 
 TEST_F(SplinePathTest, QueriesFollowTheObjectsTransform) {
@@ -133,6 +138,12 @@ TEST_F(SplinePathTest, QueriesFollowTheObjectsTransform) {
   EXPECT_NEAR(p->GetClosestDistanceAlongPath(vec3(31, 1, -6)), 6, 1e-3f);
   const vec3 f = p->GetRotationAtDistance(1) * vec3(0, 0, 1);
   EXPECT_NEAR(f.z, -1, 1e-4f);
+  // The vertex list follows too, as one vertex at a time does.
+  t.position(vec3(-5, 0, 2));
+  const std::vector<vec3>& all = p->worldVertices();
+  ASSERT_EQ(static_cast<int>(all.size()), p->vertexCount());
+  for (int i = 0; i < p->vertexCount(); ++i) EXPECT_EQ(all[static_cast<size_t>(i)], p->GetVertex(i)) << i;
+  EXPECT_NEAR(all.front().x, -5, 1e-4f);
 }
 
 TEST_F(SplinePathTest, ClosestDistanceOnLinesCirclesAndNearSelfPassingPaths) {
