@@ -29,6 +29,11 @@ const TypeInfo* Component::type() const {
   return type_;
 }
 
+uint8_t Component::contactCalls() const {
+  const TypeInfo* t = type();
+  return t ? t->contacts : contacts_;
+}
+
 void Component::enabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;

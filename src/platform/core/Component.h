@@ -23,6 +23,15 @@ class Time;
 
 // The frame ticks a component answers, one bit each.
 enum TickBits : uint8_t { kFixedTick = 1, kUpdateTick = 2, kLateTick = 4, kAllTicks = 7 };
+// The contact callbacks a component answers, one bit each: the physics
+// hands a touching pair's events only to those.
+enum ContactBits : uint8_t {
+  kTriggerEnterCall = 1,
+  kTriggerStayCall = 2,
+  kTriggerExitCall = 4,
+  kCollisionEnterCall = 8,
+  kAllContactCalls = 15
+};
 
 class Component : public Object {
  public:
@@ -59,6 +68,8 @@ class Component : public Object {
   virtual void OnTriggerStay(Collider&) {}
   virtual void OnTriggerExit(Collider&) {}
   virtual void OnCollisionEnter(const Collision&) {}
+  // ContactBits of the four above that this component's type overrides.
+  uint8_t contactCalls() const;
   virtual void OnParticleTrigger() {}
   // Application.
   virtual void OnApplicationFocus(bool) {}
@@ -105,9 +116,10 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not yet
   bool pendingStart_ = false;
-  uint8_t ticks_ = kAllTicks;  // of a type the registry does not know: from AddComponent<T>
-  uint8_t listed_ = 0;         // tick lists it is logically in
-  uint8_t stored_ = 0;         // tick lists that hold a pointer to it
+  uint8_t ticks_ = kAllTicks;            // of a type the registry does not know: from AddComponent<T>
+  uint8_t contacts_ = kAllContactCalls;  // likewise
+  uint8_t listed_ = 0;                   // tick lists it is logically in
+  uint8_t stored_ = 0;                   // tick lists that hold a pointer to it
 };
 
 // The ticks type C answers: those that C, or a base of C below Component,
@@ -121,6 +133,21 @@ constexpr uint8_t TicksOf() {
   if constexpr (!std::is_same_v<decltype(&C::FixedUpdate), void (Component::*)()>) t |= kFixedTick;
   if constexpr (!std::is_same_v<decltype(&C::Update), void (Component::*)()>) t |= kUpdateTick;
   if constexpr (!std::is_same_v<decltype(&C::LateUpdate), void (Component::*)()>) t |= kLateTick;
+  return t;
+}
+
+// Likewise the contact callbacks C answers.
+template <class C>
+constexpr uint8_t ContactsOf() {
+  uint8_t t = 0;
+  if constexpr (!std::is_same_v<decltype(&C::OnTriggerEnter), void (Component::*)(Collider&)>)
+    t |= kTriggerEnterCall;
+  if constexpr (!std::is_same_v<decltype(&C::OnTriggerStay), void (Component::*)(Collider&)>)
+    t |= kTriggerStayCall;
+  if constexpr (!std::is_same_v<decltype(&C::OnTriggerExit), void (Component::*)(Collider&)>)
+    t |= kTriggerExitCall;
+  if constexpr (!std::is_same_v<decltype(&C::OnCollisionEnter), void (Component::*)(const Collision&)>)
+    t |= kCollisionEnterCall;
   return t;
 }
 

@@ -50,6 +50,7 @@ class GameObject final : public Object {
   T* AddComponent() {
     auto c = std::make_unique<T>();
     static_cast<Component*>(c.get())->ticks_ = TicksOf<T>();
+    static_cast<Component*>(c.get())->contacts_ = ContactsOf<T>();
     return static_cast<T*>(AddComponentInstance(std::move(c)));
   }
   Component* AddComponentInstance(std::unique_ptr<Component> c);

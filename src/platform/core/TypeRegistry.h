@@ -54,6 +54,8 @@ struct TypeInfo {
   int executionOrder = 0;
   // TickBits of the frame ticks the type overrides (TicksOf in Component.h).
   uint8_t ticks = 0;
+  // ContactBits of the contact callbacks it overrides (ContactsOf).
+  uint8_t contacts = 0;
   std::function<std::unique_ptr<Component>()> create;  // null for abstract types
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
@@ -296,6 +298,7 @@ TypeBuilder<C> TypeRegistry::Component(std::string name) {
   info.name = std::move(name);
   info.type = typeid(C);
   info.ticks = TicksOf<C>();
+  info.contacts = ContactsOf<C>();
   if constexpr (!std::is_abstract_v<C> && std::is_default_constructible_v<C>)
     info.create = [] { return std::unique_ptr<eng::Component>(new C()); };
   return TypeBuilder<C>(Add(std::move(info)));

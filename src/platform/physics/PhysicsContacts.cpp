@@ -11,21 +11,32 @@ using namespace physics_detail;
 namespace {
 
 // Sends a contact callback to every component of the collider's object, and
-// of its body's object when that is another one. Disabled components too.
+// of its body's object when that is another one, disabled ones too, whose
+// type answers it (`call`, ContactBits): a trigger that stays is met every
+// step, and most components on it take no notice.
 template <class F>
-void SendTo(Collider& c, F&& f) {
+void SendTo(Collider& c, uint8_t call, F&& f) {
   GameObject* targets[2] = {c.gameObject(), nullptr};
   if (Rigidbody* rb = c.physicsState().body)
     if (rb->gameObject() != targets[0]) targets[1] = rb->gameObject();
   for (GameObject* g : targets) {
     if (!g || g->IsDestroyed() || !g->activeInHierarchy()) continue;
     // Handles: a callback may add or destroy components. Most objects have
-    // one or two, and this runs for every touching pair every step.
-    const size_t n = g->components().size();
+    // one or two that answer.
     std::array<Ref<Component>, 4> few;
-    std::vector<Ref<Component>> many(n > few.size() ? n : 0);
-    Ref<Component>* comps = n > few.size() ? many.data() : few.data();
-    for (size_t i = 0; i < n; ++i) comps[i] = g->components()[i].get();
+    std::vector<Ref<Component>> many;
+    size_t n = 0;
+    for (const auto& owned : g->components()) {
+      if (!(owned->contactCalls() & call)) continue;
+      if (n < few.size()) {
+        few[n] = owned.get();
+      } else {
+        if (many.empty()) many.assign(few.begin(), few.end());
+        many.emplace_back(owned.get());
+      }
+      ++n;
+    }
+    const Ref<Component>* comps = many.empty() ? few.data() : many.data();
     for (size_t i = 0; i < n; ++i)
       if (Component* comp = comps[i].get(); comp && !comp->IsDestroyed() && comp->awoken()) f(*comp);
   }
@@ -118,7 +129,7 @@ void PhysicsWorld::Impl::SendCollision(Collider& self, Collider& other, const Po
   }
   col.point = col.contacts[deepest].point;
   col.normal = col.contacts[deepest].normal;
-  SendTo(self, [&col](Component& comp) { comp.OnCollisionEnter(col); });
+  SendTo(self, kCollisionEnterCall, [&col](Component& comp) { comp.OnCollisionEnter(col); });
 }
 
 void PhysicsWorld::Impl::Dispatch() {
@@ -186,16 +197,19 @@ void PhysicsWorld::Impl::Dispatch() {
     if (!a || !b) continue;
     switch (e.kind) {
       case EventKind::TriggerExit:
-        SendTo(*a, [b](Component& comp) { comp.OnTriggerExit(*b); });
-        if ((a = e.a.get()) && (b = e.b.get())) SendTo(*b, [a](Component& comp) { comp.OnTriggerExit(*a); });
+        SendTo(*a, kTriggerExitCall, [b](Component& comp) { comp.OnTriggerExit(*b); });
+        if ((a = e.a.get()) && (b = e.b.get()))
+          SendTo(*b, kTriggerExitCall, [a](Component& comp) { comp.OnTriggerExit(*a); });
         break;
       case EventKind::TriggerEnter:
-        SendTo(*a, [b](Component& comp) { comp.OnTriggerEnter(*b); });
-        if ((a = e.a.get()) && (b = e.b.get())) SendTo(*b, [a](Component& comp) { comp.OnTriggerEnter(*a); });
+        SendTo(*a, kTriggerEnterCall, [b](Component& comp) { comp.OnTriggerEnter(*b); });
+        if ((a = e.a.get()) && (b = e.b.get()))
+          SendTo(*b, kTriggerEnterCall, [a](Component& comp) { comp.OnTriggerEnter(*a); });
         break;
       case EventKind::TriggerStay:
-        SendTo(*a, [b](Component& comp) { comp.OnTriggerStay(*b); });
-        if ((a = e.a.get()) && (b = e.b.get())) SendTo(*b, [a](Component& comp) { comp.OnTriggerStay(*a); });
+        SendTo(*a, kTriggerStayCall, [b](Component& comp) { comp.OnTriggerStay(*b); });
+        if ((a = e.a.get()) && (b = e.b.get()))
+          SendTo(*b, kTriggerStayCall, [a](Component& comp) { comp.OnTriggerStay(*a); });
         break;
       case EventKind::CollisionEnter:
         SendCollision(*a, *b, &pts[e.first], e.count, true);

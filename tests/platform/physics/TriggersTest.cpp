@@ -1,8 +1,11 @@
 // Trigger callbacks, and colliders that are disabled, removed or switched at
 // run time.
 #include <cmath>
+#include <functional>
 
 #include "PhysicsFixture.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Primitives.h"
 
 namespace physics_test {
@@ -348,6 +351,72 @@ TEST_F(PhysicsTest, CallbacksReachDisabledComponentsButNotDestroyedOnes) {
   Steps(1);
   EXPECT_EQ(off->log, (std::vector<std::string>{"enter Thing", "stay Thing"}));
 }
+
+// Contact callbacks go only to the types that answer them: each of these
+// answers all four, however it came onto the object.
+class InheritedRecorder : public Recorder {};
+class ListedRecorder : public Recorder {};
+class ListedInheritedRecorder : public ListedRecorder {};
+class Bystander : public eng::Component {};
+
+struct AnswerCase {
+  const char* name;
+  std::function<Recorder*(eng::GameObject&)> add;
+};
+class AnswerTest : public PhysicsTest, public ::testing::WithParamInterface<AnswerCase> {
+ protected:
+  void SetUp() override {
+    PhysicsTest::SetUp();
+    auto& r = eng::TypeRegistry::Get();
+    if (!r.Find("TestListedRecorder")) {
+      r.Component<ListedRecorder>("TestListedRecorder");
+      r.Component<ListedInheritedRecorder>("TestListedInheritedRecorder").base<ListedRecorder>();
+      r.Component<Bystander>("TestBystander");
+    }
+  }
+};
+
+TEST_P(AnswerTest, EveryComponentThatAnswersHearsEnterStayExitAndCollisions) {
+  auto* zone = Box("Zone", vec3(0), vec3(2));
+  zone->isTrigger = true;
+  zone->gameObject()->AddComponent<Bystander>();
+  Recorder* heard = GetParam().add(*zone->gameObject());
+  eng::GameObject* thing = Make("Thing", vec3(0));
+  thing->AddComponent<eng::SphereCollider>();
+  Steps(2);
+  thing->transform().position(vec3(5, 0, 0));
+  Steps(1);
+  EXPECT_EQ(heard->log, (std::vector<std::string>{"enter Thing", "stay Thing", "stay Thing", "exit Thing"}));
+
+  zone->isTrigger = false;
+  auto* body = thing->AddComponent<eng::Rigidbody>();
+  body->useGravity = false;
+  body->velocity(vec3(-10, 0, 0));
+  Steps(30);
+  EXPECT_EQ(heard->Count("collision Thing"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, AnswerTest,
+    ::testing::Values(
+        AnswerCase{"Template", [](eng::GameObject& g) -> Recorder* { return g.AddComponent<Recorder>(); }},
+        AnswerCase{"TemplateInherited",
+                   [](eng::GameObject& g) -> Recorder* { return g.AddComponent<InheritedRecorder>(); }},
+        AnswerCase{"Instance",
+                   [](eng::GameObject& g) {
+                     return static_cast<Recorder*>(g.AddComponentInstance(std::make_unique<Recorder>()));
+                   }},
+        AnswerCase{"Registered",
+                   [](eng::GameObject& g) {
+                     return static_cast<Recorder*>(
+                         g.AddComponent(*eng::TypeRegistry::Get().Find("TestListedRecorder")));
+                   }},
+        AnswerCase{"RegisteredInherited",
+                   [](eng::GameObject& g) {
+                     return static_cast<Recorder*>(
+                         g.AddComponent(*eng::TypeRegistry::Get().Find("TestListedInheritedRecorder")));
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A handler that removes what it touches: the rest of the step goes on.
 class Eater : public eng::Component {
