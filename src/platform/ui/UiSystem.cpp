@@ -193,8 +193,11 @@ size_t UiSystem::Pass(bool draw, float dt) {
     const bool rescaled = !root->placed || root->placedScreen != screen || root->placedScale != s;
     for (uint32_t i = root->first; i < root->end; ++i) {
       Node& n = nodes_[i];
-      n.moved = n.parent < 0 ? rescaled : nodes_[static_cast<size_t>(n.parent)].moved || Moved(n);
-      if (n.moved) Arrange(n, screen, s);
+      // Children are arranged again only when this element's rectangle or
+      // map really changed: a script that writes the same place every frame
+      // moves nothing below it.
+      const bool stale = n.parent < 0 ? rescaled : nodes_[static_cast<size_t>(n.parent)].moved || Moved(n);
+      n.moved = stale && Arrange(n, screen, s);
       Place(n, n.parent < 0 ? Clip{} : nodes_[static_cast<size_t>(n.parent)].childClip,
             draw ? &list : nullptr, dt);
     }
@@ -212,7 +215,16 @@ bool UiSystem::Moved(const Node& n) const {
                 rt->sizeDelta != n.seenSize);
 }
 
-void UiSystem::Arrange(Node& n, vec2 screen, float s) {
+bool UiSystem::Arrange(Node& n, vec2 screen, float s) {
+  const Rect wasRect = n.r;
+  const mat3 wasMap = n.m;
+  const bool first = !n.arranged;
+  n.arranged = true;
+  Compute(n, screen, s);
+  return first || n.r != wasRect || n.m != wasMap;
+}
+
+void UiSystem::Compute(Node& n, vec2 screen, float s) {
   const Transform& t = n.object->transform();
   n.seenVersion = t.version();
   if (const RectTransform* rt = n.rect) {
