@@ -198,8 +198,15 @@ size_t UiSystem::Pass(bool draw, float dt) {
       // moves nothing below it.
       const bool stale = n.parent < 0 ? rescaled : nodes_[static_cast<size_t>(n.parent)].moved || Moved(n);
       n.moved = stale && Arrange(n, screen, s);
-      Place(n, n.parent < 0 ? Clip{} : nodes_[static_cast<size_t>(n.parent)].childClip,
-            draw ? &list : nullptr, dt);
+      static const Clip kNoClip{};
+      const Clip& clip = n.parent < 0 ? kNoClip : nodes_[static_cast<size_t>(n.parent)].childClip;
+      if (draw || n.scroll) {
+        Place(n, clip, draw ? &list : nullptr, dt);
+      } else {
+        // Nothing drawn and no scroll view: the clip passes through as it came.
+        Record(n, clip, nullptr, 0.0f);
+        n.childClip = clip;
+      }
     }
     root->placed = true;
     root->placedScreen = screen;
@@ -254,13 +261,9 @@ void UiSystem::Compute(Node& n, vec2 screen, float s) {
   n.m = p.m * Translate(pl.origin) * RotateScale(rotZ, vec2(t.localScale()));
 }
 
-void UiSystem::Place(Node& n, const Clip& clipIn, DrawList* list, float dt) {
+void UiSystem::Record(const Node& n, const Clip& clip, DrawList* list, float ppu) {
   const Rect& rect = n.r;
   const mat3& m = n.m;
-  PagedScrollView* scroll = n.scroll && n.scroll->isActiveAndEnabled() ? n.scroll : nullptr;
-  // Window pixels per local unit: only drawing and scroll views use it.
-  const float ppu = list || scroll ? std::sqrt(std::abs(m[0][0] * m[1][1] - m[1][0] * m[0][1])) : 0.0f;
-  Clip clip = clipIn;
   const vec4 clipVec = clip.on ? vec4(clip.r.x, clip.r.y, clip.r.w, clip.r.h) : vec4(0.0f);
   if (RectTransform* rt = n.rect) {
     rt->rect_ = rect;
@@ -278,6 +281,16 @@ void UiSystem::Place(Node& n, const Clip& clipIn, DrawList* list, float dt) {
       }
       if (gr->raycastTarget) hits_.push_back({gr, m, rect, clipVec});
     }
+}
+
+void UiSystem::Place(Node& n, const Clip& clipIn, DrawList* list, float dt) {
+  const Rect& rect = n.r;
+  const mat3& m = n.m;
+  PagedScrollView* scroll = n.scroll && n.scroll->isActiveAndEnabled() ? n.scroll : nullptr;
+  // Window pixels per local unit: only drawing and scroll views use it.
+  const float ppu = list || scroll ? std::sqrt(std::abs(m[0][0] * m[1][1] - m[1][0] * m[0][1])) : 0.0f;
+  Clip clip = clipIn;
+  Record(n, clip, list, ppu);
   if (scroll) {
     scroll->Arrange(rect.w, ppu, dt);
     // Clip to the view's box on screen.

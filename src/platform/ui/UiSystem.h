@@ -104,6 +104,9 @@ class UiSystem : public EngineSystem {
   bool Arrange(Node& n, vec2 screen, float canvasScale);
   void Compute(Node& n, vec2 screen, float canvasScale);
   void Place(Node& n, const Clip& clip, DrawList* list, float dt);
+  // Hands the element's placement to its rect transform, and its graphics
+  // to the draw list (with `list`) and the hit list.
+  void Record(const Node& n, const Clip& clip, DrawList* list, float ppu);
   void Down(vec2 p);
   void Move(vec2 p);
   void Up(vec2 p);
