@@ -266,8 +266,11 @@ void UiSystem::Record(const Node& n, const Clip& clip, DrawList* list, float ppu
   const mat3& m = n.m;
   const vec4 clipVec = clip.on ? vec4(clip.r.x, clip.r.y, clip.r.w, clip.r.h) : vec4(0.0f);
   if (RectTransform* rt = n.rect) {
-    rt->rect_ = rect;
-    rt->toScreen_ = m;
+    // They hold last pass's values while those stand.
+    if (n.moved) {
+      rt->rect_ = rect;
+      rt->toScreen_ = m;
+    }
     rt->clip_ = clipVec;
     rt->layoutFrame_ = frame_;
   }
