@@ -32,9 +32,17 @@ void ConsentBot::Press(const std::string& path) {
   wait_ = kPressGap;
 }
 
+eng::GameObject* ConsentBot::Screen() {
+  if (eng::GameObject::hierarchyChanges() != screenAt_) {
+    screenAt_ = eng::GameObject::hierarchyChanges();
+    screen_ = eng::Ref<eng::GameObject>(engine_.scene().Find(kScreen));
+  }
+  return screen_.get();
+}
+
 bool ConsentBot::BeforeFrame() {
   eng::Scene& scene = engine_.scene();
-  eng::GameObject* screen = scene.Find(kScreen);
+  eng::GameObject* screen = Screen();
   if (!screen || !screen->activeInHierarchy()) return false;
   if (wait_ > 0) {
     --wait_;

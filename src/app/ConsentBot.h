@@ -4,7 +4,10 @@
 // fourth panel; or read more and save the choices before playing.
 #include <string>
 
+#include <cstdint>
+
 #include "platform/core/Engine.h"
+#include "platform/core/Object.h"
 
 namespace app {
 
@@ -21,7 +24,12 @@ class ConsentBot {
 
  private:
   void Press(const std::string& path);
+  // The consent screen if it is up; looked up by path again only after the
+  // hierarchy changed, not every frame.
+  eng::GameObject* Screen();
   eng::Engine& engine_;
+  eng::Ref<eng::GameObject> screen_;
+  uint64_t screenAt_ = ~0ull;
   ConsentPolicy policy_;
   bool saved_ = false;
   int wait_ = 0;

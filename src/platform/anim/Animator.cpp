@@ -74,6 +74,18 @@ int Animator::FindParam(std::string_view name, AnimParamType type, bool warn) co
   return -1;
 }
 
+int Animator::FindCondition(std::string_view name) const {
+  // One pass for what a bool lookup, then a trigger lookup, would find.
+  int trigger = -1;
+  for (size_t i = 0; i < controller.parameters.size(); ++i) {
+    const AnimatorParameter& p = controller.parameters[i];
+    if (p.name != name) continue;
+    if (p.type == AnimParamType::Bool) return static_cast<int>(i);
+    if (p.type == AnimParamType::Trigger && trigger < 0) trigger = static_cast<int>(i);
+  }
+  return trigger;
+}
+
 void Animator::SetTrigger(const std::string& n) {
   EnsureRun();
   if (int i = FindParam(n, AnimParamType::Trigger, true); i >= 0) values_[static_cast<size_t>(i)] = true;
@@ -201,8 +213,7 @@ bool Animator::Holds(const AnimatorTransition& t, float prevNorm, float norm, bo
     if (!reached) return false;
   }
   for (const AnimatorCondition& c : t.conditions) {
-    int i = FindParam(c.parameter, AnimParamType::Bool, false);
-    if (i < 0) i = FindParam(c.parameter, AnimParamType::Trigger, false);
+    const int i = FindCondition(c.parameter);
     const bool v = i >= 0 && values_[static_cast<size_t>(i)];
     if (v != (c.mode == AnimConditionMode::If)) return false;
   }

@@ -164,6 +164,8 @@ class Animator : public Component {
     std::vector<int> bindingTarget;  // per curve of the clip: index into targets, -1 none
   };
   int FindParam(std::string_view name, AnimParamType type, bool warn) const;
+  // A condition's parameter: the bool of that name, else the trigger.
+  int FindCondition(std::string_view name) const;
   int FindState(int layer, std::string_view name) const;
   void EnsureRun();
   void Enter(int layer, int state, float time);

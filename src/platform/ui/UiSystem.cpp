@@ -193,10 +193,20 @@ size_t UiSystem::Pass(bool draw, float dt) {
     const bool rescaled = !root->placed || root->placedScreen != screen || root->placedScale != s;
     for (uint32_t i = root->first; i < root->end; ++i) {
       Node& n = nodes_[i];
-      n.moved = n.parent < 0 ? rescaled : nodes_[static_cast<size_t>(n.parent)].moved || Moved(n);
-      if (n.moved) Arrange(n, screen, s);
-      Place(n, n.parent < 0 ? Clip{} : nodes_[static_cast<size_t>(n.parent)].childClip,
-            draw ? &list : nullptr, dt);
+      // Children are arranged again only when this element's rectangle or
+      // map really changed: a script that writes the same place every frame
+      // moves nothing below it.
+      const bool stale = n.parent < 0 ? rescaled : nodes_[static_cast<size_t>(n.parent)].moved || Moved(n);
+      n.moved = stale && Arrange(n, screen, s);
+      static const Clip kNoClip{};
+      const Clip& clip = n.parent < 0 ? kNoClip : nodes_[static_cast<size_t>(n.parent)].childClip;
+      if (draw || n.scroll) {
+        Place(n, clip, draw ? &list : nullptr, dt);
+      } else {
+        // Nothing drawn and no scroll view: the clip passes through as it came.
+        Record(n, clip, nullptr, 0.0f);
+        n.childClip = clip;
+      }
     }
     root->placed = true;
     root->placedScreen = screen;
@@ -212,7 +222,16 @@ bool UiSystem::Moved(const Node& n) const {
                 rt->sizeDelta != n.seenSize);
 }
 
-void UiSystem::Arrange(Node& n, vec2 screen, float s) {
+bool UiSystem::Arrange(Node& n, vec2 screen, float s) {
+  const Rect wasRect = n.r;
+  const mat3 wasMap = n.m;
+  const bool first = !n.arranged;
+  n.arranged = true;
+  Compute(n, screen, s);
+  return first || n.r != wasRect || n.m != wasMap;
+}
+
+void UiSystem::Compute(Node& n, vec2 screen, float s) {
   const Transform& t = n.object->transform();
   n.seenVersion = t.version();
   if (const RectTransform* rt = n.rect) {
@@ -242,17 +261,16 @@ void UiSystem::Arrange(Node& n, vec2 screen, float s) {
   n.m = p.m * Translate(pl.origin) * RotateScale(rotZ, vec2(t.localScale()));
 }
 
-void UiSystem::Place(Node& n, const Clip& clipIn, DrawList* list, float dt) {
+void UiSystem::Record(const Node& n, const Clip& clip, DrawList* list, float ppu) {
   const Rect& rect = n.r;
   const mat3& m = n.m;
-  PagedScrollView* scroll = n.scroll && n.scroll->isActiveAndEnabled() ? n.scroll : nullptr;
-  // Window pixels per local unit: only drawing and scroll views use it.
-  const float ppu = list || scroll ? std::sqrt(std::abs(m[0][0] * m[1][1] - m[1][0] * m[0][1])) : 0.0f;
-  Clip clip = clipIn;
   const vec4 clipVec = clip.on ? vec4(clip.r.x, clip.r.y, clip.r.w, clip.r.h) : vec4(0.0f);
   if (RectTransform* rt = n.rect) {
-    rt->rect_ = rect;
-    rt->toScreen_ = m;
+    // They hold last pass's values while those stand.
+    if (n.moved) {
+      rt->rect_ = rect;
+      rt->toScreen_ = m;
+    }
     rt->clip_ = clipVec;
     rt->layoutFrame_ = frame_;
   }
@@ -266,6 +284,16 @@ void UiSystem::Place(Node& n, const Clip& clipIn, DrawList* list, float dt) {
       }
       if (gr->raycastTarget) hits_.push_back({gr, m, rect, clipVec});
     }
+}
+
+void UiSystem::Place(Node& n, const Clip& clipIn, DrawList* list, float dt) {
+  const Rect& rect = n.r;
+  const mat3& m = n.m;
+  PagedScrollView* scroll = n.scroll && n.scroll->isActiveAndEnabled() ? n.scroll : nullptr;
+  // Window pixels per local unit: only drawing and scroll views use it.
+  const float ppu = list || scroll ? std::sqrt(std::abs(m[0][0] * m[1][1] - m[1][0] * m[0][1])) : 0.0f;
+  Clip clip = clipIn;
+  Record(n, clip, list, ppu);
   if (scroll) {
     scroll->Arrange(rect.w, ppu, dt);
     // Clip to the view's box on screen.

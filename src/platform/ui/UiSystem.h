@@ -79,7 +79,8 @@ class UiSystem : public EngineSystem {
     // change of its local place bumps it) and the rect settings.
     uint64_t seenVersion = 0;
     vec2 seenMin{0.0f}, seenMax{0.0f}, seenPivot{0.0f}, seenSize{0.0f};
-    bool moved = true;  // placed again in this pass
+    bool arranged = false;  // r and m hold a result
+    bool moved = true;      // r or m changed in this pass
   };
   struct Root {
     Canvas* canvas;
@@ -98,9 +99,14 @@ class UiSystem : public EngineSystem {
   void AddNode(GameObject* g, int parent);
   // Whether the element's own place or rect settings changed since it was placed.
   bool Moved(const Node& n) const;
-  // Works out the node's rectangle and its map to window pixels.
-  void Arrange(Node& n, vec2 screen, float canvasScale);
+  // Works out the node's rectangle and its map to window pixels; true when
+  // either differs from before (or the node is new).
+  bool Arrange(Node& n, vec2 screen, float canvasScale);
+  void Compute(Node& n, vec2 screen, float canvasScale);
   void Place(Node& n, const Clip& clip, DrawList* list, float dt);
+  // Hands the element's placement to its rect transform, and its graphics
+  // to the draw list (with `list`) and the hit list.
+  void Record(const Node& n, const Clip& clip, DrawList* list, float ppu);
   void Down(vec2 p);
   void Move(vec2 p);
   void Up(vec2 p);

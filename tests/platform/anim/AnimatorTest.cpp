@@ -120,6 +120,54 @@ TEST_F(AnimatorTest, TriggerAndBoolTransitions) {
   EXPECT_EQ(animator->currentStateName(), "Idle");
 }
 
+// A condition names a parameter: the bool of that name when there is one,
+// in whichever order they are listed, else the trigger.
+TEST_F(AnimatorTest, AConditionReadsTheBoolOfItsNameBeforeTheTrigger) {
+  struct Case {
+    const char* what;
+    std::vector<AnimatorParameter> parameters;
+    bool setTrigger, setBool;
+    bool leaves;
+  };
+  const Case cases[] = {
+      {"trigger listed first, only the trigger set",
+       {{"Go", AnimParamType::Trigger, false}, {"Go", AnimParamType::Bool, false}},
+       true,
+       false,
+       false},
+      {"trigger listed first, the bool set",
+       {{"Go", AnimParamType::Trigger, false}, {"Go", AnimParamType::Bool, false}},
+       false,
+       true,
+       true},
+      {"bool listed first, only the trigger set",
+       {{"Go", AnimParamType::Bool, false}, {"Go", AnimParamType::Trigger, false}},
+       true,
+       false,
+       false},
+      {"a trigger alone", {{"Go", AnimParamType::Trigger, false}}, true, false, true},
+      {"a bool alone", {{"Go", AnimParamType::Bool, false}}, false, true, true},
+      {"another name", {{"Stay", AnimParamType::Bool, true}}, false, false, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    if (animator) engine.scene().Destroy(animator);
+    Frames(1);
+    AnimatorController c;
+    c.parameters = k.parameters;
+    AnimatorLayer L;
+    L.states = {State("Idle", MoveX("idle", 1, 0), true), State("Gone", MoveX("gone", 1, 1), true)};
+    L.states[0].transitions = {On("Gone", {{"Go", AnimConditionMode::If}})};
+    c.layers = {L};
+    Make(c);
+    Frames(1);
+    if (k.setTrigger) animator->SetTrigger("Go");
+    if (k.setBool) animator->SetBool("Go", true);
+    Frames(1);
+    EXPECT_EQ(animator->currentStateName(), k.leaves ? "Gone" : "Idle");
+  }
+}
+
 TEST_F(AnimatorTest, AnyStateTransitionsAndEndOfClip) {
   AnimatorController c;
   c.parameters = {{"Bling", AnimParamType::Trigger, false}};

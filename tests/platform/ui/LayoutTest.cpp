@@ -234,4 +234,54 @@ TEST_F(LayoutTest, EveryChangeBetweenFramesShowsInTheNextLayout) {
   }
 }
 
+// A parent whose place is written with the value it already has stands
+// still; its children must still follow every real change above or at them.
+TEST_F(LayoutTest, ChildrenFollowEveryRealChangeOfTheirParent) {
+  struct Case {
+    const char* change;
+    std::function<void(GameObject& panel, GameObject& child)> apply;
+    vec2 lowerLeft;  // the child's, in window pixels
+  };
+  const Case cases[] = {
+      {"the parent written where it stands",
+       [](GameObject& p, GameObject&) { p.transform().localPosition(p.transform().localPosition()); },
+       {220, 430}},
+      {"the parent written where it stands, the child moved",
+       [](GameObject& p, GameObject& c) {
+         p.transform().localPosition(p.transform().localPosition());
+         c.GetComponent<RectTransform>()->anchoredPosition({20, 0});
+       },
+       {230, 430}},
+      {"the parent moved",
+       [](GameObject& p, GameObject&) {
+         p.transform().localPosition({100, 0, 0});
+       },
+       {270, 430}},
+      {"the parent resized",
+       [](GameObject& p, GameObject&) {
+         p.GetComponent<RectTransform>()->sizeDelta = {400, 200};
+       },
+       {170, 430}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.change);
+    engine.LoadSceneNow(0);
+    GameObject* canvas = MakeCanvas("HUD");
+    GameObject* panel = MakeRect("Panel", canvas, {0, 0}, {200, 200});
+    // Stretched over the left half of the panel.
+    GameObject* child = MakeRect("Child", panel, {0, 0}, {0, 0}, {0, 0}, {0.5f, 1});
+    Frame();
+    // Written in place for a few frames first, as a script might.
+    for (int i = 0; i < 3; ++i) {
+      panel->transform().localPosition(panel->transform().localPosition());
+      Frame();
+    }
+    k.apply(*panel, *child);
+    Frame();
+    vec2 c[4];
+    child->GetComponent<RectTransform>()->GetScreenCorners(c);
+    ExpectNear(c[0], k.lowerLeft, k.change);
+  }
+}
+
 }  // namespace eng::test
