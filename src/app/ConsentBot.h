@@ -2,9 +2,8 @@
 // Answers the consent screen the way a player would, by pressing its
 // buttons: accept everything; switch analytics off and confirm on the
 // fourth panel; or read more and save the choices before playing.
-#include <string>
-
 #include <cstdint>
+#include <string>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Object.h"
