@@ -209,9 +209,10 @@ void BM_PushBackFrame(benchmark::State& state) {
     return;
   }
   const int prefill = static_cast<int>(state.range(0));
-  std::vector<double> before, during;
+  std::vector<double> before, during, runRatios;
   for (auto _ : state) {
     state.PauseTiming();
+    const size_t from = before.size();
     Level level;
     level.Prefill(prefill);
     app::Bot bot(*level.engine);
@@ -230,13 +231,19 @@ void BM_PushBackFrame(benchmark::State& state) {
           std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
       if (f >= 60) (f < 90 ? before : during).push_back(us);
     }
+    // The same ratio within the run alone: the two halves are a second
+    // apart, so a change of the host's speed between runs falls on both.
+    const double a = Median({before.begin() + static_cast<std::ptrdiff_t>(from), before.end()});
+    const double b = Median({during.begin() + static_cast<std::ptrdiff_t>(from), during.end()});
+    if (a > 0) runRatios.push_back(b / a);
   }
   const double a = Median(before), b = Median(during);
   state.counters["frame_us_median"] = a;
   state.counters["pushback_us_median"] = b;
   state.counters["pushback_ratio"] = a > 0 ? b / a : 0;
+  state.counters["pushback_ratio_run_median"] = Median(runRatios);
 }
-BENCHMARK(BM_PushBackFrame)->Arg(0)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_PushBackFrame)->Arg(0)->Arg(10000)->Arg(20000)->Unit(benchmark::kMillisecond)->Iterations(15);
 
 }  // namespace
 
