@@ -157,35 +157,52 @@ void BM_Raycast10k(benchmark::State& state) {
 }
 BENCHMARK(BM_Raycast10k)->Arg(0)->Arg(1)->ArgName("masked")->Unit(benchmark::kMillisecond);
 
-// The same 10,000 casts, unmasked and skipping triggers, once through
-// Physics::Raycast and once as a bare Bullet rayTest on the same shapes.
-void BM_RaycastVersusBareBullet(benchmark::State& state) {
+// The casts unmasked and skipping triggers, through Physics::Raycast or as
+// a bare Bullet rayTest on the same shapes; the number that hit.
+int CastOurs(const std::vector<Ray>& rays) {
+  int hits = 0;
+  eng::RaycastHit hit;
+  for (const Ray& r : rays)
+    if (eng::Physics::Raycast(r.origin, r.direction, hit, r.length, eng::kAllLayers,
+                              eng::QueryTriggers::Ignore))
+      ++hits;
+  return hits;
+}
+int CastBare(BareWorld& bare, const std::vector<Ray>& rays) {
+  int hits = 0;
+  for (const Ray& r : rays) {
+    const vec3 to = r.origin + glm::normalize(r.direction) * r.length;
+    const btVector3 a(r.origin.x, r.origin.y, r.origin.z), b(to.x, to.y, to.z);
+    btCollisionWorld::ClosestRayResultCallback cb(a, b);
+    cb.m_collisionFilterGroup = 1;
+    cb.m_collisionFilterMask = 1;
+    bare.world.rayTest(a, b, cb);
+    if (cb.hasHit()) ++hits;
+  }
+  return hits;
+}
+
+// The scatter both ways, and 10,000 casts into it.
+struct RayScene {
   eng::Engine engine;
-  std::mt19937 rng(42);
   BareWorld bare;
-  BuildScatter(engine, rng, &bare);
-  const std::vector<Ray> rays = MakeRays(rng, 10000);
+  std::vector<Ray> rays;
+  RayScene() {
+    std::mt19937 rng(42);
+    BuildScatter(engine, rng, &bare);
+    rays = MakeRays(rng, 10000);
+  }
+};
+
+// The same 10,000 casts, once through Physics::Raycast and once bare.
+void BM_RaycastVersusBareBullet(benchmark::State& state) {
+  RayScene scene;
+  const std::vector<Ray>& rays = scene.rays;
+  BareWorld& bare = scene.bare;
   const bool ours = state.range(0) == 0;
   int hits = 0;
   for (auto _ : state) {
-    hits = 0;
-    if (ours) {
-      eng::RaycastHit hit;
-      for (const Ray& r : rays)
-        if (eng::Physics::Raycast(r.origin, r.direction, hit, r.length, eng::kAllLayers,
-                                  eng::QueryTriggers::Ignore))
-          ++hits;
-    } else {
-      for (const Ray& r : rays) {
-        const vec3 to = r.origin + glm::normalize(r.direction) * r.length;
-        const btVector3 a(r.origin.x, r.origin.y, r.origin.z), b(to.x, to.y, to.z);
-        btCollisionWorld::ClosestRayResultCallback cb(a, b);
-        cb.m_collisionFilterGroup = 1;
-        cb.m_collisionFilterMask = 1;
-        bare.world.rayTest(a, b, cb);
-        if (cb.hasHit()) ++hits;
-      }
-    }
+    hits = ours ? CastOurs(rays) : CastBare(bare, rays);
     benchmark::DoNotOptimize(hits);
   }
   state.SetLabel(ours ? "Physics::Raycast" : "bare Bullet rayTest");
@@ -199,33 +216,11 @@ BENCHMARK(BM_RaycastVersusBareBullet)->Arg(0)->Arg(1)->ArgName("bare")->Unit(ben
 // that the host's changing speed falls on both alike: the ratio printed is
 // the median of the iterations' own ratios.
 void BM_RaycastOverBareBullet(benchmark::State& state) {
-  eng::Engine engine;
-  std::mt19937 rng(42);
-  BareWorld bare;
-  BuildScatter(engine, rng, &bare);
-  const std::vector<Ray> rays = MakeRays(rng, 10000);
-  const auto ours = [&] {
-    int hits = 0;
-    eng::RaycastHit hit;
-    for (const Ray& r : rays)
-      if (eng::Physics::Raycast(r.origin, r.direction, hit, r.length, eng::kAllLayers,
-                                eng::QueryTriggers::Ignore))
-        ++hits;
-    return hits;
-  };
-  const auto theirs = [&] {
-    int hits = 0;
-    for (const Ray& r : rays) {
-      const vec3 to = r.origin + glm::normalize(r.direction) * r.length;
-      const btVector3 a(r.origin.x, r.origin.y, r.origin.z), b(to.x, to.y, to.z);
-      btCollisionWorld::ClosestRayResultCallback cb(a, b);
-      cb.m_collisionFilterGroup = 1;
-      cb.m_collisionFilterMask = 1;
-      bare.world.rayTest(a, b, cb);
-      if (cb.hasHit()) ++hits;
-    }
-    return hits;
-  };
+  RayScene scene;
+  const std::vector<Ray>& rays = scene.rays;
+  BareWorld& bare = scene.bare;
+  const auto ours = [&] { return CastOurs(rays); };
+  const auto theirs = [&] { return CastBare(bare, rays); };
   const auto timed = [](const auto& f) {
     const auto t0 = std::chrono::steady_clock::now();
     benchmark::DoNotOptimize(f());
