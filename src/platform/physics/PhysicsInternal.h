@@ -358,7 +358,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   // What the walk of a point batch met, each as it stands (version: of its
   // transform as seen), and the last area gathered with the walk it came
   // from, handed out again for the same walk. Handed out again, it leaves
-  // pointCandidates as they were: only batches read them, after their own walk.
+  // pointCandidates empty: only batches read them, after their own walk.
   struct PointWalk {
     const Collider* collider;
     uint64_t serial;
