@@ -26,6 +26,7 @@ void PhysicsWorld::Impl::AddToWorld(Rigidbody& rb, BodyState& b) {
   else
     world->addRigidBody(b.body.get(), kGroupDynamic, none ? 0 : kMaskAll);
   b.added = true;
+  b.placedStep = stepIndex;
   (void)rb;
 }
 

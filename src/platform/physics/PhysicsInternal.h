@@ -89,6 +89,7 @@ struct BodyState {
   float mass = 0, drag = -1, angularDrag = -1;
   bool useGravity = false, kinematic = false;
   uint64_t seenVersion = ~0ull;
+  uint64_t placedStep = 0;  // step index when last put into the world, moved or reshaped
   vec3 preVelocity{0.0f};
   // Values set before the body joined.
   vec3 pendingVelocity{0.0f};
@@ -262,8 +263,14 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
   }
   ~Impl() override { DestroyWorld(); }
   bool Ignored(int la, int lb) const { return (ignore[la] >> lb) & 1u; }
-  // A collider on its own, not following a body, that has not moved since an earlier step.
+  // A collider on its own, not following a body, or a kinematic body, that
+  // has not moved since an earlier step. (The dispenser lies kinematic in its
+  // basket for the rest of a level, on the pan's trigger.)
   bool Resting(const btCollisionObject* o) const {
+    if (o->getUserIndex() == physics_detail::kBodyTag) {
+      const physics_detail::BodyState& b = static_cast<const Rigidbody*>(o->getUserPointer())->physicsState();
+      return b.kinematic && b.placedStep < stepIndex;
+    }
     if (o->getUserIndex() != physics_detail::kColliderTag) return false;
     const physics_detail::ColliderState& s =
         static_cast<const Collider*>(o->getUserPointer())->physicsState();

@@ -8,9 +8,10 @@ namespace eng {
 
 using namespace physics_detail;
 
-// Skips the narrow phase of pairs whose two colliders both rest: the pan's
-// trigger box against the tray's triangle mesh would otherwise be tested
-// again every step for the same answer. Their contact points stay as the
+// Skips the narrow phase of pairs whose two sides both rest (colliders on
+// their own and kinematic bodies that did not move): the pan's trigger box
+// against the tray's triangle mesh would otherwise be tested again every
+// step for the same answer. Their contact points stay as the
 // last test left them, so their trigger events go on unchanged.
 struct PhysicsWorld::Impl::StepDispatcher : btCollisionDispatcher {
   const Impl& impl;
@@ -125,6 +126,7 @@ void PhysicsWorld::Impl::SyncMoved() {
       b.seenVersion = t.version();
       const btTransform place(ToBt(t.rotation()), ToBt(t.position()));
       b.body->setWorldTransform(place);
+      b.placedStep = stepIndex;
       if (!b.kinematic) {
         b.body->setInterpolationWorldTransform(place);
         b.body->activate(true);
@@ -161,6 +163,7 @@ void PhysicsWorld::Impl::SyncMoved() {
       if (b.compound) {
         auto it = std::find(b.colliders.begin(), b.colliders.end(), c);
         b.compound->updateChildTransform(static_cast<int>(it - b.colliders.begin()), local, true);
+        b.placedStep = stepIndex;
         if (b.added) world->updateSingleAabb(b.body.get());
       } else if (local.getOrigin().length2() > 1e-10f || std::abs(local.getRotation().getW()) < 1 - 1e-6f) {
         RebuildBody(*s.body);

@@ -110,9 +110,10 @@ INSTANTIATE_TEST_SUITE_P(
                       SphereBoxCase{"IntoTheCorner", BeyondCorner(0.25f), true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-// Two colliders without bodies that stand still are not tested again each
-// step; their events must still be those of a test at every step. The moves
-// keep the bounding boxes overlapping, so only a fresh test sees them.
+// Two colliders without bodies, or kinematic bodies, that stand still are not
+// tested again each step; their events must still be those of a test at
+// every step. The moves keep the bounding boxes overlapping, so only a fresh
+// test sees them.
 struct RestingCase {
   const char* name;
   void (*add)(eng::GameObject&);
@@ -168,6 +169,20 @@ INSTANTIATE_TEST_SUITE_P(
                       RestingCase{"Trigger",
                                   [](eng::GameObject& g) {
                                     g.AddComponent<eng::SphereCollider>()->isTrigger = true;
+                                  }},
+                      RestingCase{"KinematicBody",
+                                  [](eng::GameObject& g) {
+                                    g.AddComponent<eng::BoxCollider>();
+                                    g.AddComponent<eng::Rigidbody>()->isKinematic = true;
+                                  }},
+                      // Its part off centre: the body's shape is a compound.
+                      RestingCase{"KinematicCompound",
+                                  [](eng::GameObject& g) {
+                                    eng::GameObject* part = g.scene()->CreateGameObject("Other");
+                                    part->SetParent(&g, false);
+                                    part->transform().localPosition(vec3(0.05f, 0, 0));
+                                    part->AddComponent<eng::BoxCollider>();
+                                    g.AddComponent<eng::Rigidbody>()->isKinematic = true;
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
