@@ -89,6 +89,15 @@ const mat4& Transform::localToWorldMatrix() const {
   return world_;
 }
 
+const mat4& Transform::worldToLocalMatrix() const {
+  const mat4& world = localToWorldMatrix();
+  if (inverseVersion_ != version_) {
+    worldInverse_ = glm::inverse(world);
+    inverseVersion_ = version_;
+  }
+  return worldInverse_;
+}
+
 vec3 Transform::position() const { return vec3(localToWorldMatrix()[3]); }
 
 quat Transform::rotation() const {
@@ -104,7 +113,7 @@ vec3 Transform::lossyScale() const {
 
 void Transform::position(const vec3& p) {
   if (const Transform* par = parent())
-    localPosition(vec3(glm::inverse(par->localToWorldMatrix()) * vec4(p, 1)));
+    localPosition(vec3(par->worldToLocalMatrix() * vec4(p, 1)));
   else
     localPosition(p);
 }

@@ -49,7 +49,7 @@ class Transform {
   vec3 up() const { return rotation() * vec3(0, 1, 0); }
 
   const mat4& localToWorldMatrix() const;
-  mat4 worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+  const mat4& worldToLocalMatrix() const;
   vec3 TransformPoint(const vec3& p) const { return vec3(localToWorldMatrix() * vec4(p, 1)); }
   vec3 InverseTransformPoint(const vec3& p) const { return vec3(worldToLocalMatrix() * vec4(p, 1)); }
   vec3 TransformDirection(const vec3& d) const { return rotation() * d; }
@@ -79,6 +79,10 @@ class Transform {
   mutable quat worldRotation_{1, 0, 0, 0};
   mutable bool dirty_ = true;
   uint64_t version_ = 0;
+  // The inverse of world_, kept while version_ stays: children placed in
+  // world space under a parent that holds still ask for it again and again.
+  mutable mat4 worldInverse_{1.0f};
+  mutable uint64_t inverseVersion_ = ~0ull;
   static inline uint64_t changes_ = 0;
 };
 

@@ -36,6 +36,38 @@ TEST_F(ObjectTest, WorldPlacementComposesParents) {
   ExpectNear(c->transform().InverseTransformPoint(c->transform().TransformPoint({1, 2, 3})), {1, 2, 3});
 }
 
+// A parent keeps its inverse while it holds still; placing a child in world
+// space after the parent, or the parent's own parent, moved must not use the
+// old one.
+TEST_F(ObjectTest, WorldPlacementFollowsEveryMoveAbove) {
+  GameObject* g = Make("G");
+  GameObject* p = Make("P", g);
+  p->transform().localRotation(eng::EulerDegrees({0, 90, 0}));
+  p->transform().localScale({2, 2, 2});
+  GameObject* c = Make("C", p);
+  const vec3 at(10, 5, 0);
+  // Each row places one of them anew: a move, a turn or a scale at a time.
+  struct Move {
+    GameObject* who;
+    vec3 at, turn, scale;
+  };
+  const Move moves[] = {{p, {3, 0, 0}, {0, 90, 0}, {2, 2, 2}},
+                        {g, {-4, 1, 2}, {0, 0, 0}, {1, 1, 1}},
+                        {g, {-4, 1, 2}, {30, 0, 0}, {1, 1, 1}},
+                        {p, {3, 0, 0}, {0, 90, 0}, {1, 3, 1}}};
+  for (const Move& m : moves) {
+    c->transform().position(at);
+    ExpectNear(c->transform().position(), at);
+    eng::Transform& t = m.who->transform();
+    t.localPosition(m.at);
+    t.localRotation(eng::EulerDegrees(m.turn));
+    t.localScale(m.scale);
+    c->transform().position(at);
+    ExpectNear(c->transform().position(), at);
+    ExpectNear(c->transform().InverseTransformPoint(at), {0, 0, 0});
+  }
+}
+
 TEST_F(ObjectTest, SetParentKeepsWorldPlacementOrLocalValues) {
   GameObject* p = Make("P");
   p->transform().position({5, 0, 0});
