@@ -1,9 +1,13 @@
 #pragma once
 // A node of the scene: name, tag, layer, active flag, transform, components,
 // and the children it owns, in order.
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -15,6 +19,43 @@ namespace eng {
 
 class Scene;
 struct TypeInfo;
+
+namespace detail {
+// A component as a T, as dynamic_cast<T*> would give it. The cast gives the
+// same answer, at the same offset, for every component of one concrete type,
+// and lookups cast every component they pass: each T keeps the answers of the
+// concrete types it has met, so that a lookup costs a probe where the cast
+// walks the type's bases.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else {
+    struct Known {
+      const std::type_info* type;
+      std::ptrdiff_t offset;
+    };
+    constexpr std::ptrdiff_t kNotOne = PTRDIFF_MIN;
+    constexpr size_t kSlots = 128;            // a scene has fewer component types
+    static thread_local Known known[kSlots];  // zeroed: empty
+    const std::type_info* type = &typeid(*c);
+    size_t i = static_cast<size_t>((reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 57);
+    for (size_t probe = 0; probe < 16; ++probe, i = (i + 1) % kSlots) {
+      Known& k = known[i];
+      if (k.type == type)
+        return k.offset == kNotOne
+                   ? nullptr
+                   : static_cast<T*>(static_cast<void*>(reinterpret_cast<char*>(c) + k.offset));
+      if (!k.type) {
+        T* t = dynamic_cast<T*>(c);
+        k = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotOne};
+        return t;
+      }
+    }
+    return dynamic_cast<T*>(c);  // a crowded table: ask the slow way
+  }
+}
+}  // namespace detail
 
 class GameObject final : public Object {
  public:
@@ -59,7 +100,7 @@ class GameObject final : public Object {
   T* GetComponent() const {
     for (auto& c : components_)
       if (!c->IsDestroyed())
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = detail::ComponentAs<T>(c.get())) return t;
     return nullptr;
   }
   template <class T>
@@ -67,7 +108,7 @@ class GameObject final : public Object {
     std::vector<T*> out;
     for (auto& c : components_)
       if (!c->IsDestroyed())
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = detail::ComponentAs<T>(c.get())) out.push_back(t);
     return out;
   }
   // This object and its descendants, depth first; inactive ones are skipped

@@ -135,6 +135,54 @@ TEST_F(ObjectTest, LookupsSkipInactiveAndFollowHierarchyOrder) {
   EXPECT_EQ(root->transform().Find("A/A1"), &a1->transform());
 }
 
+// Component types laid out so that a cast moves the pointer: an interface
+// after the component part, and the component part after an interface.
+struct Shape {
+  virtual ~Shape() = default;
+  virtual int sides() const = 0;
+};
+struct Square : eng::Component, Shape {
+  int sides() const override { return 4; }
+};
+struct Cube : Square {};
+struct Hexagon : Shape, eng::Component {
+  int sides() const override { return 6; }
+};
+
+template <class T>
+std::vector<T*> CastOneByOne(const GameObject& g) {
+  std::vector<T*> out;
+  for (auto& c : g.components())
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  return out;
+}
+
+// Lookups keep what a cast answered for each concrete type; asked again, on
+// the same object or another, they must give what the cast gives.
+TEST_F(ObjectTest, LookupsAnswerAsTheCastForEveryLayout) {
+  std::vector<GameObject*> objects;
+  for (int i = 0; i < 3; ++i) {
+    GameObject* g = Make("G" + std::to_string(i));
+    if (i != 1) g->AddComponent<Hexagon>();
+    g->AddComponent<Recorder>();
+    g->AddComponent<Square>();
+    if (i != 2) g->AddComponent<Cube>();
+    objects.push_back(g);
+  }
+  for (int round = 0; round < 2; ++round)
+    for (GameObject* g : objects) {
+      SCOPED_TRACE(g->name + " round " + std::to_string(round));
+      EXPECT_EQ(g->GetComponents<Shape>(), CastOneByOne<Shape>(*g));
+      EXPECT_EQ(g->GetComponents<Square>(), CastOneByOne<Square>(*g));
+      EXPECT_EQ(g->GetComponents<Cube>(), CastOneByOne<Cube>(*g));
+      EXPECT_EQ(g->GetComponents<Hexagon>(), CastOneByOne<Hexagon>(*g));
+      EXPECT_EQ(g->GetComponents<Recorder>(), CastOneByOne<Recorder>(*g));
+      EXPECT_EQ(g->GetComponents<eng::Component>().size(), g->components().size());
+      EXPECT_EQ(g->GetComponent<Shape>(), CastOneByOne<Shape>(*g).front());
+      EXPECT_EQ(g->GetComponent<Shape>()->sides(), g->name == "G1" ? 4 : 6);
+    }
+}
+
 TEST_F(ObjectTest, WeakReferencesSurviveSlotReuse) {
   GameObject* g = Make("G");
   eng::Ref<GameObject> old(g);
