@@ -5,15 +5,44 @@
 namespace eng {
 
 namespace {
-std::vector<MeshRenderer*>& Renderers() {
-  static std::vector<MeshRenderer*> v;
-  return v;
+// In creation order. A renderer that goes leaves a hole, closed up when the
+// list is next asked for: a scene unloading its hundreds of renderers one by
+// one would otherwise move the whole list each time.
+struct RendererList {
+  std::vector<MeshRenderer*> live;
+  size_t holes = 0;
+};
+RendererList& Renderers() {
+  static RendererList list;
+  return list;
 }
 }  // namespace
 
-MeshRenderer::MeshRenderer() { Renderers().push_back(this); }
-MeshRenderer::~MeshRenderer() { std::erase(Renderers(), this); }
-const std::vector<MeshRenderer*>& MeshRenderer::all() { return Renderers(); }
+void MeshRenderer::CloseHoles() {
+  RendererList& list = Renderers();
+  std::erase(list.live, nullptr);
+  for (size_t i = 0; i < list.live.size(); ++i) list.live[i]->slot_ = i;
+  list.holes = 0;
+}
+
+MeshRenderer::MeshRenderer() {
+  RendererList& list = Renderers();
+  // Headless, nothing asks for the list: keep the holes from piling up.
+  if (list.holes > 256 && list.holes * 2 > list.live.size()) CloseHoles();
+  slot_ = list.live.size();
+  list.live.push_back(this);
+}
+
+MeshRenderer::~MeshRenderer() {
+  RendererList& list = Renderers();
+  list.live[slot_] = nullptr;
+  ++list.holes;
+}
+
+const std::vector<MeshRenderer*>& MeshRenderer::all() {
+  if (Renderers().holes > 0) CloseHoles();
+  return Renderers().live;
+}
 
 void MeshFilter::Register(TypeRegistry& r) {
   r.Component<MeshFilter>("MeshFilter").field("mesh", &MeshFilter::mesh);

@@ -43,7 +43,9 @@ class MeshRenderer : public Component {
   static void Register(TypeRegistry& r);
 
  private:
+  static void CloseHoles();
   std::vector<bool> owned_;
+  size_t slot_ = 0;  // place in the list all() gives
 };
 
 }  // namespace eng

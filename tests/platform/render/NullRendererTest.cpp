@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include "RenderFixture.h"
 #include "platform/render/Draw2D.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleSystem.h"
 
 namespace eng::test {
@@ -23,6 +28,33 @@ TEST_F(NullRendererTest, ClearsTheOverlayAndAnswersNoPictures) {
   EXPECT_NE(error.find("draws no pictures"), std::string::npos);
   Texture t;
   EXPECT_FALSE(ReadRenderTarget(Texture(4, 4), t));
+}
+
+// The list of mesh renderers closes the holes of those that went only when
+// asked for, or when many piled up: either way it holds the live ones in the
+// order they were made.
+TEST_F(NullRendererTest, MeshRendererListKeepsTheLiveOnesInOrder) {
+  const size_t before = MeshRenderer::all().size();
+  std::vector<std::unique_ptr<MeshRenderer>> made;
+  for (int i = 0; i < 1200; ++i) made.push_back(std::make_unique<MeshRenderer>());
+  std::vector<MeshRenderer*> expected;
+  const auto check = [&](const char* when) {
+    expected.clear();
+    for (auto& m : made)
+      if (m) expected.push_back(m.get());
+    const auto& all = MeshRenderer::all();
+    ASSERT_EQ(all.size(), before + expected.size()) << when;
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), all.end() - static_cast<long>(expected.size())))
+        << when;
+  };
+  for (size_t i = 0; i < made.size(); i += 3) made[i].reset();  // holes, then asked for
+  check("after every third went");
+  for (size_t i = 1; i < made.size(); i += 2) made[i].reset();  // holes piling up, then more made
+  for (int i = 0; i < 5; ++i) made.push_back(std::make_unique<MeshRenderer>());
+  made[made.size() - 3].reset();
+  check("after more went and some were made");
+  made.clear();
+  EXPECT_EQ(MeshRenderer::all().size(), before);
 }
 
 TEST_F(NullRendererTest, NewestRendererIsActiveUntilItGoes) {
