@@ -203,6 +203,14 @@ INSTANTIATE_TEST_SUITE_P(
                                      ball->center = (-across * 1.5f - eng::vec3(0, 0.5f, 0)) * 2.0f;
                                      ball->radius = 0.6f;
                                    }},
+                      ObstacleCase{"PartOfAPlainObject",
+                                   [](eng::GameObject& g, const eng::vec3&, const eng::vec3&) {
+                                     g.tag = "Untagged";
+                                     auto part = std::make_unique<eng::GameObject>("Blade");
+                                     part->tag = "Enemy";
+                                     PlainBox(*part, {}, {});
+                                     g.AddChild(std::move(part));
+                                   }},
                       ObstacleCase{"Capsule",
                                    [](eng::GameObject& g, const eng::vec3&, const eng::vec3&) {
                                      auto* capsule = g.AddComponent<eng::CapsuleCollider>();
@@ -211,6 +219,59 @@ INSTANTIATE_TEST_SUITE_P(
                                      capsule->height = 0.6f;
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The look-out keeps its probes while the rider stands; they must follow the
+// line when it moves, and obstacles are seen where they stand now.
+TEST_F(BotObstacleTest, TheCarefulBotSeesAnObstacleThatMovesIntoTheWay) {
+  Level();
+  const eng::vec3 at = obstacle->transform().position();
+  obstacle->transform().position(at + eng::vec3(0, 0, 20));
+  app::Bot bot(*engine);
+  int waited = 0;
+  for (int f = 0; f < 3000 && !bot.reachedPhaseOne() && !bot.stuck(); ++f) {
+    bot.BeforeFrame();
+    Step();
+    if (rider->distanceTravelled > 1 && obstacle->transform().position() != at)
+      obstacle->transform().position(at);
+    if (obstacle->activeSelf() && gm->gameStarted && !engine->input().GetPointer() &&
+        rider->distanceTravelled > 1)
+      ++waited;
+    if (waited == 60 && obstacle->activeSelf()) {
+      EXPECT_LT(rider->distanceTravelled, 4 - 0.3f) << "stopped short of the obstacle";
+      obstacle->SetActive(false);
+    }
+  }
+  EXPECT_EQ(waited, 60);
+  EXPECT_TRUE(bot.reachedPhaseOne());
+  EXPECT_EQ(Hits(), 0);
+}
+
+TEST_F(BotObstacleTest, TheCarefulBotGoesOnWhenTheLineMovesAwayFromTheObstacle) {
+  Level();
+  app::Bot bot(*engine);
+  int waited = 0, liftedAfterTheMove = 0;
+  bool moved = false;
+  for (int f = 0; f < 3000 && !bot.reachedPhaseOne() && !bot.stuck(); ++f) {
+    bot.BeforeFrame();
+    Step();
+    const bool lifted = gm->gameStarted && !engine->input().GetPointer() && rider->distanceTravelled > 1;
+    if (!moved) {
+      waited = lifted ? waited + 1 : 0;
+      if (waited == 30) {
+        // The lines' parent, not the line itself: a move above it counts too.
+        eng::Transform& lines = *rider->CurrentPath()->transform().parent();
+        lines.position(lines.position() + eng::vec3(0, 0, 3));
+        moved = true;
+      }
+    } else if (lifted && rider->splineCounter == 0) {
+      ++liftedAfterTheMove;
+    }
+  }
+  ASSERT_TRUE(moved) << "never waited for the obstacle";
+  EXPECT_LE(liftedAfterTheMove, 3) << "still waits for an obstacle the line no longer passes";
+  EXPECT_TRUE(bot.reachedPhaseOne());
+  EXPECT_EQ(Hits(), 0);
+}
 
 TEST_F(BotObstacleTest, TheCarelessBotRunsIntoItAndLiftsTheFingerAfterTheHit) {
   Level();
