@@ -24,10 +24,6 @@ namespace {
 // that every frame's move counts as drawing (more than 0.1 units).
 constexpr float kFingerStep = 0.17f;
 constexpr float kLeadMin = 0.2f, kLeadMax = 1.2f;
-// How far along the line the bot looks for obstacles: what the rider covers
-// in this many seconds, from a little behind it; each probe is a ball a bit
-// wider than the dispenser's trigger.
-constexpr float kLookAheadSeconds = 0.3f, kLookBehind = 0.1f, kProbeStep = 0.2f, kProbeRadius = 0.45f;
 // The look-out's own measure of an obstacle's shape is trusted to within
 // kSlack, and the stretch of line it looks along to within kWindowSlack.
 constexpr float kSlack = 0.05f, kWindowSlack = 0.01f;
@@ -199,7 +195,14 @@ void Bot::ProbesNearEnemies(const eng::vec3& lo, const eng::vec3& hi) const {
       continue;
     }
     if (!glm::all(glm::lessThanEqual(s.lo, hi)) || !glm::all(glm::lessThanEqual(lo, s.hi))) continue;
+    // A probe beyond its reach of the box round the shape is farther than
+    // that from the shape too.
+    const eng::vec3 nearLo = s.lo - (kProbeRadius + kWindowSlack),
+                    nearHi = s.hi + (kProbeRadius + kWindowSlack);
     for (size_t k = 0; k < probes_.size(); ++k) {
+      if (!glm::all(glm::lessThanEqual(nearLo, probes_[k])) ||
+          !glm::all(glm::lessThanEqual(probes_[k], nearHi)))
+        continue;
       const eng::vec3 d = probes_[k] - s.centre;
       eng::vec3 nearest = s.centre;
       for (int i = 0; i < 3; ++i)

@@ -52,13 +52,19 @@ class Bot {
   // never leave the way).
   static constexpr int kMaxWaitFrames = 150;
 
+  // The look-out: an "Enemy" collider touching one of the probes, balls
+  // every kProbeStep along the current line from kLookBehind behind the
+  // rider to what it covers in kLookAheadSeconds (and a little more) ahead.
+  bool ObstacleAhead(const SplineRiderControll& rider) const;
+  // Each probe is a ball a bit wider than the dispenser's trigger.
+  static constexpr float kLookAheadSeconds = 0.3f, kLookBehind = 0.1f, kProbeStep = 0.2f,
+                         kProbeRadius = 0.45f;
+
  private:
   void Down(eng::vec2 at);
   void Move(eng::vec2 at);
   void Up();
   SplineRiderControll* Rider() const;
-  // An "Enemy" collider on the current line just behind or ahead of the rider.
-  bool ObstacleAhead(const SplineRiderControll& rider) const;
   // Walks the scene for the "Enemy" colliders when a collider was made since
   // the last walk.
   void GatherEnemies() const;
