@@ -161,6 +161,7 @@ bool Bot::PlaceEnemies() const {
     const eng::Transform& t = c->transform();
     const eng::vec3 scale = glm::abs(t.lossyScale());
     Shape s{};
+    s.collider = c;
     if (e.kind == eng::Collider::Kind::Box) {
       const auto& box = static_cast<const eng::BoxCollider&>(*c);
       s.centre = t.TransformPoint(box.center);
@@ -279,7 +280,14 @@ bool Bot::ObstacleAhead(const SplineRiderControll& rider) const {
     order_.clear();  // every probe is asked, in order
     for (size_t k = 0; k < probes_.size(); ++k) order_.push_back({0.0f, k});
   }
+  // The physics' own exact test of each enemy near a probe comes before
+  // its search of the whole world, which is then needed only when none
+  // touches it (another collider may have been tagged "Enemy" since).
   for (const auto& [nearest, i] : order_) {
+    for (const Shape& s : shapes_)
+      if (s.collider->OverlapsSphere(probes_[i], kProbeRadius) &&
+          s.collider->gameObject()->CompareTag("Enemy"))
+        return true;
     eng::Physics::OverlapSphereNonAlloc(probes_[i], kProbeRadius, hits_);
     if (enemyIn()) return true;
   }

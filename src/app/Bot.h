@@ -132,6 +132,7 @@ class Bot {
   // An enabled enemy's box or ball, placed as the physics places it this
   // frame, and the box around it with some slack.
   struct Shape {
+    const eng::Collider* collider;  // for this frame only
     bool ball;
     eng::vec3 centre;
     eng::mat3 axes;  // a box's turned axes
