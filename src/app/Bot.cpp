@@ -14,6 +14,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/spline/SplinePath.h"
 #include "platform/ui/RectTransform.h"
 
 namespace app {
@@ -23,10 +24,9 @@ namespace {
 // that every frame's move counts as drawing (more than 0.1 units).
 constexpr float kFingerStep = 0.17f;
 constexpr float kLeadMin = 0.2f, kLeadMax = 1.2f;
-// How far along the line the bot looks for obstacles: what the rider covers
-// in this many seconds, from a little behind it; each probe is a ball a bit
-// wider than the dispenser's trigger.
-constexpr float kLookAheadSeconds = 0.3f, kLookBehind = 0.1f, kProbeStep = 0.2f, kProbeRadius = 0.45f;
+// The look-out's own measure of an obstacle's shape is trusted to within
+// kSlack, and the stretch of line it looks along to within kWindowSlack.
+constexpr float kSlack = 0.05f, kWindowSlack = 0.01f;
 eng::InputEvent Pointer(eng::InputEvent::Type type, eng::vec2 at) {
   eng::InputEvent e;
   e.type = type;
@@ -124,49 +124,91 @@ bool Bot::PickColour(GameManager& gm) {
   return true;
 }
 
-void Bot::ProbesNearEnemies(const eng::vec3& lo, const eng::vec3& hi) const {
+namespace {
+// The colliders on objects tagged "Enemy", inactive ones too, depth first.
+template <class F>
+void VisitEnemyColliders(const eng::GameObject& g, F&& f) {
+  if (g.IsDestroyed()) return;
+  if (g.CompareTag("Enemy"))
+    for (const auto& c : g.components())
+      if (auto* collider = dynamic_cast<eng::Collider*>(c.get()); collider && !c->IsDestroyed()) f(*collider);
+  for (const auto& child : g.children()) VisitEnemyColliders(*child, f);
+}
+}  // namespace
+
+void Bot::GatherEnemies() const {
   // Gathered again only after a new collider (enemies are tagged before
-  // they get theirs); those since disabled or gone are passed over below.
-  if (eng::Collider::made() != enemiesAt_) {
-    enemiesAt_ = eng::Collider::made();
-    enemies_.clear();
-    for (eng::Collider* c : engine_.scene().FindObjectsOfType<eng::Collider>(true))
-      if (c->gameObject()->CompareTag("Enemy")) enemies_.emplace_back(c);
-  }
-  // Each collider's shape as the physics builds it from its transform (a
+  // they get theirs); those since disabled or gone are passed over later.
+  // The tag is asked before any component is looked at: a search by type
+  // casts every component of the scene.
+  if (eng::Collider::made() == enemiesAt_) return;
+  enemiesAt_ = eng::Collider::made();
+  enemies_.clear();
+  for (const auto& root : engine_.scene().roots())
+    VisitEnemyColliders(*root, [this](eng::Collider& c) {
+      enemies_.push_back({eng::Ref<eng::Collider>(&c), c.kind()});
+    });
+}
+
+bool Bot::PlaceEnemies() const {
+  // Each collider's shape as the physics builds it from its transform: a
   // box turned with the object and sized by its scale, a ball by its
-  // largest scale) is measured against every probe, with some slack;
-  // anything else is left to the physics.
-  constexpr float kSlack = 0.05f;
-  nearest_.assign(probes_.size(), std::numeric_limits<float>::max());
-  for (const auto& ref : enemies_) {
-    const eng::Collider* c = ref.get();
+  // largest scale.
+  shapes_.clear();
+  for (const Enemy& e : enemies_) {
+    const eng::Collider* c = e.collider.get();
     if (!c || !c->enabled() || !c->gameObject()->activeInHierarchy()) continue;
     const eng::Transform& t = c->transform();
     const eng::vec3 scale = glm::abs(t.lossyScale());
-    if (const auto* box = dynamic_cast<const eng::BoxCollider*>(c)) {
-      const eng::vec3 centre = t.TransformPoint(box->center);
-      const eng::mat3 axes = glm::mat3_cast(t.rotation());
-      const eng::vec3 half = glm::abs(box->size) * scale * 0.5f;
-      const eng::mat3 reach(glm::abs(axes[0]), glm::abs(axes[1]), glm::abs(axes[2]));
-      const eng::vec3 bound = reach * half + kSlack;
-      if (!glm::all(glm::lessThanEqual(centre - bound, hi)) ||
-          !glm::all(glm::lessThanEqual(lo, centre + bound)))
-        continue;
-      for (size_t k = 0; k < probes_.size(); ++k) {
-        const eng::vec3 d = probes_[k] - centre;
-        eng::vec3 nearest = centre;
-        for (int i = 0; i < 3; ++i) nearest += axes[i] * glm::clamp(glm::dot(d, axes[i]), -half[i], half[i]);
-        nearest_[k] = std::min(nearest_[k], glm::distance(probes_[k], nearest));
-      }
-    } else if (const auto* ball = dynamic_cast<const eng::SphereCollider*>(c)) {
-      const eng::vec3 centre = t.TransformPoint(ball->center);
-      const float radius = std::abs(ball->radius) * std::max({scale.x, scale.y, scale.z});
-      for (size_t k = 0; k < probes_.size(); ++k)
-        nearest_[k] = std::min(nearest_[k], std::max(0.0f, glm::distance(probes_[k], centre) - radius));
+    Shape s{};
+    s.collider = c;
+    if (e.kind == eng::Collider::Kind::Box) {
+      const auto& box = static_cast<const eng::BoxCollider&>(*c);
+      s.centre = t.TransformPoint(box.center);
+      s.axes = glm::mat3_cast(t.rotation());
+      s.half = glm::abs(box.size) * scale * 0.5f;
+      const eng::mat3 reach(glm::abs(s.axes[0]), glm::abs(s.axes[1]), glm::abs(s.axes[2]));
+      const eng::vec3 bound = reach * s.half + kSlack;
+      s.lo = s.centre - bound;
+      s.hi = s.centre + bound;
+    } else if (e.kind == eng::Collider::Kind::Sphere) {
+      const auto& ball = static_cast<const eng::SphereCollider&>(*c);
+      s.ball = true;
+      s.centre = t.TransformPoint(ball.center);
+      s.radius = std::abs(ball.radius) * std::max({scale.x, scale.y, scale.z});
+      s.lo = s.centre - (s.radius + kSlack);
+      s.hi = s.centre + (s.radius + kSlack);
     } else {
-      nearest_.assign(probes_.size(), 0.0f);  // not known here: every probe is asked
-      break;
+      return false;
+    }
+    shapes_.push_back(s);
+  }
+  return true;
+}
+
+void Bot::ProbesNearEnemies(const eng::vec3& lo, const eng::vec3& hi) const {
+  // Each shape is measured against every probe, with some slack.
+  nearest_.assign(probes_.size(), std::numeric_limits<float>::max());
+  for (const Shape& s : shapes_) {
+    if (s.ball) {
+      for (size_t k = 0; k < probes_.size(); ++k)
+        nearest_[k] = std::min(nearest_[k], std::max(0.0f, glm::distance(probes_[k], s.centre) - s.radius));
+      continue;
+    }
+    if (!glm::all(glm::lessThanEqual(s.lo, hi)) || !glm::all(glm::lessThanEqual(lo, s.hi))) continue;
+    // A probe beyond its reach of the box round the shape is farther than
+    // that from the shape too.
+    const eng::vec3 nearLo = s.lo - (kProbeRadius + kWindowSlack),
+                    nearHi = s.hi + (kProbeRadius + kWindowSlack);
+    for (size_t k = 0; k < probes_.size(); ++k) {
+      if (!glm::all(glm::lessThanEqual(nearLo, probes_[k])) ||
+          !glm::all(glm::lessThanEqual(probes_[k], nearHi)))
+        continue;
+      const eng::vec3 d = probes_[k] - s.centre;
+      eng::vec3 nearest = s.centre;
+      for (int i = 0; i < 3; ++i)
+        nearest += s.axes[i] * glm::clamp(glm::dot(d, s.axes[i]), -s.half[i], s.half[i]);
+      nearest_[k] = std::min(nearest_[k], glm::distance(probes_[k], nearest));
     }
   }
   order_.clear();
@@ -175,29 +217,77 @@ void Bot::ProbesNearEnemies(const eng::vec3& lo, const eng::vec3& hi) const {
   std::sort(order_.begin(), order_.end());
 }
 
+bool Bot::ProbesStand(const eng::SplinePath& path, float from, float last) const {
+  const ProbeWindow& w = probesFor_;
+  return w.path.get() == &path && w.from == from && w.last == last && w.vertices == path.verticesId() &&
+         w.placement == path.transform().version();
+}
+
+void Bot::PlaceProbes(const eng::SplinePath& path, float from, float last) const {
+  probes_.clear();
+  for (float d = from; d <= last; d += kProbeStep)
+    probes_.push_back(path.GetPointAtDistance(d, eng::EndOfPathInstruction::Stop));
+  if (!probes_.empty()) {
+    probesLo_ = probesHi_ = probes_.front();
+    for (const eng::vec3& p : probes_) {
+      probesLo_ = glm::min(probesLo_, p);
+      probesHi_ = glm::max(probesHi_, p);
+    }
+  }
+  // Placing the probes brought the line's placement up to date, so any
+  // later move of the line or above it bumps this version.
+  probesFor_ = {eng::Ref<eng::SplinePath>(const_cast<eng::SplinePath*>(&path)), path.verticesId(),
+                path.transform().version(), from, last};
+}
+
 bool Bot::ObstacleAhead(const SplineRiderControll& rider) const {
   eng::SplinePath* path = rider.CurrentPath();
   if (!path) return false;
+  GatherEnemies();
+  const bool known = PlaceEnemies();
+  // No enemy up, no probe can touch one (most of the early levels).
+  if (known && shapes_.empty()) return false;
   const float from = std::max(0.0f, rider.distanceTravelled - kLookBehind);
   const float to = std::min(path->length(), rider.distanceTravelled + rider.speed * kLookAheadSeconds + 0.2f);
-  probes_.clear();
-  for (float d = from; d <= to + 1e-4f; d += kProbeStep)
-    probes_.push_back(path->GetPointAtDistance(d, eng::EndOfPathInstruction::Stop));
+  const float last = to + 1e-4f;  // the farthest a probe may lie along the line
+  if (!ProbesStand(*path, from, last)) {
+    // Along the line no probe lies farther from the point midway than half
+    // the stretch: when every enemy's box stands beyond that and a probe's
+    // reach, no probe is near any, and none need be placed.
+    if (known) {
+      const float mid = (from + last) * 0.5f;
+      const eng::vec3 centre = path->GetPointAtDistance(mid, eng::EndOfPathInstruction::Stop);
+      const float reach = std::max(0.0f, last - mid) + kProbeRadius + kWindowSlack;
+      const bool near = std::any_of(shapes_.begin(), shapes_.end(), [&](const Shape& s) {
+        const eng::vec3 out = glm::max(glm::max(s.lo - centre, centre - s.hi), eng::vec3(0.0f));
+        return glm::dot(out, out) <= reach * reach;
+      });
+      if (!near) return false;
+    }
+    PlaceProbes(*path, from, last);
+  }
   if (probes_.empty()) return false;
   const auto enemyIn = [this] {
     for (eng::Collider* c : hits_)
       if (c->enabled() && c->gameObject()->CompareTag("Enemy")) return true;
     return false;
   };
-  // Only a probe within reach of an obstacle's shape can touch it; most of
-  // the time there is none, and the physics is not asked at all.
-  eng::vec3 lo = probes_.front(), hi = lo;
-  for (const eng::vec3& p : probes_) {
-    lo = glm::min(lo, p);
-    hi = glm::max(hi, p);
+  if (known) {
+    // Only a probe within reach of an obstacle's shape can touch it; the
+    // physics is asked about those alone.
+    ProbesNearEnemies(probesLo_ - kProbeRadius, probesHi_ + kProbeRadius);
+  } else {
+    order_.clear();  // every probe is asked, in order
+    for (size_t k = 0; k < probes_.size(); ++k) order_.push_back({0.0f, k});
   }
-  ProbesNearEnemies(lo - kProbeRadius, hi + kProbeRadius);
+  // The physics' own exact test of each enemy near a probe comes before
+  // its search of the whole world, which is then needed only when none
+  // touches it (another collider may have been tagged "Enemy" since).
   for (const auto& [nearest, i] : order_) {
+    for (const Shape& s : shapes_)
+      if (s.collider->OverlapsSphere(probes_[i], kProbeRadius) &&
+          s.collider->gameObject()->CompareTag("Enemy"))
+        return true;
     eng::Physics::OverlapSphereNonAlloc(probes_[i], kProbeRadius, hits_);
     if (enemyIn()) return true;
   }

@@ -17,9 +17,10 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Math.h"
+#include "platform/physics/Collider.h"
 
 namespace eng {
-class Collider;
+class SplinePath;
 }
 class GameManager;
 class PickColorForPancake;
@@ -51,18 +52,34 @@ class Bot {
   // never leave the way).
   static constexpr int kMaxWaitFrames = 150;
 
+  // The look-out: an "Enemy" collider touching one of the probes, balls
+  // every kProbeStep along the current line from kLookBehind behind the
+  // rider to what it covers in kLookAheadSeconds (and a little more) ahead.
+  bool ObstacleAhead(const SplineRiderControll& rider) const;
+  // Each probe is a ball a bit wider than the dispenser's trigger.
+  static constexpr float kLookAheadSeconds = 0.3f, kLookBehind = 0.1f, kProbeStep = 0.2f,
+                         kProbeRadius = 0.45f;
+
  private:
   void Down(eng::vec2 at);
   void Move(eng::vec2 at);
   void Up();
   SplineRiderControll* Rider() const;
-  // An "Enemy" collider on the current line just behind or ahead of the rider.
-  bool ObstacleAhead(const SplineRiderControll& rider) const;
+  // Walks the scene for the "Enemy" colliders when a collider was made since
+  // the last walk.
+  void GatherEnemies() const;
+  // Fills shapes_ with the shapes of the enabled enemies as they stand now;
+  // false when some enemy's shape is not known here, so that every probe
+  // must be asked.
+  bool PlaceEnemies() const;
   // Fills order_ with the probes (all of which lie in the box [lo, hi]
-  // shrunk by their radius) that an "Enemy" collider may touch, nearest
-  // first, for the physics to tell for sure; every probe when some
-  // collider's shape is not known here.
+  // shrunk by their radius) that an enemy's shape may touch, nearest first,
+  // for the physics to tell for sure.
   void ProbesNearEnemies(const eng::vec3& lo, const eng::vec3& hi) const;
+  // Probes every kProbeStep along the line from `from` up to `last`, and
+  // the box round them; kept while the stretch and the line stand.
+  void PlaceProbes(const eng::SplinePath& path, float from, float last) const;
+  bool ProbesStand(const eng::SplinePath& path, float from, float last) const;
   std::string PathOf(const eng::GameObject* g) const;
   // The colour buttons: true while they are up (the painter rests).
   bool PickColour(GameManager& gm);
@@ -91,12 +108,39 @@ class Bot {
   eng::Ref<PickColorForPancake> pick_;
   // Kept from frame to frame so the obstacle look-out allocates nothing.
   mutable std::vector<eng::vec3> probes_;
+  mutable eng::vec3 probesLo_{0.0f}, probesHi_{0.0f};
+  // What probes_ were placed for: a line (its vertices and its placement)
+  // and a stretch along it. While the bot waits for the way to clear the
+  // rider stands, and the probes with it.
+  struct ProbeWindow {
+    eng::Ref<eng::SplinePath> path;
+    uint64_t vertices = 0, placement = 0;
+    float from = 0, last = -1;
+  };
+  mutable ProbeWindow probesFor_;
   mutable std::vector<eng::Collider*> hits_;
   mutable std::vector<std::pair<float, size_t>> order_;
   mutable std::vector<float> nearest_;  // per probe, to the nearest obstacle's shape
-  // The scene's "Enemy" colliders, gathered again after a new collider.
-  mutable std::vector<eng::Ref<eng::Collider>> enemies_;
+  // The scene's "Enemy" colliders, gathered again after a new collider. The
+  // kind of a collider never changes.
+  struct Enemy {
+    eng::Ref<eng::Collider> collider;
+    eng::Collider::Kind kind;
+  };
+  mutable std::vector<Enemy> enemies_;
   mutable uint64_t enemiesAt_ = ~0ull;
+  // An enabled enemy's box or ball, placed as the physics places it this
+  // frame, and the box around it with some slack.
+  struct Shape {
+    const eng::Collider* collider;  // for this frame only
+    bool ball;
+    eng::vec3 centre;
+    eng::mat3 axes;  // a box's turned axes
+    eng::vec3 half;  // a box's half size
+    float radius;    // a ball's
+    eng::vec3 lo, hi;
+  };
+  mutable std::vector<Shape> shapes_;
 };
 
 }  // namespace app

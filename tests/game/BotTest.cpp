@@ -5,6 +5,7 @@
 
 #include "PaintingFixture.h"
 #include "app/Bot.h"
+#include "platform/physics/Physics.h"
 #include "platform/render/GLRenderer.h"
 #include "platform/render/Png.h"
 #include "platform/render/Window.h"
@@ -182,8 +183,8 @@ TEST_P(CarefulBotTest, TheCarefulBotWaitsShortOfTheObstacleUntilTheWayIsClear) {
 
 INSTANTIATE_TEST_SUITE_P(
     Shapes, CarefulBotTest,
-    // Except for the plain box, each object stands well aside of the line
-    // and only its collider reaches across it.
+    // Except for the plain box and the one beside the line, each object
+    // stands well aside of the line and only its collider reaches across it.
     ::testing::Values(ObstacleCase{"Box", PlainBox},
                       ObstacleCase{"TurnedScaledBox",
                                    [](eng::GameObject& g, const eng::vec3& at, const eng::vec3& across) {
@@ -203,6 +204,21 @@ INSTANTIATE_TEST_SUITE_P(
                                      ball->center = (-across * 1.5f - eng::vec3(0, 0.5f, 0)) * 2.0f;
                                      ball->radius = 0.6f;
                                    }},
+                      // Its near face a little closer to the line than a
+                      // probe reaches: the dispenser would brush it.
+                      ObstacleCase{"BoxBesideTheLine",
+                                   [](eng::GameObject& g, const eng::vec3& at, const eng::vec3& across) {
+                                     g.transform().position(at + across * (0.3f + 0.4f));
+                                     PlainBox(g, at, across);
+                                   }},
+                      ObstacleCase{"PartOfAPlainObject",
+                                   [](eng::GameObject& g, const eng::vec3&, const eng::vec3&) {
+                                     g.tag = "Untagged";
+                                     auto part = std::make_unique<eng::GameObject>("Blade");
+                                     part->tag = "Enemy";
+                                     PlainBox(*part, {}, {});
+                                     g.AddChild(std::move(part));
+                                   }},
                       ObstacleCase{"Capsule",
                                    [](eng::GameObject& g, const eng::vec3&, const eng::vec3&) {
                                      auto* capsule = g.AddComponent<eng::CapsuleCollider>();
@@ -211,6 +227,107 @@ INSTANTIATE_TEST_SUITE_P(
                                      capsule->height = 0.6f;
                                    }}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// What the look-out means, asked the slow way: the physics at every probe.
+bool EveryProbeAsked(const SplineRiderControll& rider) {
+  const eng::SplinePath* path = rider.CurrentPath();
+  const float from = std::max(0.0f, rider.distanceTravelled - app::Bot::kLookBehind);
+  const float to =
+      std::min(path->length(), rider.distanceTravelled + rider.speed * app::Bot::kLookAheadSeconds + 0.2f);
+  for (float d = from; d <= to + 1e-4f; d += app::Bot::kProbeStep)
+    for (eng::Collider* c : eng::Physics::OverlapSphere(
+             path->GetPointAtDistance(d, eng::EndOfPathInstruction::Stop), app::Bot::kProbeRadius))
+      if (c->enabled() && c->gameObject()->CompareTag("Enemy")) return true;
+  return false;
+}
+
+// The look-out leaves out what cannot be near before it asks the physics;
+// swept along, across and round the stretch it looks along, a box and a ball
+// must get the answers the physics gives at every probe.
+TEST_F(BotObstacleTest, TheLookOutAnswersAsTheProbesDoWhereverTheObstacleStands) {
+  Level();
+  app::Bot standing(*engine);
+  rider->distanceTravelled = 1;
+  eng::SplinePath* path = rider->CurrentPath();
+  const eng::vec3 along = glm::normalize(path->GetPointAtDistance(2) - path->GetPointAtDistance(1));
+  const eng::vec3 across = glm::normalize(glm::cross(along, eng::vec3(0, 1, 0)));
+  int seen = 0, clear = 0;
+  for (const bool ball : {false, true}) {
+    if (ball) {
+      obstacle->GetComponent<eng::BoxCollider>()->enabled(false);
+      obstacle->AddComponent<eng::SphereCollider>()->radius = 0.3f;
+    }
+    for (const float turn : {0.0f, 40.0f})
+      for (float at = 0; at <= 4; at += 0.05f)
+        for (const float aside : {0.0f, 0.4f, 0.65f, 0.8f, 1.0f}) {
+          obstacle->transform().position(path->GetPointAtDistance(at) + across * aside +
+                                         eng::vec3(0, 0.15f, 0));
+          obstacle->transform().rotation(glm::angleAxis(glm::radians(turn), eng::vec3(0, 1, 0)));
+          const bool expected = EveryProbeAsked(*rider);
+          // The rider stands, so `standing` keeps its probes; a new bot places them.
+          ASSERT_EQ(standing.ObstacleAhead(*rider), expected)
+              << (ball ? "ball" : "box") << " turned " << turn << " at " << at << " aside " << aside;
+          ASSERT_EQ(app::Bot(*engine).ObstacleAhead(*rider), expected)
+              << (ball ? "ball" : "box") << " turned " << turn << " at " << at << " aside " << aside;
+          ++(expected ? seen : clear);
+        }
+  }
+  EXPECT_GT(seen, 50);
+  EXPECT_GT(clear, 50);
+}
+
+// The look-out keeps its probes while the rider stands; they must follow the
+// line when it moves, and obstacles are seen where they stand now.
+TEST_F(BotObstacleTest, TheCarefulBotSeesAnObstacleThatMovesIntoTheWay) {
+  Level();
+  const eng::vec3 at = obstacle->transform().position();
+  obstacle->transform().position(at + eng::vec3(0, 0, 20));
+  app::Bot bot(*engine);
+  int waited = 0;
+  for (int f = 0; f < 3000 && !bot.reachedPhaseOne() && !bot.stuck(); ++f) {
+    bot.BeforeFrame();
+    Step();
+    if (rider->distanceTravelled > 1 && obstacle->transform().position() != at)
+      obstacle->transform().position(at);
+    if (obstacle->activeSelf() && gm->gameStarted && !engine->input().GetPointer() &&
+        rider->distanceTravelled > 1)
+      ++waited;
+    if (waited == 60 && obstacle->activeSelf()) {
+      EXPECT_LT(rider->distanceTravelled, 4 - 0.3f) << "stopped short of the obstacle";
+      obstacle->SetActive(false);
+    }
+  }
+  EXPECT_EQ(waited, 60);
+  EXPECT_TRUE(bot.reachedPhaseOne());
+  EXPECT_EQ(Hits(), 0);
+}
+
+TEST_F(BotObstacleTest, TheCarefulBotGoesOnWhenTheLineMovesAwayFromTheObstacle) {
+  Level();
+  app::Bot bot(*engine);
+  int waited = 0, liftedAfterTheMove = 0;
+  bool moved = false;
+  for (int f = 0; f < 3000 && !bot.reachedPhaseOne() && !bot.stuck(); ++f) {
+    bot.BeforeFrame();
+    Step();
+    const bool lifted = gm->gameStarted && !engine->input().GetPointer() && rider->distanceTravelled > 1;
+    if (!moved) {
+      waited = lifted ? waited + 1 : 0;
+      if (waited == 30) {
+        // The lines' parent, not the line itself: a move above it counts too.
+        eng::Transform& lines = *rider->CurrentPath()->transform().parent();
+        lines.position(lines.position() + eng::vec3(0, 0, 3));
+        moved = true;
+      }
+    } else if (lifted && rider->splineCounter == 0) {
+      ++liftedAfterTheMove;
+    }
+  }
+  ASSERT_TRUE(moved) << "never waited for the obstacle";
+  EXPECT_LE(liftedAfterTheMove, 3) << "still waits for an obstacle the line no longer passes";
+  EXPECT_TRUE(bot.reachedPhaseOne());
+  EXPECT_EQ(Hits(), 0);
+}
 
 TEST_F(BotObstacleTest, TheCarelessBotRunsIntoItAndLiftsTheFingerAfterTheHit) {
   Level();
