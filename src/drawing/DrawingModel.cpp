@@ -46,10 +46,10 @@ vec3 Flat(const vec3& v) { return vec3(v.x, 0, v.z); }
 float Cross2(const vec2& a, const vec2& b) { return a.x * b.y - a.y * b.x; }
 
 // Proper crossings between edges that do not share a corner.
-// Every pair of edges is tested (an outline has a few hundred corners, and a
-// model is built once): the sums stay exactly those of the plain test, so the
-// same outlines fall back to a fan. The second pair of sides is only worked
-// out when the first pair straddles.
+// Every pair of edges is tested, with the sums of the plain test (so the same
+// outlines fall back to a fan), but each corner's side of an edge is worked
+// out once: the far end of one edge is the near end of the next. The second
+// pair of sides is only worked out when the first pair straddles.
 bool CrossesItself(const std::vector<vec2>& poly) {
   const size_t n = poly.size();
   auto opposite = [](float x, float y) { return (x > 0 && y < 0) || (x < 0 && y > 0); };
@@ -58,11 +58,16 @@ bool CrossesItself(const std::vector<vec2>& poly) {
     const vec2 ab = b - a;
     // The last edge closes the outline at poly[0]: it touches edge 0.
     const size_t end = i == 0 ? n - 1 : n;
+    if (i + 2 >= end) continue;
+    float cSide = Cross2(ab, poly[i + 2] - a);
     for (size_t j = i + 2; j < end; ++j) {
-      const vec2 c = poly[j], d = poly[j + 1 < n ? j + 1 : 0];
-      if (!opposite(Cross2(ab, c - a), Cross2(ab, d - a))) continue;
-      const vec2 cd = d - c;
-      if (opposite(Cross2(cd, a - c), Cross2(cd, b - c))) return true;
+      const vec2 d = poly[j + 1 < n ? j + 1 : 0];
+      const float dSide = Cross2(ab, d - a);
+      if (opposite(cSide, dSide)) {
+        const vec2 c = poly[j], cd = d - c;
+        if (opposite(Cross2(cd, a - c), Cross2(cd, b - c))) return true;
+      }
+      cSide = dSide;
     }
   }
   return false;
