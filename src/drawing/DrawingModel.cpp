@@ -296,8 +296,10 @@ std::shared_ptr<Mesh> MakeFillShape(const std::vector<vec3>& v, float base, floa
     e.blocker = kEar;
     for (const int ij : idx) {
       if (ij == ia || ij == ib || ij == ic) continue;
-      if (poly[ij] == pa || poly[ij] == pb || poly[ij] == pc) continue;
-      if (InTriangle(poly[ij], pa, pb, pc)) {
+      // A corner at the same place as one of the triangle's does not block
+      // it; asked only of the few corners inside, as most are not.
+      const vec2& q = poly[ij];
+      if (InTriangle(q, pa, pb, pc) && q != pa && q != pb && q != pc) {
         e.blocker = ij;
         break;
       }
