@@ -47,27 +47,49 @@ float Cross2(const vec2& a, const vec2& b) { return a.x * b.y - a.y * b.x; }
 
 // Proper crossings between edges that do not share a corner.
 // Every pair of edges is tested, with the sums of the plain test (so the same
-// outlines fall back to a fan), but each corner's side of an edge is worked
-// out once: the far end of one edge is the near end of the next. The second
-// pair of sides is only worked out when the first pair straddles.
+// outlines fall back to a fan): for each edge, the side of every later corner
+// is worked out in runs of eight (each corner once, as the far end of one edge
+// is the near end of the next), and only a run in which the side changes
+// sign is looked at edge by edge. The answer is the same whichever pair is
+// found first.
 bool CrossesItself(const std::vector<vec2>& poly) {
   const size_t n = poly.size();
-  auto opposite = [](float x, float y) { return (x > 0 && y < 0) || (x < 0 && y > 0); };
+  if (n < 4) return false;  // three edges all touch each other
+  constexpr size_t kRun = 8;
+  // The corners as rows of x and y, poly[0] again after the last (the far
+  // end of the closing edge), with room for a run past the end.
+  std::vector<float> xs(n + 1 + kRun, 0.0f), ys(n + 1 + kRun, 0.0f), side(n + 1 + 2 * kRun, 0.0f);
+  for (size_t k = 0; k <= n; ++k) {
+    xs[k] = poly[k < n ? k : 0].x;
+    ys[k] = poly[k < n ? k : 0].y;
+  }
+  auto opposite = [](float x, float y) -> bool { return ((x > 0) & (y < 0)) | ((x < 0) & (y > 0)); };
   for (size_t i = 0; i < n; ++i) {
     const vec2 a = poly[i], b = poly[i + 1 < n ? i + 1 : 0];
     const vec2 ab = b - a;
-    // The last edge closes the outline at poly[0]: it touches edge 0.
+    // Edges i + 2 up to `end`; the closing edge touches edge 0.
     const size_t end = i == 0 ? n - 1 : n;
     if (i + 2 >= end) continue;
-    float cSide = Cross2(ab, poly[i + 2] - a);
-    for (size_t j = i + 2; j < end; ++j) {
-      const vec2 d = poly[j + 1 < n ? j + 1 : 0];
-      const float dSide = Cross2(ab, d - a);
-      if (opposite(cSide, dSide)) {
-        const vec2 c = poly[j], cd = d - c;
+    for (size_t k0 = i + 2; k0 <= end; k0 += kRun)
+      for (size_t t = 0; t < kRun; ++t) side[k0 + t] = ab.x * (ys[k0 + t] - a.y) - ab.y * (xs[k0 + t] - a.x);
+    // Past the last corner no edge starts: a zero side never straddles.
+    std::fill(side.begin() + static_cast<std::ptrdiff_t>(end + 1),
+              side.begin() + static_cast<std::ptrdiff_t>(end + 1 + kRun), 0.0f);
+    for (size_t j0 = i + 2; j0 < end; j0 += kRun) {
+      // Straddles as whole-number masks, so that a run is tested in one go.
+      int straddles[kRun];
+      for (size_t t = 0; t < kRun; ++t) {
+        const float x = side[j0 + t], y = side[j0 + t + 1];
+        straddles[t] = ((x > 0) & (y < 0)) | ((x < 0) & (y > 0));
+      }
+      int any = 0;
+      for (int s : straddles) any |= s;
+      if (!any) continue;
+      for (size_t j = j0; j < std::min(j0 + kRun, end); ++j) {
+        if (!opposite(side[j], side[j + 1])) continue;
+        const vec2 c = poly[j], d = poly[j + 1 < n ? j + 1 : 0], cd = d - c;
         if (opposite(Cross2(cd, a - c), Cross2(cd, b - c))) return true;
       }
-      cSide = dSide;
     }
   }
   return false;

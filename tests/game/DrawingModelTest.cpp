@@ -142,6 +142,28 @@ TEST(FillShape, ConcaveOutlinesAreCutIntoTrianglesInsideThem) {
   }
 }
 
+// A round outline with two neighbouring corners swapped crosses itself
+// there, wherever along the outline the swap is (the closing edge too), and
+// is filled as a fan; the round outline itself is not.
+TEST(FillShape, OutlinesThatCrossThemselvesAnywhereAreFlagged) {
+  for (const int n : {5, 9, 17, 26}) {
+    std::vector<vec3> round;
+    for (int i = 0; i < n; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+      round.push_back({std::cos(a), 0, std::sin(a)});
+    }
+    bool ok = false;
+    MakeFillShape(round, 0, 0.01f, &ok);
+    EXPECT_TRUE(ok) << n << " corners";
+    for (int k = 0; k < n; ++k) {
+      std::vector<vec3> v = round;
+      std::swap(v[static_cast<size_t>(k)], v[static_cast<size_t>((k + 1) % n)]);
+      MakeFillShape(v, 0, 0.01f, &ok);
+      EXPECT_FALSE(ok) << n << " corners, swapped at " << k;
+    }
+  }
+}
+
 TEST_F(DrawingModel, TemplateBuildsTheBaseAndOnePartPerLine) {
   auto model = MakeModelTemplate(std::make_shared<const eng::Drawing>(drawing));
   EXPECT_EQ(model->name(), "Test");
