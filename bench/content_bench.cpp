@@ -6,12 +6,14 @@
 #include <fstream>
 
 #include "app/Setup.h"
+#include "drawing/DrawingModel.h"
 #include "game/GameTypes.h"
 #include "platform/content/Content.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/spline/Drawing.h"
 
 namespace {
 
@@ -121,6 +123,21 @@ void BM_ReloadThousandObjectScene(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(engine.LoadSceneNow(0));
 }
 BENCHMARK(BM_ReloadThousandObjectScene)->Unit(benchmark::kMillisecond);
+
+// Every shipped drawing's finished pancake, as a level builds it when the
+// model is first shown (the SVG files are read once, outside the loop).
+void BM_BuildDrawingModels(benchmark::State& state) {
+  RegisterTypes();
+  eng::DrawingImportOptions o;
+  std::vector<std::string> errors;
+  eng::LoadPalette(ContentDir() + "/palette.json", o.palette, errors);
+  o.radius = 2.5f;
+  const std::vector<eng::Drawing> drawings = eng::ImportDrawings(ContentDir() + "/drawings", o, errors);
+  for (auto _ : state)
+    for (const eng::Drawing& d : drawings) benchmark::DoNotOptimize(BuildModelParts(d, {}));
+  state.SetLabel(std::to_string(drawings.size()) + " drawings");
+}
+BENCHMARK(BM_BuildDrawingModels)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -46,17 +46,50 @@ vec3 Flat(const vec3& v) { return vec3(v.x, 0, v.z); }
 float Cross2(const vec2& a, const vec2& b) { return a.x * b.y - a.y * b.x; }
 
 // Proper crossings between edges that do not share a corner.
+// Every pair of edges is tested, with the sums of the plain test (so the same
+// outlines fall back to a fan): for each edge, the side of every later corner
+// is worked out in runs of eight (each corner once, as the far end of one edge
+// is the near end of the next), and only a run in which the side changes
+// sign is looked at edge by edge. The answer is the same whichever pair is
+// found first.
 bool CrossesItself(const std::vector<vec2>& poly) {
   const size_t n = poly.size();
+  if (n < 4) return false;  // three edges all touch each other
+  constexpr size_t kRun = 8;
+  // The corners as rows of x and y, poly[0] again after the last (the far
+  // end of the closing edge), with room for a run past the end.
+  std::vector<float> xs(n + 1 + kRun, 0.0f), ys(n + 1 + kRun, 0.0f), side(n + 1 + 2 * kRun, 0.0f);
+  for (size_t k = 0; k <= n; ++k) {
+    xs[k] = poly[k < n ? k : 0].x;
+    ys[k] = poly[k < n ? k : 0].y;
+  }
+  auto opposite = [](float x, float y) -> bool { return ((x > 0) & (y < 0)) | ((x < 0) & (y > 0)); };
   for (size_t i = 0; i < n; ++i) {
-    const vec2 a = poly[i], b = poly[(i + 1) % n];
-    for (size_t j = i + 2; j < n; ++j) {
-      if ((j + 1) % n == i) continue;
-      const vec2 c = poly[j], d = poly[(j + 1) % n];
-      const float d1 = Cross2(b - a, c - a), d2 = Cross2(b - a, d - a);
-      const float d3 = Cross2(d - c, a - c), d4 = Cross2(d - c, b - c);
-      if (((d1 > 0 && d2 < 0) || (d1 < 0 && d2 > 0)) && ((d3 > 0 && d4 < 0) || (d3 < 0 && d4 > 0)))
-        return true;
+    const vec2 a = poly[i], b = poly[i + 1 < n ? i + 1 : 0];
+    const vec2 ab = b - a;
+    // Edges i + 2 up to `end`; the closing edge touches edge 0.
+    const size_t end = i == 0 ? n - 1 : n;
+    if (i + 2 >= end) continue;
+    for (size_t k0 = i + 2; k0 <= end; k0 += kRun)
+      for (size_t t = 0; t < kRun; ++t) side[k0 + t] = ab.x * (ys[k0 + t] - a.y) - ab.y * (xs[k0 + t] - a.x);
+    // Past the last corner no edge starts: a zero side never straddles.
+    std::fill(side.begin() + static_cast<std::ptrdiff_t>(end + 1),
+              side.begin() + static_cast<std::ptrdiff_t>(end + 1 + kRun), 0.0f);
+    for (size_t j0 = i + 2; j0 < end; j0 += kRun) {
+      // Straddles as whole-number masks, so that a run is tested in one go.
+      int straddles[kRun];
+      for (size_t t = 0; t < kRun; ++t) {
+        const float x = side[j0 + t], y = side[j0 + t + 1];
+        straddles[t] = ((x > 0) & (y < 0)) | ((x < 0) & (y > 0));
+      }
+      int any = 0;
+      for (int s : straddles) any |= s;
+      if (!any) continue;
+      for (size_t j = j0; j < std::min(j0 + kRun, end); ++j) {
+        if (!opposite(side[j], side[j + 1])) continue;
+        const vec2 c = poly[j], d = poly[j + 1 < n ? j + 1 : 0], cd = d - c;
+        if (opposite(Cross2(cd, a - c), Cross2(cd, b - c))) return true;
+      }
     }
   }
   return false;
@@ -175,9 +208,13 @@ std::shared_ptr<Mesh> MakeBatterRibbon(const std::vector<vec3>& v, bool closed, 
   const int n = static_cast<int>(v.size());
   if (n < 2) return mesh;
   const float a = width / 2, b = height;
-  constexpr int K = 6;  // profile steps across the ribbon
+  constexpr int K = 6;             // profile steps across the ribbon
+  constexpr int J = 8, H = K / 2;  // a cap's steps around the end, and across its half profile
   auto& P = mesh->positions;
   auto& N = mesh->normals;
+  P.reserve(static_cast<size_t>(n * (K + 1) + (closed ? 0 : 2 * (J + 1) * (H + 1))));
+  N.reserve(P.capacity());
+  mesh->submeshes[0].reserve(static_cast<size_t>(6 * (n - 1) * K + (closed ? 0 : 2 * 6 * J * H)));
   std::vector<vec3> fwd(n), side(n);
   for (int i = 0; i < n; ++i) {
     const vec3 p = Flat(i > 0 ? v[i - 1] : (closed && n > 2 ? v[n - 2] : v[0]));
@@ -196,7 +233,6 @@ std::shared_ptr<Mesh> MakeBatterRibbon(const std::vector<vec3>& v, bool closed, 
   Grid(mesh->submeshes[0], 0, n, K + 1);
   if (!closed) {
     // Round caps: the half profile swept half a turn around each end.
-    constexpr int J = 8, H = K / 2;
     for (int end = 0; end < 2; ++end) {
       const int i = end == 0 ? 0 : n - 1;
       const vec3 out = end == 0 ? -fwd[i] : fwd[i];
@@ -241,6 +277,11 @@ std::shared_ptr<Mesh> MakeFillShape(const std::vector<vec3>& v, float base, floa
   auto& N = mesh->normals;
   auto& U = mesh->uvs;
   auto& T = mesh->submeshes[0];
+  // The top's corners, a fan's centre, and four corners for each edge of the rim.
+  P.reserve(static_cast<size_t>(5 * n + 1));
+  N.reserve(P.capacity());
+  U.reserve(P.capacity());
+  T.reserve(static_cast<size_t>(3 * n + 6 * n));
   const float top = base + thickness;
   for (const vec2& q : poly) {
     P.push_back(vec3(q.x, top, q.y));
@@ -251,24 +292,52 @@ std::shared_ptr<Mesh> MakeFillShape(const std::vector<vec3>& v, float base, floa
   // filled as a fan from its centre instead.
   std::vector<int> idx(n);
   for (int i = 0; i < n; ++i) idx[i] = i;
+  // Each corner's last ear test, kept while its two neighbours stay: clipping
+  // only takes corners away, so an ear stays an ear, and a corner stays
+  // blocked while the corner found inside its triangle remains. Each pass
+  // then takes the first ear from the start as the full test would, without
+  // testing every corner against every other again.
+  constexpr int kEar = -1, kReflex = -2;
+  struct EarTest {
+    int prev = -1, next = -1;
+    int blocker = kEar;  // kEar, kReflex or the corner inside
+  };
+  std::vector<EarTest> ears(static_cast<size_t>(n));
+  std::vector<char> gone(static_cast<size_t>(n), 0);
+  auto isEar = [&](int ia, int ib, int ic) {
+    EarTest& e = ears[static_cast<size_t>(ib)];
+    if (e.prev == ia && e.next == ic && (e.blocker < 0 || !gone[static_cast<size_t>(e.blocker)]))
+      return e.blocker == kEar;
+    e.prev = ia;
+    e.next = ic;
+    const vec2 &pa = poly[ia], &pb = poly[ib], &pc = poly[ic];
+    if (Cross2(pb - pa, pc - pb) <= 1e-9f) {
+      e.blocker = kReflex;
+      return false;
+    }
+    e.blocker = kEar;
+    for (const int ij : idx) {
+      if (ij == ia || ij == ib || ij == ic) continue;
+      // A corner at the same place as one of the triangle's does not block
+      // it; asked only of the few corners inside, as most are not.
+      const vec2& q = poly[ij];
+      if (InTriangle(q, pa, pb, pc) && q != pa && q != pb && q != pc) {
+        e.blocker = ij;
+        break;
+      }
+    }
+    return e.blocker == kEar;
+  };
   bool ok = !CrossesItself(poly);
   while (ok && idx.size() > 3) {
     const int m = static_cast<int>(idx.size());
     bool clipped = false;
     for (int i = 0; i < m && !clipped; ++i) {
       const int ia = idx[(i + m - 1) % m], ib = idx[i], ic = idx[(i + 1) % m];
-      const vec2 &pa = poly[ia], &pb = poly[ib], &pc = poly[ic];
-      if (Cross2(pb - pa, pc - pb) <= 1e-9f) continue;
-      bool inside = false;
-      for (int j = 0; j < m && !inside; ++j) {
-        const int ij = idx[j];
-        if (ij == ia || ij == ib || ij == ic) continue;
-        if (poly[ij] == pa || poly[ij] == pb || poly[ij] == pc) continue;
-        inside = InTriangle(poly[ij], pa, pb, pc);
-      }
-      if (inside) continue;
+      if (!isEar(ia, ib, ic)) continue;
       T.insert(T.end(), {static_cast<uint32_t>(ia), static_cast<uint32_t>(ib), static_cast<uint32_t>(ic)});
       idx.erase(idx.begin() + i);
+      gone[static_cast<size_t>(ib)] = 1;
       clipped = true;
     }
     // No ear left: a vertex on a straight run between its neighbours can go
@@ -276,6 +345,7 @@ std::shared_ptr<Mesh> MakeFillShape(const std::vector<vec3>& v, float base, floa
     for (int i = 0; i < m && !clipped; ++i) {
       const vec2 &pa = poly[idx[(i + m - 1) % m]], &pb = poly[idx[i]], &pc = poly[idx[(i + 1) % m]];
       if (std::abs(Cross2(pb - pa, pc - pb)) <= 1e-9f && glm::dot(pb - pa, pc - pb) >= 0) {
+        gone[static_cast<size_t>(idx[i])] = 1;
         idx.erase(idx.begin() + i);
         clipped = true;
       }
@@ -396,8 +466,10 @@ class ModelTemplate final : public eng::Template {
       drawing_.reset();
     }
     auto root = std::make_unique<eng::GameObject>(name_);
+    root->Reserve(parts_.size(), 0);
     for (const ModelPart& part : parts_) {
       eng::GameObject* g = root->AddChild(std::make_unique<eng::GameObject>(part.name));
+      g->Reserve(0, 2);
       g->AddComponent<eng::MeshFilter>()->mesh = part.mesh;
       auto& slots = g->AddComponent<eng::MeshRenderer>()->sharedMaterials;
       slots = {part.material};

@@ -84,6 +84,86 @@ TEST_F(DrawingModel, FillShapesCoverTheirAreaAndRibbonsTheirWidth) {
   EXPECT_NEAR(ribbon->boundsMin().x, -0.1f, 1e-3f);  // the round cap
 }
 
+// Concave outlines whose corners block each other's ears until clipping
+// takes the blocking corners away: every triangle of the top must lie inside
+// the outline, and together they cover its area once.
+TEST(FillShape, ConcaveOutlinesAreCutIntoTrianglesInsideThem) {
+  auto comb = [] {  // teeth pointing up from a bar
+    std::vector<vec3> v = {{0, 0, 0}, {9, 0, 0}};
+    for (int t = 4; t >= 0; --t) {
+      const float x = 2.0f * static_cast<float>(t);
+      v.insert(v.end(), {{x + 1, 0, 1}, {x + 1, 0, 3}, {x, 0, 3}, {x, 0, 1}});
+    }
+    v.erase(v.end() - 1);  // the last tooth's foot is the start
+    return v;
+  };
+  auto star = [] {
+    std::vector<vec3> v;
+    for (int i = 0; i < 14; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / 14, r = i % 2 ? 1.0f : 0.35f;
+      v.push_back({r * std::cos(a), 0, r * std::sin(a)});
+    }
+    return v;
+  };
+  // Corners on straight runs, and a run that folds back into a slot.
+  const std::vector<vec3> slotted = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {3, 0, 3}, {2, 0, 3},
+                                     {2, 0, 1}, {1, 0, 1}, {1, 0, 3}, {0, 0, 3}, {0, 0, 2}, {0, 0, 1}};
+  const std::vector<vec3> zigzag = {{0, 0, 0}, {1, 0, 2}, {2, 0, 0}, {3, 0, 2},
+                                    {4, 0, 0}, {5, 0, 2}, {5, 0, 3}, {0, 0, 3}};
+  const struct {
+    const char* name;
+    std::vector<vec3> outline;
+  } cases[] = {{"comb", comb()}, {"star", star()}, {"slotted", slotted}, {"zigzag", zigzag}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto& v = c.outline;
+    float area = 0;
+    for (size_t i = 0; i < v.size(); ++i) {
+      const vec3 &a = v[i], &b = v[(i + 1) % v.size()];
+      area += (a.x * b.z - b.x * a.z) / 2;
+    }
+    auto inside = [&](float x, float z) {
+      bool in = false;
+      for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i++)
+        if ((v[i].z > z) != (v[j].z > z) && x < (v[j].x - v[i].x) * (z - v[i].z) / (v[j].z - v[i].z) + v[i].x)
+          in = !in;
+      return in;
+    };
+    bool ok = false;
+    const auto m = MakeFillShape(v, 0, 0.01f, &ok);
+    EXPECT_TRUE(ok);
+    EXPECT_NEAR(TopArea(*m), std::abs(area), 1e-3f);
+    const auto& t = m->submeshes[0];
+    for (size_t k = 0; k + 2 < t.size(); k += 3) {
+      const vec3 mid = (m->positions[t[k]] + m->positions[t[k + 1]] + m->positions[t[k + 2]]) / 3.0f;
+      if (m->normals[t[k]].y < 0.5f) continue;  // the rim
+      EXPECT_TRUE(inside(mid.x, mid.z)) << "triangle " << k / 3 << " is outside";
+    }
+  }
+}
+
+// A round outline with two neighbouring corners swapped crosses itself
+// there, wherever along the outline the swap is (the closing edge too), and
+// is filled as a fan; the round outline itself is not.
+TEST(FillShape, OutlinesThatCrossThemselvesAnywhereAreFlagged) {
+  for (const int n : {5, 9, 17, 26}) {
+    std::vector<vec3> round;
+    for (int i = 0; i < n; ++i) {
+      const float a = 6.2831853f * static_cast<float>(i) / static_cast<float>(n);
+      round.push_back({std::cos(a), 0, std::sin(a)});
+    }
+    bool ok = false;
+    MakeFillShape(round, 0, 0.01f, &ok);
+    EXPECT_TRUE(ok) << n << " corners";
+    for (int k = 0; k < n; ++k) {
+      std::vector<vec3> v = round;
+      std::swap(v[static_cast<size_t>(k)], v[static_cast<size_t>((k + 1) % n)]);
+      MakeFillShape(v, 0, 0.01f, &ok);
+      EXPECT_FALSE(ok) << n << " corners, swapped at " << k;
+    }
+  }
+}
+
 TEST_F(DrawingModel, TemplateBuildsTheBaseAndOnePartPerLine) {
   auto model = MakeModelTemplate(std::make_shared<const eng::Drawing>(drawing));
   EXPECT_EQ(model->name(), "Test");

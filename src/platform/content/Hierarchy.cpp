@@ -107,15 +107,30 @@ void WriteValue(const Value& v, void* dst, const BuildContext& ctx) {
 }
 
 std::vector<std::unique_ptr<GameObject>> Hierarchy::Build() const {
+  // Children counted first, so that each object's lists are made at their size.
+  std::vector<uint32_t> childCount(nodes.size(), 0);
+  size_t rootCount = 0;
+  for (const Node& n : nodes) {
+    if (n.parent < 0)
+      ++rootCount;
+    else
+      ++childCount[static_cast<size_t>(n.parent)];
+  }
   std::vector<std::unique_ptr<GameObject>> roots;
+  roots.reserve(rootCount);
   std::vector<GameObject*> objects(nodes.size(), nullptr);
   std::vector<Component*> components(static_cast<size_t>(componentCount), nullptr);
   for (size_t i = 0; i < nodes.size(); ++i) {
     const Node& n = nodes[i];
     std::unique_ptr<GameObject> g;
     if (n.foreign) g = n.foreign->Build();
-    if (!g) g = std::make_unique<GameObject>();
-    g->name = n.name;
+    if (g) {
+      g->name = n.name;
+      g->Reserve(g->children().size() + childCount[i], g->components().size() + n.components.size());
+    } else {
+      g = std::make_unique<GameObject>(n.name);
+      g->Reserve(childCount[i], n.components.size());
+    }
     g->tag = n.tag;
     g->layer = n.layer;
     Transform& tr = g->transform();

@@ -83,6 +83,12 @@ class GameObject final : public Object {
   // (being assembled) nothing runs yet.
   GameObject* AddChild(std::unique_ptr<GameObject> child);
   GameObject* FindChild(std::string_view path) const;  // "A/B/C" below this object
+  // Room for this many children and components, for a builder that knows
+  // how many it will add (a template copy): no regrowing while it adds them.
+  void Reserve(size_t children, size_t components) {
+    children_.reserve(children);
+    components_.reserve(components);
+  }
 
   // Components, in order.
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
