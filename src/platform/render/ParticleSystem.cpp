@@ -261,6 +261,34 @@ void ParticleSystem::EmitOverStep(float dt) {
   lastPosition_ = here;
 }
 
+ParticleSystem::DeadSpan ParticleSystem::AgeAndMove(float dt, const vec3& gravity, bool moving) {
+  // The bulk of every frame's particles: a loop of its own for each kind of
+  // system, without a test a particle for what holds for all of them.
+  DeadSpan dead;
+  Particle* const ps = particles_.data();
+  const size_t n = particles_.size();
+  const auto age = [&](Particle& p, size_t i) {
+    if (p.startLifetime > 0) {
+      p.remainingLifetime -= dt;
+      if (p.remainingLifetime <= 0) [[unlikely]]
+        dead.Add(i);
+    }
+  };
+  if (moving) {
+    const vec3 fall = gravity * dt;
+    for (size_t i = 0; i < n; ++i) {
+      Particle& p = ps[i];
+      age(p, i);
+      p.velocity += fall;
+      p.position += p.velocity * dt;
+    }
+  } else {
+    // Leading particles that live forever have nothing to do.
+    for (size_t i = std::min(settled_, n); i < n; ++i) age(ps[i], i);
+  }
+  return dead;
+}
+
 void ParticleSystem::Simulate(float dt) {
   for (auto& l : triggered_) {
     l.indices.clear();
@@ -289,6 +317,15 @@ void ParticleSystem::Simulate(float dt) {
     runs_.clear();
     groups_.clear();
     nearValid_ = false;
+  }
+
+  // Without modules (most systems), a step is ageing, motion and the
+  // removal of the dead, with none of the modules' bookkeeping.
+  if (!collision.enabled && !trigger.enabled) {
+    RemoveDead(AgeAndMove(dt, gravity, moving), false);
+    GrowSettled();
+    if (still) GrowRuns();
+    return;
   }
 
   // Collision and trigger modules work on world positions. Each asks the
@@ -332,36 +369,10 @@ void ParticleSystem::Simulate(float dt) {
   }
 
   // Motion and ageing, and with a module on, who is asked about, in the
-  // same pass over the particles. The dead lie in [firstDead, deadEnd): the
-  // list is compacted from the first, and what follows moves down in one piece.
-  size_t firstDead = SIZE_MAX, deadEnd = 0;
-  const auto died = [&](size_t i) {
-    firstDead = std::min(firstDead, i);
-    deadEnd = std::max(deadEnd, i + 1);
-  };
+  // same pass over the particles.
+  DeadSpan dead;
   if (!collide && !triggers) {
-    // The bulk of every frame's particles: a loop of its own for each kind
-    // of system, without a test a particle for what holds for all of them.
-    Particle* const ps = particles_.data();
-    const size_t n = particles_.size();
-    const auto age = [&](Particle& p, size_t i) {
-      if (p.startLifetime > 0) {
-        p.remainingLifetime -= dt;
-        if (p.remainingLifetime <= 0) [[unlikely]]
-          died(i);
-      }
-    };
-    if (moving) {
-      const vec3 fall = gravity * dt;
-      for (size_t i = 0; i < n; ++i) {
-        Particle& p = ps[i];
-        age(p, i);
-        p.velocity += fall;
-        p.position += p.velocity * dt;
-      }
-    } else {
-      for (size_t i = std::min(settled_, n); i < n; ++i) age(ps[i], i);
-    }
+    dead = AgeAndMove(dt, gravity, moving);
   } else {
     if (clear > clearOfMoving && area.anyMoving) {
       const vec3 lo = area.movingLo, hi = area.movingHi;
@@ -436,7 +447,7 @@ void ParticleSystem::Simulate(float dt) {
       if (p.startLifetime > 0) {
         p.remainingLifetime -= dt;
         if (p.remainingLifetime <= 0) {
-          died(i);
+          dead.Add(i);
           continue;
         }
       }
@@ -465,7 +476,7 @@ void ParticleSystem::Simulate(float dt) {
       Particle& p = particles_[ask->index[k]];
       p.remainingLifetime = -1;
       p.startLifetime = std::max(p.startLifetime, 1.0f);  // marks it dead below
-      died(ask->index[k]);
+      dead.Add(ask->index[k]);
     }
   }
   if (!triggerAsk_.index.empty()) {
@@ -484,10 +495,36 @@ void ParticleSystem::Simulate(float dt) {
     }
   }
 
-  // Remove the dead, keeping emission order (newest drawn last, on top);
-  // trigger indices are remapped to the compacted list, and what is known of
-  // the leading particles shrinks by the ones taken from among them.
   const bool track = !triggered_[0].indices.empty() || !triggered_[1].indices.empty();
+  RemoveDead(dead, track);
+  GrowSettled();
+  // Every particle was asked about just now: all the settled ones are clear,
+  // of the still colliders and of the moving ones as they stand.
+  if (byArea) {
+    clearOfStill_ = clearOfMoving_ = settled_;
+    stillKey_ = area.stillKey;
+    stillMask_ = collideMask;
+    movingKey_ = area.movingKey;
+  }
+  if (still) GrowRuns();
+
+  if (track) {
+    for (auto& l : triggered_)
+      for (uint32_t i : l.indices) l.copies.push_back(particles_[i]);
+    if (!triggered_[0].indices.empty() || !triggered_[1].indices.empty()) {
+      Ref<GameObject> self(gameObject());
+      for (auto& c : gameObject()->components()) {
+        if (!self) break;
+        if (!c->IsDestroyed() && c->isActiveAndEnabled()) c->OnParticleTrigger();
+      }
+    }
+  }
+}
+
+// Trigger indices are remapped to the compacted list, and what is known of
+// the leading particles shrinks by the ones taken from among them.
+void ParticleSystem::RemoveDead(const DeadSpan& span, bool track) {
+  const size_t firstDead = span.first, deadEnd = span.end;
   if (firstDead < particles_.size()) {
     if (track) {
       remap_.resize(particles_.size());
@@ -545,48 +582,33 @@ void ParticleSystem::Simulate(float dt) {
         l.indices.resize(kept);
       }
   }
+}
 
+void ParticleSystem::GrowSettled() {
   settled_ = std::min(settled_, particles_.size());
   while (settled_ < particles_.size() && particles_[settled_].startLifetime <= 0) ++settled_;
-  // Every particle was asked about just now: all the settled ones are clear,
-  // of the still colliders and of the moving ones as they stand.
-  if (byArea) {
-    clearOfStill_ = clearOfMoving_ = settled_;
-    stillKey_ = area.stillKey;
-    stillMask_ = collideMask;
-    movingKey_ = area.movingKey;
-  }
-  if (still)
-    while ((runs_.size() + 1) * kRun <= settled_) {
-      const size_t begin = runs_.size() * kRun;
-      Run r{particles_[begin].position, particles_[begin].position};
-      for (size_t i = begin + 1; i < begin + kRun; ++i) {
-        r.lo = glm::min(r.lo, particles_[i].position);
-        r.hi = glm::max(r.hi, particles_[i].position);
-      }
-      runs_.push_back(r);
-    }
-  if (still)
-    while ((groups_.size() + 1) * kGroup <= runs_.size()) {
-      const size_t begin = groups_.size() * kGroup;
-      Run g = runs_[begin];
-      for (size_t i = begin + 1; i < begin + kGroup; ++i) {
-        g.lo = glm::min(g.lo, runs_[i].lo);
-        g.hi = glm::max(g.hi, runs_[i].hi);
-      }
-      groups_.push_back(g);
-    }
+}
 
-  if (track) {
-    for (auto& l : triggered_)
-      for (uint32_t i : l.indices) l.copies.push_back(particles_[i]);
-    if (!triggered_[0].indices.empty() || !triggered_[1].indices.empty()) {
-      Ref<GameObject> self(gameObject());
-      for (auto& c : gameObject()->components()) {
-        if (!self) break;
-        if (!c->IsDestroyed() && c->isActiveAndEnabled()) c->OnParticleTrigger();
-      }
+// The bounds of each whole run of settled particles, and of each whole group
+// of runs, for the still particles' queries.
+void ParticleSystem::GrowRuns() {
+  while ((runs_.size() + 1) * kRun <= settled_) {
+    const size_t begin = runs_.size() * kRun;
+    Run r{particles_[begin].position, particles_[begin].position};
+    for (size_t i = begin + 1; i < begin + kRun; ++i) {
+      r.lo = glm::min(r.lo, particles_[i].position);
+      r.hi = glm::max(r.hi, particles_[i].position);
     }
+    runs_.push_back(r);
+  }
+  while ((groups_.size() + 1) * kGroup <= runs_.size()) {
+    const size_t begin = groups_.size() * kGroup;
+    Run g = runs_[begin];
+    for (size_t i = begin + 1; i < begin + kGroup; ++i) {
+      g.lo = glm::min(g.lo, runs_[i].lo);
+      g.hi = glm::max(g.hi, runs_[i].hi);
+    }
+    groups_.push_back(g);
   }
 }
 

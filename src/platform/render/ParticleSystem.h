@@ -198,6 +198,22 @@ class ParticleSystem : public Component {
   void EmitFrom(int count, const Origin& origin);
   // Emission over one step of a playing system.
   void EmitOverStep(float dt);
+  // The stages of a step after emission. The dead lie in [first, end): the
+  // list is compacted from the first, and what follows moves down in one piece.
+  struct DeadSpan {
+    size_t first = SIZE_MAX, end = 0;
+    void Add(size_t i) {
+      first = std::min(first, i);
+      end = std::max(end, i + 1);
+    }
+  };
+  DeadSpan AgeAndMove(float dt, const vec3& gravity, bool moving);
+  // Keeps emission order (newest drawn last, on top); with `track`, the
+  // trigger lists' indices follow the particles they name.
+  void RemoveDead(const DeadSpan& dead, bool track);
+  // Counts the leading particles that live forever, now perhaps more.
+  void GrowSettled();
+  void GrowRuns();
   float Random01();
 
   std::vector<Particle> particles_;
