@@ -145,9 +145,13 @@ void ParticleSystem::EmitFrom(int count, const Origin& worldOrigin) {
 
 namespace {
 // The box that holds the world box [lo, hi] carried by `m`; everything when
-// `m` cannot be inverted (a system squashed flat).
+// `m` cannot be inverted (a system squashed flat) or the box is everything
+// already (no bounds known), whose corners would carry into NaN.
 void BoxThrough(const mat4& m, bool invertible, vec3& lo, vec3& hi) {
-  if (!invertible) {
+  const auto finite = [](const vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+  };
+  if (!invertible || !finite(lo) || !finite(hi)) {
     lo = vec3(-std::numeric_limits<float>::infinity());
     hi = vec3(std::numeric_limits<float>::infinity());
     return;
