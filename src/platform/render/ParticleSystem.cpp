@@ -705,8 +705,10 @@ void SimulateParticleSystems(Scene& where, float dt) {
     if (!go || go->scene() != scene || !go->activeInHierarchy()) continue;
     if (p->isActiveAndEnabled()) live.emplace_back(p);
   }
-  for (auto& p : live)
+  for (const Ref<ParticleSystem>& r : live) {
+    ParticleSystem* p = r.get();  // one handle lookup, not one a use
     if (p && !p->idle() && p->isActiveAndEnabled()) p->Simulate(dt);
+  }
   kept = std::move(live);
 }
 
