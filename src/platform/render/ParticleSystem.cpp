@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -37,7 +36,7 @@ ParticleSystem::~ParticleSystem() {
 }
 const std::vector<ParticleSystem*>& ParticleSystem::all() { return Systems(); }
 
-float ParticleSystem::Random01() {
+inline float ParticleSystem::Random01() {
   // splitmix64
   uint64_t z = (rng_ += 0x9E3779B97F4A7C15ull);
   z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -78,22 +77,29 @@ float ParticleSystem::DrawnSize(const Particle& p, float scale) const {
 
 void ParticleSystem::Emit(int count) {
   if (!gameObject()) return;
-  EmitAt(transform().position(), count);
+  const vec3 origin = transform().position();
+  EmitFrom(count, [&](int) { return origin; });
 }
 
-void ParticleSystem::EmitAt(const vec3& worldOrigin, int count) {
+template <class Origin>
+void ParticleSystem::EmitFrom(int count, const Origin& worldOrigin) {
   const int cap = std::clamp(maxParticles, 0, kHardLimit);
   count = std::min(count, cap - static_cast<int>(particles_.size()));
   if (count <= 0) return;
+  // What every particle needs of the emitter, looked up once for the batch.
   const Transform& t = transform();
   const quat rot = t.rotation();
   const bool world = simulationSpace == ParticleSimulationSpace::World;
-  // The emitter's origin in the simulation space.
-  const vec3 origin = world ? worldOrigin : t.InverseTransformPoint(worldOrigin);
+  const vec3 scale = world ? t.lossyScale() : vec3(1.0f);
+  const mat4 toLocal = world ? mat4(1.0f) : t.worldToLocalMatrix();
+  const bool cone = shape.enabled && shape.shapeType == ParticleShapeType::Cone;
+  const float spread = cone ? std::tan(glm::radians(std::clamp(shape.angle, 0.0f, 89.0f))) : 0.0f;
   // Grow by doubling: emitters add a particle or two at a time to long lists.
   const size_t need = particles_.size() + static_cast<size_t>(count);
   if (need > particles_.capacity()) particles_.reserve(std::max(need, particles_.capacity() * 2));
   for (int i = 0; i < count; ++i) {
+    // The emitter's origin in the simulation space.
+    const vec3 origin = world ? worldOrigin(i) : vec3(toLocal * vec4(worldOrigin(i), 1));
     vec3 offset(0.0f), dir(0, 0, 1);
     if (shape.enabled) {
       switch (shape.shapeType) {
@@ -110,7 +116,6 @@ void ParticleSystem::EmitAt(const vec3& worldOrigin, int count) {
           const float a = Random01() * 2 * kPi, d = std::sqrt(Random01());
           const vec2 on(std::cos(a) * d, std::sin(a) * d);
           offset = vec3(on * shape.radius, 0);
-          const float spread = std::tan(glm::radians(std::clamp(shape.angle, 0.0f, 89.0f)));
           dir = glm::normalize(vec3(on * spread, 1));
           break;
         }
@@ -124,7 +129,7 @@ void ParticleSystem::EmitAt(const vec3& worldOrigin, int count) {
     }
     Particle p;
     if (world) {
-      p.position = origin + rot * (offset * t.lossyScale());
+      p.position = origin + rot * (offset * scale);
       p.velocity = rot * dir * startSpeed;
     } else {
       p.position = origin + offset;
@@ -140,9 +145,13 @@ void ParticleSystem::EmitAt(const vec3& worldOrigin, int count) {
 
 namespace {
 // The box that holds the world box [lo, hi] carried by `m`; everything when
-// `m` cannot be inverted (a system squashed flat).
+// `m` cannot be inverted (a system squashed flat) or the box is everything
+// already (no bounds known), whose corners would carry into NaN.
 void BoxThrough(const mat4& m, bool invertible, vec3& lo, vec3& hi) {
-  if (!invertible) {
+  const auto finite = [](const vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+  };
+  if (!invertible || !finite(lo) || !finite(hi)) {
     lo = vec3(-std::numeric_limits<float>::infinity());
     hi = vec3(std::numeric_limits<float>::infinity());
     return;
@@ -248,11 +257,40 @@ void ParticleSystem::EmitOverStep(float dt) {
       distanceAccumulator_ -= std::floor(distanceAccumulator_);
       if (!std::isfinite(timeAccumulator_)) timeAccumulator_ = 0;
       if (!std::isfinite(distanceAccumulator_)) distanceAccumulator_ = 0;
-      for (int i = 0; i < n; ++i)
-        EmitAt(glm::mix(lastPosition_, here, static_cast<float>(i + 1) / static_cast<float>(n)), 1);
+      const vec3 from = lastPosition_;
+      EmitFrom(
+          n, [&](int i) { return glm::mix(from, here, static_cast<float>(i + 1) / static_cast<float>(n)); });
     }
   }
   lastPosition_ = here;
+}
+
+ParticleSystem::DeadSpan ParticleSystem::AgeAndMove(float dt, const vec3& gravity, bool moving) {
+  // The bulk of every frame's particles: a loop of its own for each kind of
+  // system, without a test a particle for what holds for all of them.
+  DeadSpan dead;
+  Particle* const ps = particles_.data();
+  const size_t n = particles_.size();
+  const auto age = [&](Particle& p, size_t i) {
+    if (p.startLifetime > 0) {
+      p.remainingLifetime -= dt;
+      if (p.remainingLifetime <= 0) [[unlikely]]
+        dead.Add(i);
+    }
+  };
+  if (moving) {
+    const vec3 fall = gravity * dt;
+    for (size_t i = 0; i < n; ++i) {
+      Particle& p = ps[i];
+      age(p, i);
+      p.velocity += fall;
+      p.position += p.velocity * dt;
+    }
+  } else {
+    // Leading particles that live forever have nothing to do.
+    for (size_t i = std::min(settled_, n); i < n; ++i) age(ps[i], i);
+  }
+  return dead;
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -285,27 +323,35 @@ void ParticleSystem::Simulate(float dt) {
     nearValid_ = false;
   }
 
+  // Without modules (most systems), a step is ageing, motion and the
+  // removal of the dead, with none of the modules' bookkeeping.
+  if (!collision.enabled && !trigger.enabled) {
+    RemoveDead(AgeAndMove(dt, gravity, moving), false);
+    GrowSettled();
+    if (still) GrowRuns();
+    return;
+  }
+
   // Collision and trigger modules work on world positions. Each asks the
   // physics first for the box around the colliders it can meet, then once
   // for the particles inside that box.
   vec3 collideLo(0.0f), collideHi(0.0f), triggerLo(0.0f), triggerHi(0.0f);
   const uint32_t collideMask = static_cast<uint32_t>(collision.collidesWith);
   const bool triggers = trigger.enabled && triggerContains;
-  // Made only for the collision module: most systems have none.
-  std::optional<PointsArea> asked;
   bool byArea = false;
   bool collide = false;
   if (collision.enabled && colliderContains) {
     byArea = still && !triggers && colliderContains.area;
     if (byArea) {
-      collide = byArea = colliderContains.area(collideMask, asked.emplace());
-      collideLo = asked->lo;
-      collideHi = asked->hi;
+      askedArea_ = PointsArea{};
+      collide = byArea = colliderContains.area(collideMask, askedArea_);
+      collideLo = askedArea_.lo;
+      collideHi = askedArea_.hi;
     } else {
       collide = colliderContains.Bounds(collideMask, collideLo, collideHi);
     }
   }
-  const PointsArea& area = asked ? *asked : kNoArea;
+  const PointsArea& area = byArea ? askedArea_ : kNoArea;
   // Without any trigger around, particles still inside one must hear that they left.
   const bool triggerNear =
       trigger.enabled && triggerContains &&
@@ -327,21 +373,10 @@ void ParticleSystem::Simulate(float dt) {
   }
 
   // Motion and ageing, and with a module on, who is asked about, in the
-  // same pass over the particles; the list is compacted from the first that died.
-  size_t firstDead = SIZE_MAX;
+  // same pass over the particles.
+  DeadSpan dead;
   if (!collide && !triggers) {
-    const size_t from = moving ? 0 : std::min(settled_, particles_.size());
-    for (size_t i = from; i < particles_.size(); ++i) {
-      Particle& p = particles_[i];
-      if (p.startLifetime > 0) {
-        p.remainingLifetime -= dt;
-        if (p.remainingLifetime <= 0) firstDead = std::min(firstDead, i);
-      }
-      if (moving) {
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
-      }
-    }
+    dead = AgeAndMove(dt, gravity, moving);
   } else {
     if (clear > clearOfMoving && area.anyMoving) {
       const vec3 lo = area.movingLo, hi = area.movingHi;
@@ -416,7 +451,7 @@ void ParticleSystem::Simulate(float dt) {
       if (p.startLifetime > 0) {
         p.remainingLifetime -= dt;
         if (p.remainingLifetime <= 0) {
-          firstDead = std::min(firstDead, i);
+          dead.Add(i);
           continue;
         }
       }
@@ -445,7 +480,7 @@ void ParticleSystem::Simulate(float dt) {
       Particle& p = particles_[ask->index[k]];
       p.remainingLifetime = -1;
       p.startLifetime = std::max(p.startLifetime, 1.0f);  // marks it dead below
-      firstDead = std::min(firstDead, static_cast<size_t>(ask->index[k]));
+      dead.Add(ask->index[k]);
     }
   }
   if (!triggerAsk_.index.empty()) {
@@ -464,10 +499,36 @@ void ParticleSystem::Simulate(float dt) {
     }
   }
 
-  // Remove the dead, keeping emission order (newest drawn last, on top);
-  // trigger indices are remapped to the compacted list, and what is known of
-  // the leading particles shrinks by the ones taken from among them.
   const bool track = !triggered_[0].indices.empty() || !triggered_[1].indices.empty();
+  RemoveDead(dead, track);
+  GrowSettled();
+  // Every particle was asked about just now: all the settled ones are clear,
+  // of the still colliders and of the moving ones as they stand.
+  if (byArea) {
+    clearOfStill_ = clearOfMoving_ = settled_;
+    stillKey_ = area.stillKey;
+    stillMask_ = collideMask;
+    movingKey_ = area.movingKey;
+  }
+  if (still) GrowRuns();
+
+  if (track) {
+    for (auto& l : triggered_)
+      for (uint32_t i : l.indices) l.copies.push_back(particles_[i]);
+    if (!triggered_[0].indices.empty() || !triggered_[1].indices.empty()) {
+      Ref<GameObject> self(gameObject());
+      for (auto& c : gameObject()->components()) {
+        if (!self) break;
+        if (!c->IsDestroyed() && c->isActiveAndEnabled()) c->OnParticleTrigger();
+      }
+    }
+  }
+}
+
+// Trigger indices are remapped to the compacted list, and what is known of
+// the leading particles shrinks by the ones taken from among them.
+void ParticleSystem::RemoveDead(const DeadSpan& span, bool track) {
+  const size_t firstDead = span.first, deadEnd = span.end;
   if (firstDead < particles_.size()) {
     if (track) {
       remap_.resize(particles_.size());
@@ -498,7 +559,8 @@ void ParticleSystem::Simulate(float dt) {
       for (size_t i = firstDead; i < n;) {
         while (i < n && dead(i)) ++i;
         const size_t begin = i;
-        while (i < n && !dead(i)) ++i;
+        while (i < deadEnd && !dead(i)) ++i;
+        if (i >= deadEnd) i = n;
         settledOut += std::min(i, settled_) - std::min(begin, settled_);
         clearOut += std::min(i, clearOfStill_) - std::min(begin, clearOfStill_);
         clearMovingOut += std::min(i, clearOfMoving_) - std::min(begin, clearOfMoving_);
@@ -524,48 +586,33 @@ void ParticleSystem::Simulate(float dt) {
         l.indices.resize(kept);
       }
   }
+}
 
+void ParticleSystem::GrowSettled() {
   settled_ = std::min(settled_, particles_.size());
   while (settled_ < particles_.size() && particles_[settled_].startLifetime <= 0) ++settled_;
-  // Every particle was asked about just now: all the settled ones are clear,
-  // of the still colliders and of the moving ones as they stand.
-  if (byArea) {
-    clearOfStill_ = clearOfMoving_ = settled_;
-    stillKey_ = area.stillKey;
-    stillMask_ = collideMask;
-    movingKey_ = area.movingKey;
-  }
-  if (still)
-    while ((runs_.size() + 1) * kRun <= settled_) {
-      const size_t begin = runs_.size() * kRun;
-      Run r{particles_[begin].position, particles_[begin].position};
-      for (size_t i = begin + 1; i < begin + kRun; ++i) {
-        r.lo = glm::min(r.lo, particles_[i].position);
-        r.hi = glm::max(r.hi, particles_[i].position);
-      }
-      runs_.push_back(r);
-    }
-  if (still)
-    while ((groups_.size() + 1) * kGroup <= runs_.size()) {
-      const size_t begin = groups_.size() * kGroup;
-      Run g = runs_[begin];
-      for (size_t i = begin + 1; i < begin + kGroup; ++i) {
-        g.lo = glm::min(g.lo, runs_[i].lo);
-        g.hi = glm::max(g.hi, runs_[i].hi);
-      }
-      groups_.push_back(g);
-    }
+}
 
-  if (track) {
-    for (auto& l : triggered_)
-      for (uint32_t i : l.indices) l.copies.push_back(particles_[i]);
-    if (!triggered_[0].indices.empty() || !triggered_[1].indices.empty()) {
-      Ref<GameObject> self(gameObject());
-      for (auto& c : gameObject()->components()) {
-        if (!self) break;
-        if (!c->IsDestroyed() && c->isActiveAndEnabled()) c->OnParticleTrigger();
-      }
+// The bounds of each whole run of settled particles, and of each whole group
+// of runs, for the still particles' queries.
+void ParticleSystem::GrowRuns() {
+  while ((runs_.size() + 1) * kRun <= settled_) {
+    const size_t begin = runs_.size() * kRun;
+    Run r{particles_[begin].position, particles_[begin].position};
+    for (size_t i = begin + 1; i < begin + kRun; ++i) {
+      r.lo = glm::min(r.lo, particles_[i].position);
+      r.hi = glm::max(r.hi, particles_[i].position);
     }
+    runs_.push_back(r);
+  }
+  while ((groups_.size() + 1) * kGroup <= runs_.size()) {
+    const size_t begin = groups_.size() * kGroup;
+    Run g = runs_[begin];
+    for (size_t i = begin + 1; i < begin + kGroup; ++i) {
+      g.lo = glm::min(g.lo, runs_[i].lo);
+      g.hi = glm::max(g.hi, runs_[i].hi);
+    }
+    groups_.push_back(g);
   }
 }
 
@@ -651,10 +698,17 @@ void SimulateParticleSystems(Scene& where, float dt) {
   thread_local std::vector<Ref<ParticleSystem>> kept;
   std::vector<Ref<ParticleSystem>> live = std::move(kept);
   live.clear();
-  for (ParticleSystem* p : ParticleSystem::all())
-    if (p->scene() == scene && p->isActiveAndEnabled()) live.emplace_back(p);
-  for (auto& p : live)
-    if (p && p->isActiveAndEnabled()) p->Simulate(dt);
+  for (ParticleSystem* p : ParticleSystem::all()) {
+    // Most systems sit under inactive objects or in another scene: the
+    // object's own flags, read in place, turn those away before the call.
+    const GameObject* go = p->gameObject();
+    if (!go || go->scene() != scene || !go->activeInHierarchy()) continue;
+    if (p->isActiveAndEnabled()) live.emplace_back(p);
+  }
+  for (const Ref<ParticleSystem>& r : live) {
+    ParticleSystem* p = r.get();  // one handle lookup, not one a use
+    if (p && !p->idle() && p->isActiveAndEnabled()) p->Simulate(dt);
+  }
   kept = std::move(live);
 }
 

@@ -107,6 +107,11 @@ class ParticleSystem : public Component {
 
   // One simulation step of `dt` game seconds (the renderer runs it each frame).
   void Simulate(float dt);
+  // Nothing to step: not playing, nothing alive, no trigger report left over
+  // from the last step (a step would only clear it).
+  bool idle() const {
+    return !playing_ && particles_.empty() && triggered_[0].indices.empty() && triggered_[1].indices.empty();
+  }
 
   // Inside OnParticleTrigger: the particles that entered or left a trigger
   // volume in the last step. Setting them writes the copies back.
@@ -187,9 +192,28 @@ class ParticleSystem : public Component {
   static void Register(TypeRegistry& r);
 
  private:
-  void EmitAt(const vec3& worldOrigin, int count);
+  // Adds `count` particles (no more than there is room for), the i-th from
+  // the world point origin(i).
+  template <class Origin>
+  void EmitFrom(int count, const Origin& origin);
   // Emission over one step of a playing system.
   void EmitOverStep(float dt);
+  // The stages of a step after emission. The dead lie in [first, end): the
+  // list is compacted from the first, and what follows moves down in one piece.
+  struct DeadSpan {
+    size_t first = SIZE_MAX, end = 0;
+    void Add(size_t i) {
+      first = std::min(first, i);
+      end = std::max(end, i + 1);
+    }
+  };
+  DeadSpan AgeAndMove(float dt, const vec3& gravity, bool moving);
+  // Keeps emission order (newest drawn last, on top); with `track`, the
+  // trigger lists' indices follow the particles they name.
+  void RemoveDead(const DeadSpan& dead, bool track);
+  // Counts the leading particles that live forever, now perhaps more.
+  void GrowSettled();
+  void GrowRuns();
   float Random01();
 
   std::vector<Particle> particles_;
@@ -254,6 +278,7 @@ class ParticleSystem : public Component {
     }
   };
   Asked collideAsk_, movingAsk_, triggerAsk_;
+  PointsArea askedArea_;  // what the collision module's area hook gave
   std::vector<uint8_t> queryHits_;
   std::vector<uint32_t> remap_;
 };

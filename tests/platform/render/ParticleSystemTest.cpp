@@ -124,6 +124,144 @@ TEST_F(ParticleSystemTest, LifetimesEndParticlesAndForeverKeepsThem) {
   EXPECT_EQ(ps->particleCount(), 3);
 }
 
+// The step removes the dead wherever they lie, by age or by a collider, and
+// keeps the living in emission order; still and moving systems step their
+// particles in loops of their own, and a collider kill comes through the
+// modules' pass.
+TEST_F(ParticleSystemTest, TheDeadAreRemovedWhereverTheyLieAndTheLivingKeepTheirOrder) {
+  constexpr float kDies = 0.05f, kLives = 1, kForever = 0;
+  struct Case {
+    const char* name;
+    std::vector<float> lifetimes;  // one particle each, tagged by its place
+    int inCollider;                // the particle a collider holds, or -1
+    std::vector<int> survivors;
+  };
+  const Case cases[] = {
+      {"the oldest die", {kDies, kDies, kLives, kLives, kLives}, -1, {2, 3, 4}},
+      {"the newest dies", {kLives, kLives, kDies}, -1, {0, 1}},
+      {"apart in the middle", {kLives, kDies, kLives, kDies, kLives, kLives}, -1, {0, 2, 4, 5}},
+      {"behind ones that live forever", {kForever, kForever, kDies, kLives}, -1, {0, 1, 3}},
+      {"all", {kDies, kDies, kDies}, -1, {}},
+      {"none", {kLives, kForever, kLives}, -1, {0, 1, 2}},
+      {"by age and by a collider after them", {kDies, kLives, kLives, kLives, kLives}, 3, {1, 2, 4}},
+      {"by a collider before the old", {kLives, kForever, kLives, kDies, kLives}, 1, {0, 2, 4}},
+  };
+  for (const bool moving : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (moving ? ", moving" : ", still"));
+      ParticleSystem* ps = MakeSystem();
+      ps->simulationSpace = ParticleSimulationSpace::World;
+      ps->startSpeed = moving ? 1.0f : 0.0f;
+      ps->playOnAwake = false;
+      ps->Stop();
+      if (c.inCollider >= 0) {
+        ps->collision.enabled = true;
+        const float x = static_cast<float>(c.inCollider);
+        ParticleSystem::colliderContains = EachPoint([x](const vec3& p, uint32_t) { return p.x == x; });
+      }
+      for (size_t i = 0; i < c.lifetimes.size(); ++i) {
+        Particle p;
+        p.position = vec3(static_cast<float>(i), 0, 0);
+        p.startSize = static_cast<float>(i);  // the tag
+        p.startLifetime = p.remainingLifetime = c.lifetimes[i];
+        ps->Append(p);
+      }
+      Step();
+      std::vector<int> left;
+      for (const Particle& p : ps->particles()) left.push_back(static_cast<int>(p.startSize));
+      EXPECT_EQ(left, c.survivors);
+      // The next step starts from the compacted list: the living age on.
+      Step(10);
+      std::vector<int> forever;
+      for (const Particle& p : ps->particles()) forever.push_back(static_cast<int>(p.startSize));
+      std::vector<int> expected;
+      for (int i : c.survivors)
+        if (c.lifetimes[static_cast<size_t>(i)] == kForever) expected.push_back(i);
+      EXPECT_EQ(forever, expected);
+      ParticleSystem::colliderContains = {};
+      ps->gameObject()->SetActive(false);
+    }
+  }
+}
+
+// Emission looks the emitter up once a batch: each step takes where the
+// object stands and how it is turned then, in either simulation space.
+TEST_F(ParticleSystemTest, EachStepEmitsFromWhereAndHowTheEmitterStandsThen) {
+  for (const auto space : {ParticleSimulationSpace::World, ParticleSimulationSpace::Local}) {
+    SCOPED_TRACE(space == ParticleSimulationSpace::World ? "world" : "local");
+    ParticleSystem* ps = MakeSystem();
+    ps->simulationSpace = space;
+    ps->startSpeed = 2;  // a point emits along its +Z
+    ps->startLifetime = 0;
+    ps->emission.rateOverTime = 10;  // one a step
+    Step();
+    ASSERT_EQ(ps->particleCount(), 1);
+    ps->transform().position({3, 1, 0});
+    ps->transform().rotation(glm::angleAxis(glm::radians(90.0f), vec3(0, 1, 0)));  // +Z turns to +X
+    ps->transform().localScale(vec3(2.0f));
+    ps->emission.rateOverTime = 20;  // two a step, the first halfway
+    Step();
+    ASSERT_EQ(ps->particleCount(), 3);
+    const mat4 toWorld = ps->simulationToWorld();
+    const mat3 turn(toWorld);
+    const auto worldOf = [&](const Particle& p) { return vec3(toWorld * vec4(p.position, 1)); };
+    const Particle &halfway = ps->particles()[1], &newest = ps->particles()[2];
+    // Moved on by its speed for the step along +X; a local particle's speed
+    // is in the object's space, twice as large in the world.
+    const bool world = space == ParticleSimulationSpace::World;
+    const float moved = world ? 0.2f : 0.4f;
+    EXPECT_NEAR(glm::distance(worldOf(newest), vec3(3 + moved, 1, 0)), 0, 1e-4f);
+    EXPECT_NEAR(glm::distance(worldOf(halfway), vec3(1.5f + moved, 0.5f, 0)), 0, 1e-4f);
+    const vec3 velocity = world ? newest.velocity : turn * newest.velocity;
+    EXPECT_NEAR(glm::distance(velocity, vec3(world ? 2 : 4, 0, 0)), 0, 1e-4f);
+    ps->gameObject()->SetActive(false);
+  }
+}
+
+// The frame passes over systems under inactive objects, disabled ones and
+// those with nothing to do; a stopped system with particles still steps, and
+// an emptied one still drops the trigger report of its last step.
+TEST_F(ParticleSystemTest, AFrameStepsEverySystemWithSomethingToDoAndNoOther) {
+  ParticleSystem::triggerContains = EachPoint([](const vec3&, uint32_t) { return true; });
+  struct Case {
+    const char* name;
+    std::function<void(ParticleSystem&)> after;  // after a particle entered a trigger
+    bool ages;                                   // its particle, in the next frame
+  };
+  const Case cases[] = {
+      {"playing", [](ParticleSystem&) {}, true},
+      {"stopped", [](ParticleSystem& ps) { ps.Stop(); }, true},
+      {"object inactive", [](ParticleSystem& ps) { ps.gameObject()->SetActive(false); }, false},
+      {"disabled", [](ParticleSystem& ps) { ps.enabled(false); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ParticleSystem* ps = MakeSystem();
+    ps->gameObject()->AddComponent<TriggerProbe>();
+    ps->trigger.enabled = true;
+    ps->startLifetime = 1;
+    ps->Emit(1);
+    Step();
+    std::vector<Particle> report;
+    ASSERT_EQ(ps->GetTriggerParticles(ParticleTriggerEvent::Enter, report), 1);
+    c.after(*ps);
+    const float before = ps->particles()[0].remainingLifetime;
+    Step();
+    EXPECT_EQ(ps->particles()[0].remainingLifetime < before, c.ages);
+    ps->gameObject()->SetActive(false);
+  }
+  ParticleSystem* emptied = MakeSystem();
+  emptied->gameObject()->AddComponent<TriggerProbe>();
+  emptied->trigger.enabled = true;
+  emptied->Emit(1);
+  Step();
+  std::vector<Particle> report;
+  ASSERT_EQ(emptied->GetTriggerParticles(ParticleTriggerEvent::Enter, report), 1);
+  emptied->StopAndClear();
+  Step();
+  EXPECT_EQ(emptied->GetTriggerParticles(ParticleTriggerEvent::Enter, report), 0);
+}
+
 TEST_F(ParticleSystemTest, MaximumCountCapsEveryKindOfEmission) {
   ParticleSystem* ps = MakeSystem();
   ps->maxParticles = 30000;
@@ -247,6 +385,31 @@ TEST_F(ParticleSystemTest, TriggerModuleReportsEnteringAndLeavingAndWritesColour
   Step();  // z = 0.5: left
   EXPECT_EQ(probe->calls, 2);
   EXPECT_EQ(probe->left, 3u);
+}
+
+// Without a bounds hook the box round the colliders is everything; carried
+// into a local system's space it must stay everything, not turn into NaN.
+TEST_F(ParticleSystemTest, WithoutKnownBoundsEveryParticleIsAskedAboutInEitherSpace) {
+  for (const auto space : {ParticleSimulationSpace::World, ParticleSimulationSpace::Local}) {
+    for (const bool collide : {true, false}) {
+      SCOPED_TRACE(std::string(space == ParticleSimulationSpace::World ? "world" : "local") +
+                   (collide ? ", collision" : ", trigger"));
+      ParticleSystem* ps = MakeSystem(vec3(1, 0, 0));
+      auto* probe = ps->gameObject()->AddComponent<TriggerProbe>();
+      ps->simulationSpace = space;
+      ps->startLifetime = 0;
+      ps->collision.enabled = collide;
+      ps->trigger.enabled = !collide;
+      (collide ? ParticleSystem::colliderContains : ParticleSystem::triggerContains) =
+          EachPoint([](const vec3& p, uint32_t) { return p.x > 0.5f; });
+      ps->Emit(1);
+      Step();
+      EXPECT_EQ(ps->particleCount(), collide ? 0 : 1);
+      EXPECT_EQ(probe->entered, collide ? 0u : 1u);
+      ParticleSystem::colliderContains = ParticleSystem::triggerContains = {};
+      ps->gameObject()->SetActive(false);
+    }
+  }
 }
 
 // With the box around the colliders given, particles outside it are never
