@@ -1,6 +1,7 @@
 #include "platform/anim/Animator.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -181,8 +182,14 @@ void Animator::Enter(int layer, int state, float time) {
   r.jumpFrom = time;
   r.jumpInclusive = true;
   ++r.serial;
-  // Resolve the clip's paths once per entry.
-  const AnimatorState& st = controller.layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
+  r.held = false;
+  // Resolve the clip's paths and the conditions' parameters once per entry.
+  const AnimatorLayer& L = controller.layers[static_cast<size_t>(layer)];
+  const AnimatorState& st = L.states[static_cast<size_t>(state)];
+  r.conditionParams.clear();
+  for (const auto* list : {&L.anyStateTransitions, &st.transitions})
+    for (const AnimatorTransition& t : *list)
+      for (const AnimatorCondition& c : t.conditions) r.conditionParams.push_back(FindCondition(c.parameter));
   r.targets.clear();
   r.bindingTarget.assign(st.clip.curves.size(), -1);
   for (size_t i = 0; i < st.clip.curves.size(); ++i) {
@@ -205,17 +212,18 @@ void Animator::Enter(int layer, int state, float time) {
   }
 }
 
-bool Animator::Holds(const AnimatorTransition& t, float prevNorm, float norm, bool loop) const {
+bool Animator::Holds(const AnimatorTransition& t, const int* params, float prevNorm, float norm,
+                     bool loop) const {
   if (t.conditions.empty() && !t.hasExitTime) return false;  // would fire every frame
   if (t.hasExitTime) {
     const bool reached =
         loop ? std::floor(prevNorm - t.exitTime) < std::floor(norm - t.exitTime) : norm >= t.exitTime;
     if (!reached) return false;
   }
-  for (const AnimatorCondition& c : t.conditions) {
-    const int i = FindCondition(c.parameter);
+  for (size_t k = 0; k < t.conditions.size(); ++k) {
+    const int i = params[k];
     const bool v = i >= 0 && values_[static_cast<size_t>(i)];
-    if (v != (c.mode == AnimConditionMode::If)) return false;
+    if (v != (t.conditions[k].mode == AnimConditionMode::If)) return false;
   }
   return true;
 }
@@ -264,11 +272,25 @@ void Animator::FireEvents(int layer, float from, float to, bool inclusive) {
   }
 }
 
+bool Animator::HeldPoseStands(const LayerRun& r) const {
+  for (const Target& tg : r.targets) {
+    const GameObject* g = tg.object.get();
+    if (!g) continue;  // a pose skips a target that is gone
+    if (g->transform().version() != tg.heldVersion) return false;
+    if ((tg.mask & Bit(AnimProperty::Active)) && g->activeSelf() != tg.heldActive) return false;
+  }
+  return true;
+}
+
 void Animator::ApplyPose(int layer) {
-  const LayerRun& r = run_[static_cast<size_t>(layer)];
+  LayerRun& r = run_[static_cast<size_t>(layer)];
   const AnimatorState* st = StateOf(layer);
   if (!st || r.targets.empty()) return;
   const float len = st->clip.Length();
+  // Past the end of a clip that does not loop, every frame poses the same.
+  const bool atEnd = !st->loop && len > 0 && r.time >= len;
+  if (!atEnd) r.held = false;
+  if (r.held && HeldPoseStands(r)) return;
   float t = r.time;
   if (len > 0) t = st->loop ? std::fmod(std::max(t, 0.0f), len) : std::clamp(t, 0.0f, len);
   std::vector<Pose>& poses = poses_;
@@ -298,6 +320,33 @@ void Animator::ApplyPose(int layer) {
       p.scale[prop - 6] = v;
     else
       p.active = v > 0.5f ? 1 : 0;
+  }
+  // At the end, a pose that every target already has changes nothing: leave
+  // the transforms untouched (no move for layout, physics or the renderer to
+  // pick up) and hold it from now on. Compared bit for bit, so that holding
+  // is exactly what writing it again would leave.
+  if (atEnd) {
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    bool changes = false;
+    for (size_t k = 0; k < r.targets.size() && !changes; ++k) {
+      const GameObject* g = r.targets[k].object.get();
+      if (!g) continue;
+      const unsigned m = r.targets[k].mask;
+      const Transform& tr = g->transform();
+      changes = ((m & kPosBits) && !same(tr.localPosition(), poses[k].pos)) ||
+                ((m & kRotBits) && !same(tr.localRotation(), glm::normalize(EulerDegrees(poses[k].rot)))) ||
+                ((m & kScaleBits) && !same(tr.localScale(), poses[k].scale)) ||
+                (poses[k].active >= 0 && g->activeSelf() != (poses[k].active == 1));
+    }
+    if (!changes) {
+      for (Target& tg : r.targets)
+        if (const GameObject* g = tg.object.get()) {
+          tg.heldVersion = g->transform().version();
+          tg.heldActive = g->activeSelf();
+        }
+      r.held = true;
+      return;
+    }
   }
   for (size_t k = 0; k < r.targets.size(); ++k) {
     GameObject* g = r.targets[k].object.get();
@@ -348,19 +397,25 @@ void Animator::Evaluate(float dt) {
 
     // Any-state transitions first, then the state's own, in order.
     const AnimatorTransition* chosen = nullptr;
+    const int* params = r.conditionParams.data();
     for (const AnimatorTransition& t : L.anyStateTransitions) {
+      const int* own = params;
+      params += t.conditions.size();
       if (!t.canTransitionToSelf && t.to == st->name) continue;
-      if (Holds(t, prevNorm, norm, st->loop)) {
+      if (Holds(t, own, prevNorm, norm, st->loop)) {
         chosen = &t;
         break;
       }
     }
     if (!chosen)
-      for (const AnimatorTransition& t : st->transitions)
-        if (Holds(t, prevNorm, norm, st->loop)) {
+      for (const AnimatorTransition& t : st->transitions) {
+        const int* own = params;
+        params += t.conditions.size();
+        if (Holds(t, own, prevNorm, norm, st->loop)) {
           chosen = &t;
           break;
         }
+      }
     if (chosen) {
       const int next = FindState(layer, chosen->to);
       if (next < 0) {

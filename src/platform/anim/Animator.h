@@ -20,6 +20,7 @@
 //        "transitions": [{"to": "Idle", "hasExitTime": true}]}],
 //       "anyStateTransitions": [{"to": "Flip", "conditions": [{"parameter": "Flip"}]}]}]}}
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -152,6 +153,10 @@ class Animator : public Component {
   struct Target {
     Ref<GameObject> object;
     unsigned mask = 0;  // animated properties
+    // While the layer holds its end pose: the transform's version and the
+    // active flag as the pose left them.
+    uint64_t heldVersion = 0;
+    bool heldActive = false;
   };
   struct LayerRun {
     int state = -1;
@@ -162,6 +167,13 @@ class Animator : public Component {
     unsigned serial = 0;  // counts entries, so events notice a state change
     std::vector<Target> targets;
     std::vector<int> bindingTarget;  // per curve of the clip: index into targets, -1 none
+    // Per condition of the layer's any-state transitions, then of the state's
+    // own, in order: the parameter it reads (-1 none), found once per entry.
+    std::vector<int> conditionParams;
+    // A finished clip that does not loop poses the same every frame: once a
+    // pose changed nothing, it is not worked out again while every target
+    // stands as it left it. Dropped on entering a state or leaving the end.
+    bool held = false;
   };
   int FindParam(std::string_view name, AnimParamType type, bool warn) const;
   // A condition's parameter: the bool of that name, else the trigger.
@@ -169,10 +181,12 @@ class Animator : public Component {
   int FindState(int layer, std::string_view name) const;
   void EnsureRun();
   void Enter(int layer, int state, float time);
-  bool Holds(const AnimatorTransition& t, float prevNorm, float norm, bool loop) const;
+  // `params`: the transition's entries in the layer's conditionParams.
+  bool Holds(const AnimatorTransition& t, const int* params, float prevNorm, float norm, bool loop) const;
   void Consume(const AnimatorTransition& t);
   void FireEvents(int layer, float from, float to, bool inclusive);
   void ApplyPose(int layer);
+  bool HeldPoseStands(const LayerRun& r) const;
   float Norm(const AnimatorState& s, float time) const;
   const AnimatorState* StateOf(int layer) const;
 

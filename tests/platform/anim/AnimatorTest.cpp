@@ -1,6 +1,8 @@
 // Animator state machines: transitions, clips, events, scrubbing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/anim/AnimSystem.h"
 #include "platform/content/PlatformTypes.h"
 #include "platform/core/Engine.h"
@@ -317,6 +319,69 @@ TEST_F(AnimatorTest, UnknownNamesWarnAndChangeNothing) {
   Frames(1);
   EXPECT_EQ(animator->currentStateName(), "A");
   EXPECT_EQ(warnings.lines.size(), 3u);
+}
+
+// A finished clip keeps its end pose without writing it again every frame;
+// whatever moves or switches a target afterwards is put back, as a pose
+// written every frame would, and a state played again animates again.
+TEST_F(AnimatorTest, AFinishedClipHoldsItsEndPoseAndPutsBackWhatMoved) {
+  struct Case {
+    const char* change;
+    std::function<void(Animator&, GameObject& lid)> apply;
+    float x, y, z;  // the lid's local position a frame later
+    bool active;    // the lid's
+  };
+  const Case cases[] = {
+      {"nothing", [](Animator&, GameObject&) {}, 2, 0, 0, true},
+      {"the animated axis moved",
+       [](Animator&, GameObject& lid) {
+         lid.transform().localPosition({5, 0, 0});
+       },
+       2, 0, 0, true},
+      {"another axis moved",
+       [](Animator&, GameObject& lid) {
+         lid.transform().localPosition({5, 3, 0});
+       },
+       2, 3, 0, true},
+      {"the parent moved",
+       [this](Animator&, GameObject&) {
+         object->transform().localPosition({0, 7, 0});
+       },
+       2, 0, 0, true},
+      {"the switched-on object switched off", [](Animator&, GameObject& lid) { lid.SetActive(false); }, 2, 0,
+       0, true},
+      {"the state played again from the start", [](Animator& a, GameObject&) { a.Play("Slide", 0, 0.0f); }, 0,
+       0, 0, true},
+      {"the state played at its middle", [](Animator& a, GameObject&) { a.Play("Slide", 0, 0.5f); }, 1, 0, 0,
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.change);
+    engine.LoadSceneNow(0);
+    object = engine.scene().CreateGameObject("Pan");
+    GameObject* lid = engine.scene().CreateGameObject("Lid", object);
+    AnimationClip slide;
+    slide.name = "slide";
+    slide.curves = {{"Lid", AnimProperty::PositionX, Curve::Linear(0, 0, 0.5f, 2)},
+                    {"Lid", AnimProperty::Active, Curve::Linear(0, 1, 0.5f, 1)}};
+    AnimatorController c;
+    AnimatorLayer L;
+    L.states = {State("Slide", slide)};
+    c.layers = {L};
+    Make(c);
+    Frames(60);  // well past the end
+    ASSERT_FLOAT_EQ(lid->transform().localPosition().x, 2);
+    const uint64_t version = lid->transform().version();
+    Frames(2);
+    EXPECT_EQ(lid->transform().version(), version) << "an end pose written again";
+    k.apply(*animator, *lid);
+    Frames(1);
+    const vec3 p = lid->transform().localPosition();
+    EXPECT_NEAR(p.x, k.x, 1e-5f);
+    EXPECT_NEAR(p.y, k.y, 1e-5f);
+    EXPECT_NEAR(p.z, k.z, 1e-5f);
+    EXPECT_EQ(lid->activeSelf(), k.active);
+  }
 }
 
 }  // namespace eng::test
