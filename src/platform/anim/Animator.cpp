@@ -295,9 +295,22 @@ void Animator::ApplyPose(int layer) {
   if (len > 0) t = st->loop ? std::fmod(std::max(t, 0.0f), len) : std::clamp(t, 0.0f, len);
   std::vector<Pose>& poses = poses_;
   poses.assign(r.targets.size(), Pose{});
+  // A target that is switched off is not posed: nothing shows it, and the
+  // first pose once it is back on puts it where posing it all along would
+  // have. Not so for a clip that switches objects (it may switch this one
+  // on), nor for a target turned on some axes only (its other angles are
+  // read back each pose, and where they end up depends on every pose before).
+  bool switches = false;
+  for (const Target& tg : r.targets) switches = switches || (tg.mask & Bit(AnimProperty::Active));
+  bool anyOff = false;
   for (size_t k = 0; k < r.targets.size(); ++k) {
     GameObject* g = r.targets[k].object.get();
     if (!g) continue;
+    const unsigned turn = r.targets[k].mask & kRotBits;
+    if (!switches && (turn == 0 || turn == kRotBits) && !g->activeInHierarchy()) {
+      poses[k].off = anyOff = true;
+      continue;
+    }
     const Transform& tr = g->transform();
     poses[k].pos = tr.localPosition();
     // A turn on all three axes is written whole by the curves: no need to read it.
@@ -308,7 +321,7 @@ void Animator::ApplyPose(int layer) {
   const auto& curves = st->clip.curves;
   for (size_t i = 0; i < curves.size(); ++i) {
     const int ti = r.bindingTarget[i];
-    if (ti < 0) continue;
+    if (ti < 0 || poses[static_cast<size_t>(ti)].off) continue;
     Pose& p = poses[static_cast<size_t>(ti)];
     const float v = curves[i].curve.Evaluate(t);
     const int prop = static_cast<int>(curves[i].property);
@@ -330,7 +343,7 @@ void Animator::ApplyPose(int layer) {
     bool changes = false;
     for (size_t k = 0; k < r.targets.size() && !changes; ++k) {
       const GameObject* g = r.targets[k].object.get();
-      if (!g) continue;
+      if (!g || poses[k].off) continue;
       const unsigned m = r.targets[k].mask;
       const Transform& tr = g->transform();
       changes = ((m & kPosBits) && !same(tr.localPosition(), poses[k].pos)) ||
@@ -339,18 +352,19 @@ void Animator::ApplyPose(int layer) {
                 (poses[k].active >= 0 && g->activeSelf() != (poses[k].active == 1));
     }
     if (!changes) {
+      // Held only with every target in place: one left alone may be elsewhere.
+      r.held = !anyOff;
       for (Target& tg : r.targets)
         if (const GameObject* g = tg.object.get()) {
           tg.heldVersion = g->transform().version();
           tg.heldActive = g->activeSelf();
         }
-      r.held = true;
       return;
     }
   }
   for (size_t k = 0; k < r.targets.size(); ++k) {
     GameObject* g = r.targets[k].object.get();
-    if (!g) continue;
+    if (!g || poses[k].off) continue;
     const unsigned m = r.targets[k].mask;
     Transform& tr = g->transform();
     if (m & kPosBits) tr.localPosition(poses[k].pos);

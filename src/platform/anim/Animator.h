@@ -193,6 +193,7 @@ class Animator : public Component {
   struct Pose {
     vec3 pos{0.0f}, rot{0.0f}, scale{1.0f};
     int active = -1;
+    bool off = false;  // left alone this frame: switched off, posed when back on
   };
   std::vector<LayerRun> run_;
   std::vector<Pose> poses_;   // ApplyPose's, kept so a frame allocates nothing

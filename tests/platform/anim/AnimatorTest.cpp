@@ -384,4 +384,60 @@ TEST_F(AnimatorTest, AFinishedClipHoldsItsEndPoseAndPutsBackWhatMoved) {
   }
 }
 
+// A target that is switched off is left alone, and posed once it is back on
+// as if it had been posed all along; a target turned about one axis only
+// keeps being posed, as its other angles carry over from pose to pose.
+TEST_F(AnimatorTest, ASwitchedOffTargetIsPosedWhenBackOnAsIfPosedAllAlong) {
+  struct Case {
+    const char* what;
+    AnimProperty turn;     // besides moving and scaling; PositionY: none
+    const char* switched;  // the path switched off for a while
+    bool posedWhileOff;
+  };
+  const Case cases[] = {
+      {"the target switched off", AnimProperty::PositionY, "Arm/Hand", false},
+      {"the object above it switched off", AnimProperty::PositionY, "Arm", false},
+      {"a target turned about one axis", AnimProperty::RotationZ, "Arm/Hand", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    engine.LoadSceneNow(0);
+    AnimationClip wave;
+    wave.name = "wave";
+    wave.length = 1;
+    Curve bump;
+    bump.keys = {{0, 0, 0, 0}, {0.37f, 1.3f, 2, 2}, {1, 0, 0, 0}};
+    wave.curves = {{"Arm/Hand", AnimProperty::PositionX, bump},
+                   {"Arm/Hand", AnimProperty::ScaleY, bump},
+                   {"Arm/Hand", k.turn, bump}};
+    AnimatorController c;
+    AnimatorLayer L;
+    L.states = {State("Wave", wave, true)};
+    c.layers = {L};
+    // Two twins; the first one's hand is switched off for a while.
+    GameObject* hands[2];
+    for (int i = 0; i < 2; ++i) {
+      GameObject* body = engine.scene().CreateGameObject("Body");
+      GameObject* arm = engine.scene().CreateGameObject("Arm", body);
+      hands[i] = engine.scene().CreateGameObject("Hand", arm);
+      hands[i]->transform().localEulerAngles({10, 20, 30});
+      body->AddComponent<Animator>()->controller = c;
+    }
+    Frames(20);
+    GameObject* off = hands[0]->transform().root()->gameObject()->FindChild(k.switched);
+    ASSERT_NE(off, nullptr);
+    off->SetActive(false);
+    const vec3 was = hands[0]->transform().localPosition();
+    Frames(25);
+    EXPECT_EQ(hands[0]->transform().localPosition() != was, k.posedWhileOff);
+    off->SetActive(true);
+    Frames(1);
+    const Transform& a = hands[0]->transform();
+    const Transform& b = hands[1]->transform();
+    EXPECT_EQ(a.localPosition(), b.localPosition());
+    EXPECT_EQ(a.localScale(), b.localScale());
+    EXPECT_EQ(a.localRotation(), b.localRotation());
+  }
+}
+
 }  // namespace eng::test
