@@ -54,9 +54,7 @@ void Animator::OnEnable() {
 void Animator::OnDisable() { std::erase(List(), this); }
 const std::vector<Animator*>& Animator::Enabled() { return List(); }
 
-void Animator::EnsureRun() {
-  // Code may fill the controller after the animator was added.
-  if (run_.size() == controller.layers.size() && values_.size() == controller.parameters.size()) return;
+void Animator::ResetRun() {
   run_.assign(controller.layers.size(), {});
   values_.clear();
   for (const AnimatorParameter& p : controller.parameters)
@@ -406,7 +404,7 @@ void Animator::Evaluate(float dt) {
     const AnimatorState* st = StateOf(layer);
     const float prevNorm = Norm(*st, from), norm = Norm(*st, r.time);
     const unsigned serial = r.serial;
-    FireEvents(layer, from, r.time, inclusive);
+    if (!st->clip.events.empty()) FireEvents(layer, from, r.time, inclusive);
     if (!self || !isActiveAndEnabled() || run_[li].serial != serial) continue;
 
     // Any-state transitions first, then the state's own, in order.

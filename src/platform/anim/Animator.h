@@ -179,7 +179,11 @@ class Animator : public Component {
   // A condition's parameter: the bool of that name, else the trigger.
   int FindCondition(std::string_view name) const;
   int FindState(int layer, std::string_view name) const;
-  void EnsureRun();
+  void EnsureRun() {
+    // Code may fill the controller after the animator was added.
+    if (run_.size() != controller.layers.size() || values_.size() != controller.parameters.size()) ResetRun();
+  }
+  void ResetRun();
   void Enter(int layer, int state, float time);
   // `params`: the transition's entries in the layer's conditionParams.
   bool Holds(const AnimatorTransition& t, const int* params, float prevNorm, float norm, bool loop) const;
