@@ -107,6 +107,11 @@ class UiSystem : public EngineSystem {
   // Hands the element's placement to its rect transform, and its graphics
   // to the draw list (with `list`) and the hit list.
   void Record(const Node& n, const Clip& clip, DrawList* list, float ppu);
+  // Record's two halves for a pass that draws nothing, small enough to stay
+  // inline in the walk: the rect transform, and the graphics that catch the pointer.
+  void WriteRect(const Node& n, const vec4& clip);
+  void CollectHits(const Node& n, const vec4& clip);
+  static vec4 Scissor(const Clip& c) { return c.on ? vec4(c.r.x, c.r.y, c.r.w, c.r.h) : vec4(0.0f); }
   void Down(vec2 p);
   void Move(vec2 p);
   void Up(vec2 p);
