@@ -93,6 +93,7 @@ void UiSystem::LateFrame(float) {
 void UiSystem::SceneUnloading() {
   ResetPress();
   hits_.clear();
+  hitsPending_ = false;
   canvases_.clear();
   roots_.clear();
   nodes_.clear();
@@ -162,6 +163,7 @@ void UiSystem::AddNode(GameObject* g, int parent) {
 size_t UiSystem::Pass(bool draw, float dt) {
   if (ShapeChanged()) BuildShape();
   hits_.clear();
+  hitsPending_ = !draw;
   canvases_.clear();
   for (Root& r : roots_)
     if (r.canvas->isActiveAndEnabled()) canvases_.push_back(&r);
@@ -206,11 +208,9 @@ size_t UiSystem::Pass(bool draw, float dt) {
       if (draw || n.scroll) {
         Place(n, clip, draw ? &list : nullptr, dt);
       } else {
-        // Nothing drawn and no scroll view: the rect transform and the hit
-        // list only, and the clip passes through as it came.
-        const vec4 clipVec = Scissor(clip);
-        WriteRect(n, clipVec);
-        if (!clip.empty) CollectHits(n, clipVec);
+        // Nothing drawn and no scroll view: the rect transform only, and the
+        // clip passes through as it came.
+        WriteRect(n, Scissor(clip));
         n.childClip = clip;
       }
     }
@@ -291,16 +291,35 @@ void UiSystem::CollectHits(const Node& n, const vec4& clip) {
 void UiSystem::Record(const Node& n, const Clip& clip, DrawList* list, float ppu) {
   const vec4 clipVec = Scissor(clip);
   WriteRect(n, clipVec);
-  if (clip.empty) return;
+  if (clip.empty || !list) return;  // without drawing, the hits are gathered when asked for
   for (uint32_t i = n.firstGraphic; i < n.endGraphic; ++i) {
     Graphic* gr = graphics_[i];
     if (!gr->isActiveAndEnabled()) continue;
-    if (list) {
-      GraphicContext ctx{*list, n.m, n.r, clipVec, ppu, canvasScale_};
-      gr->Emit(ctx);
-    }
+    GraphicContext ctx{*list, n.m, n.r, clipVec, ppu, canvasScale_};
+    gr->Emit(ctx);
     if (gr->raycastTarget) hits_.push_back({gr, n.m, n.r, clipVec});
   }
+}
+
+const std::vector<UiSystem::Hit>& UiSystem::Hits() {
+  if (!hitsPending_) return hits_;
+  // The walk's objects may be gone since (their pointers with them): then
+  // lay out again instead.
+  if (ShapeChanged()) Layout();
+  hits_.clear();
+  // In drawing order, as a drawing layout would have gathered them.
+  for (const Root* root : canvases_)
+    for (uint32_t i = root->first; i < root->end; ++i) {
+      const Node& n = nodes_[i];
+      if (n.parent < 0) {
+        CollectHits(n, vec4(0.0f));
+        continue;
+      }
+      const Clip& clip = nodes_[static_cast<size_t>(n.parent)].childClip;
+      if (!clip.empty) CollectHits(n, Scissor(clip));
+    }
+  hitsPending_ = false;
+  return hits_;
 }
 
 void UiSystem::Place(Node& n, const Clip& clipIn, DrawList* list, float dt) {
@@ -333,9 +352,10 @@ void UiSystem::Place(Node& n, const Clip& clipIn, DrawList* list, float dt) {
   n.childClip = clip;
 }
 
-Graphic* UiSystem::Raycast(vec2 p) const {
-  for (size_t i = hits_.size(); i-- > 0;) {
-    const Hit& h = hits_[i];
+Graphic* UiSystem::Raycast(vec2 p) {
+  const std::vector<Hit>& hits = Hits();
+  for (size_t i = hits.size(); i-- > 0;) {
+    const Hit& h = hits[i];
     if (h.clip.z > 0 &&
         (p.x < h.clip.x || p.y < h.clip.y || p.x > h.clip.x + h.clip.z || p.y > h.clip.y + h.clip.w))
       continue;
