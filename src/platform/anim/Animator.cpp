@@ -289,8 +289,6 @@ void Animator::ApplyPose(int layer) {
   const bool atEnd = !st->loop && len > 0 && r.time >= len;
   if (!atEnd) r.held = false;
   if (r.held && HeldPoseStands(r)) return;
-  float t = r.time;
-  if (len > 0) t = st->loop ? std::fmod(std::max(t, 0.0f), len) : std::clamp(t, 0.0f, len);
   std::vector<Pose>& poses = poses_;
   poses.assign(r.targets.size(), Pose{});
   // A target that is switched off is not posed: nothing shows it, and the
@@ -300,7 +298,7 @@ void Animator::ApplyPose(int layer) {
   // read back each pose, and where they end up depends on every pose before).
   bool switches = false;
   for (const Target& tg : r.targets) switches = switches || (tg.mask & Bit(AnimProperty::Active));
-  bool anyOff = false;
+  bool anyOff = false, anyOn = false;
   for (size_t k = 0; k < r.targets.size(); ++k) {
     GameObject* g = r.targets[k].object.get();
     if (!g) continue;
@@ -309,6 +307,7 @@ void Animator::ApplyPose(int layer) {
       poses[k].off = anyOff = true;
       continue;
     }
+    anyOn = true;
     const Transform& tr = g->transform();
     poses[k].pos = tr.localPosition();
     // A turn on all three axes is written whole by the curves: no need to read it.
@@ -316,6 +315,12 @@ void Animator::ApplyPose(int layer) {
     poses[k].rot = rot && rot != kRotBits ? tr.localEulerAngles() : vec3(0.0f);
     poses[k].scale = tr.localScale();
   }
+  if (!anyOn) {  // nothing to pose this frame
+    r.held = false;
+    return;
+  }
+  float t = r.time;
+  if (len > 0) t = st->loop ? std::fmod(std::max(t, 0.0f), len) : std::clamp(t, 0.0f, len);
   const auto& curves = st->clip.curves;
   for (size_t i = 0; i < curves.size(); ++i) {
     const int ti = r.bindingTarget[i];
