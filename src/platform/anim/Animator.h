@@ -6,6 +6,9 @@
 // scale objects under the animator by path and switch them on and off, and
 // fire events: a method name at a time, called on every component of the
 // animator's object that has it, once each time play passes that time.
+// An object that is switched off is moved again once it is back on, before
+// anything lays it out or draws it (a clip that switches objects, or turns
+// one about fewer than three axes, keeps posing it all along).
 //
 // Clip times are seconds; a normalised time is the time over the clip
 // length (1 is the end of the first pass). In content:
