@@ -1,6 +1,7 @@
 #include "platform/anim/Animator.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -53,9 +54,7 @@ void Animator::OnEnable() {
 void Animator::OnDisable() { std::erase(List(), this); }
 const std::vector<Animator*>& Animator::Enabled() { return List(); }
 
-void Animator::EnsureRun() {
-  // Code may fill the controller after the animator was added.
-  if (run_.size() == controller.layers.size() && values_.size() == controller.parameters.size()) return;
+void Animator::ResetRun() {
   run_.assign(controller.layers.size(), {});
   values_.clear();
   for (const AnimatorParameter& p : controller.parameters)
@@ -181,8 +180,14 @@ void Animator::Enter(int layer, int state, float time) {
   r.jumpFrom = time;
   r.jumpInclusive = true;
   ++r.serial;
-  // Resolve the clip's paths once per entry.
-  const AnimatorState& st = controller.layers[static_cast<size_t>(layer)].states[static_cast<size_t>(state)];
+  r.held = false;
+  // Resolve the clip's paths and the conditions' parameters once per entry.
+  const AnimatorLayer& L = controller.layers[static_cast<size_t>(layer)];
+  const AnimatorState& st = L.states[static_cast<size_t>(state)];
+  r.conditionParams.clear();
+  for (const auto* list : {&L.anyStateTransitions, &st.transitions})
+    for (const AnimatorTransition& t : *list)
+      for (const AnimatorCondition& c : t.conditions) r.conditionParams.push_back(FindCondition(c.parameter));
   r.targets.clear();
   r.bindingTarget.assign(st.clip.curves.size(), -1);
   for (size_t i = 0; i < st.clip.curves.size(); ++i) {
@@ -205,17 +210,18 @@ void Animator::Enter(int layer, int state, float time) {
   }
 }
 
-bool Animator::Holds(const AnimatorTransition& t, float prevNorm, float norm, bool loop) const {
+bool Animator::Holds(const AnimatorTransition& t, const int* params, float prevNorm, float norm,
+                     bool loop) const {
   if (t.conditions.empty() && !t.hasExitTime) return false;  // would fire every frame
   if (t.hasExitTime) {
     const bool reached =
         loop ? std::floor(prevNorm - t.exitTime) < std::floor(norm - t.exitTime) : norm >= t.exitTime;
     if (!reached) return false;
   }
-  for (const AnimatorCondition& c : t.conditions) {
-    const int i = FindCondition(c.parameter);
+  for (size_t k = 0; k < t.conditions.size(); ++k) {
+    const int i = params[k];
     const bool v = i >= 0 && values_[static_cast<size_t>(i)];
-    if (v != (c.mode == AnimConditionMode::If)) return false;
+    if (v != (t.conditions[k].mode == AnimConditionMode::If)) return false;
   }
   return true;
 }
@@ -264,18 +270,44 @@ void Animator::FireEvents(int layer, float from, float to, bool inclusive) {
   }
 }
 
+bool Animator::HeldPoseStands(const LayerRun& r) const {
+  for (const Target& tg : r.targets) {
+    const GameObject* g = tg.object.get();
+    if (!g) continue;  // a pose skips a target that is gone
+    if (g->transform().version() != tg.heldVersion) return false;
+    if ((tg.mask & Bit(AnimProperty::Active)) && g->activeSelf() != tg.heldActive) return false;
+  }
+  return true;
+}
+
 void Animator::ApplyPose(int layer) {
-  const LayerRun& r = run_[static_cast<size_t>(layer)];
+  LayerRun& r = run_[static_cast<size_t>(layer)];
   const AnimatorState* st = StateOf(layer);
   if (!st || r.targets.empty()) return;
   const float len = st->clip.Length();
-  float t = r.time;
-  if (len > 0) t = st->loop ? std::fmod(std::max(t, 0.0f), len) : std::clamp(t, 0.0f, len);
+  // Past the end of a clip that does not loop, every frame poses the same.
+  const bool atEnd = !st->loop && len > 0 && r.time >= len;
+  if (!atEnd) r.held = false;
+  if (r.held && HeldPoseStands(r)) return;
   std::vector<Pose>& poses = poses_;
   poses.assign(r.targets.size(), Pose{});
+  // A target that is switched off is not posed: nothing shows it, and the
+  // first pose once it is back on puts it where posing it all along would
+  // have. Not so for a clip that switches objects (it may switch this one
+  // on), nor for a target turned on some axes only (its other angles are
+  // read back each pose, and where they end up depends on every pose before).
+  bool switches = false;
+  for (const Target& tg : r.targets) switches = switches || (tg.mask & Bit(AnimProperty::Active));
+  bool anyOff = false, anyOn = false;
   for (size_t k = 0; k < r.targets.size(); ++k) {
     GameObject* g = r.targets[k].object.get();
     if (!g) continue;
+    const unsigned turn = r.targets[k].mask & kRotBits;
+    if (!switches && (turn == 0 || turn == kRotBits) && !g->activeInHierarchy()) {
+      poses[k].off = anyOff = true;
+      continue;
+    }
+    anyOn = true;
     const Transform& tr = g->transform();
     poses[k].pos = tr.localPosition();
     // A turn on all three axes is written whole by the curves: no need to read it.
@@ -283,10 +315,16 @@ void Animator::ApplyPose(int layer) {
     poses[k].rot = rot && rot != kRotBits ? tr.localEulerAngles() : vec3(0.0f);
     poses[k].scale = tr.localScale();
   }
+  if (!anyOn) {  // nothing to pose this frame
+    r.held = false;
+    return;
+  }
+  float t = r.time;
+  if (len > 0) t = st->loop ? std::fmod(std::max(t, 0.0f), len) : std::clamp(t, 0.0f, len);
   const auto& curves = st->clip.curves;
   for (size_t i = 0; i < curves.size(); ++i) {
     const int ti = r.bindingTarget[i];
-    if (ti < 0) continue;
+    if (ti < 0 || poses[static_cast<size_t>(ti)].off) continue;
     Pose& p = poses[static_cast<size_t>(ti)];
     const float v = curves[i].curve.Evaluate(t);
     const int prop = static_cast<int>(curves[i].property);
@@ -299,9 +337,37 @@ void Animator::ApplyPose(int layer) {
     else
       p.active = v > 0.5f ? 1 : 0;
   }
+  // At the end, a pose that every target already has changes nothing: leave
+  // the transforms untouched (no move for layout, physics or the renderer to
+  // pick up) and hold it from now on. Compared bit for bit, so that holding
+  // is exactly what writing it again would leave.
+  if (atEnd) {
+    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    bool changes = false;
+    for (size_t k = 0; k < r.targets.size() && !changes; ++k) {
+      const GameObject* g = r.targets[k].object.get();
+      if (!g || poses[k].off) continue;
+      const unsigned m = r.targets[k].mask;
+      const Transform& tr = g->transform();
+      changes = ((m & kPosBits) && !same(tr.localPosition(), poses[k].pos)) ||
+                ((m & kRotBits) && !same(tr.localRotation(), glm::normalize(EulerDegrees(poses[k].rot)))) ||
+                ((m & kScaleBits) && !same(tr.localScale(), poses[k].scale)) ||
+                (poses[k].active >= 0 && g->activeSelf() != (poses[k].active == 1));
+    }
+    if (!changes) {
+      // Held only with every target in place: one left alone may be elsewhere.
+      r.held = !anyOff;
+      for (Target& tg : r.targets)
+        if (const GameObject* g = tg.object.get()) {
+          tg.heldVersion = g->transform().version();
+          tg.heldActive = g->activeSelf();
+        }
+      return;
+    }
+  }
   for (size_t k = 0; k < r.targets.size(); ++k) {
     GameObject* g = r.targets[k].object.get();
-    if (!g) continue;
+    if (!g || poses[k].off) continue;
     const unsigned m = r.targets[k].mask;
     Transform& tr = g->transform();
     if (m & kPosBits) tr.localPosition(poses[k].pos);
@@ -343,24 +409,30 @@ void Animator::Evaluate(float dt) {
     const AnimatorState* st = StateOf(layer);
     const float prevNorm = Norm(*st, from), norm = Norm(*st, r.time);
     const unsigned serial = r.serial;
-    FireEvents(layer, from, r.time, inclusive);
+    if (!st->clip.events.empty()) FireEvents(layer, from, r.time, inclusive);
     if (!self || !isActiveAndEnabled() || run_[li].serial != serial) continue;
 
     // Any-state transitions first, then the state's own, in order.
     const AnimatorTransition* chosen = nullptr;
+    const int* params = r.conditionParams.data();
     for (const AnimatorTransition& t : L.anyStateTransitions) {
+      const int* own = params;
+      params += t.conditions.size();
       if (!t.canTransitionToSelf && t.to == st->name) continue;
-      if (Holds(t, prevNorm, norm, st->loop)) {
+      if (Holds(t, own, prevNorm, norm, st->loop)) {
         chosen = &t;
         break;
       }
     }
     if (!chosen)
-      for (const AnimatorTransition& t : st->transitions)
-        if (Holds(t, prevNorm, norm, st->loop)) {
+      for (const AnimatorTransition& t : st->transitions) {
+        const int* own = params;
+        params += t.conditions.size();
+        if (Holds(t, own, prevNorm, norm, st->loop)) {
           chosen = &t;
           break;
         }
+      }
     if (chosen) {
       const int next = FindState(layer, chosen->to);
       if (next < 0) {

@@ -6,6 +6,9 @@
 // scale objects under the animator by path and switch them on and off, and
 // fire events: a method name at a time, called on every component of the
 // animator's object that has it, once each time play passes that time.
+// An object that is switched off is moved again once it is back on, before
+// anything lays it out or draws it (a clip that switches objects, or turns
+// one about fewer than three axes, keeps posing it all along).
 //
 // Clip times are seconds; a normalised time is the time over the clip
 // length (1 is the end of the first pass). In content:
@@ -20,6 +23,7 @@
 //        "transitions": [{"to": "Idle", "hasExitTime": true}]}],
 //       "anyStateTransitions": [{"to": "Flip", "conditions": [{"parameter": "Flip"}]}]}]}}
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -152,6 +156,10 @@ class Animator : public Component {
   struct Target {
     Ref<GameObject> object;
     unsigned mask = 0;  // animated properties
+    // While the layer holds its end pose: the transform's version and the
+    // active flag as the pose left them.
+    uint64_t heldVersion = 0;
+    bool heldActive = false;
   };
   struct LayerRun {
     int state = -1;
@@ -162,23 +170,37 @@ class Animator : public Component {
     unsigned serial = 0;  // counts entries, so events notice a state change
     std::vector<Target> targets;
     std::vector<int> bindingTarget;  // per curve of the clip: index into targets, -1 none
+    // Per condition of the layer's any-state transitions, then of the state's
+    // own, in order: the parameter it reads (-1 none), found once per entry.
+    std::vector<int> conditionParams;
+    // A finished clip that does not loop poses the same every frame: once a
+    // pose changed nothing, it is not worked out again while every target
+    // stands as it left it. Dropped on entering a state or leaving the end.
+    bool held = false;
   };
   int FindParam(std::string_view name, AnimParamType type, bool warn) const;
   // A condition's parameter: the bool of that name, else the trigger.
   int FindCondition(std::string_view name) const;
   int FindState(int layer, std::string_view name) const;
-  void EnsureRun();
+  void EnsureRun() {
+    // Code may fill the controller after the animator was added.
+    if (run_.size() != controller.layers.size() || values_.size() != controller.parameters.size()) ResetRun();
+  }
+  void ResetRun();
   void Enter(int layer, int state, float time);
-  bool Holds(const AnimatorTransition& t, float prevNorm, float norm, bool loop) const;
+  // `params`: the transition's entries in the layer's conditionParams.
+  bool Holds(const AnimatorTransition& t, const int* params, float prevNorm, float norm, bool loop) const;
   void Consume(const AnimatorTransition& t);
   void FireEvents(int layer, float from, float to, bool inclusive);
   void ApplyPose(int layer);
+  bool HeldPoseStands(const LayerRun& r) const;
   float Norm(const AnimatorState& s, float time) const;
   const AnimatorState* StateOf(int layer) const;
 
   struct Pose {
     vec3 pos{0.0f}, rot{0.0f}, scale{1.0f};
     int active = -1;
+    bool off = false;  // left alone this frame: switched off, posed when back on
   };
   std::vector<LayerRun> run_;
   std::vector<Pose> poses_;   // ApplyPose's, kept so a frame allocates nothing

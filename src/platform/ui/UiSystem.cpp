@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -92,6 +93,7 @@ void UiSystem::LateFrame(float) {
 void UiSystem::SceneUnloading() {
   ResetPress();
   hits_.clear();
+  hitsPending_ = false;
   canvases_.clear();
   roots_.clear();
   nodes_.clear();
@@ -139,19 +141,21 @@ void UiSystem::BuildShape() {
 
 void UiSystem::AddNode(GameObject* g, int parent) {
   const int index = static_cast<int>(nodes_.size());
-  Node n{};
+  Node& n = nodes_.emplace_back();
   n.object = g;
   n.parent = parent;
-  for (auto& comp : g->components())
-    if (!n.rect && !comp->IsDestroyed()) n.rect = As<RectTransform>(comp.get(), rectType_);
   n.firstGraphic = static_cast<uint32_t>(graphics_.size());
+  // The first rect transform places the element; no rect transform is a
+  // scroll view or a graphic, so one look at each component does.
   for (auto& comp : g->components()) {
-    if (comp->IsDestroyed() || comp.get() == n.rect) continue;
+    if (comp->IsDestroyed()) continue;
+    if (!n.rect)
+      if ((n.rect = As<RectTransform>(comp.get(), rectType_))) continue;
     if (!n.scroll) n.scroll = As<PagedScrollView>(comp.get(), scrollType_);
     if (auto* gr = As<Graphic>(comp.get(), graphicType_)) graphics_.push_back(gr);
   }
   n.endGraphic = static_cast<uint32_t>(graphics_.size());
-  nodes_.push_back(n);
+  // `n` is not used below: the children's nodes may move the vector.
   for (auto& ch : g->children())
     if (ch->activeSelf() && !ch->IsDestroyed()) AddNode(ch.get(), index);
 }
@@ -159,6 +163,7 @@ void UiSystem::AddNode(GameObject* g, int parent) {
 size_t UiSystem::Pass(bool draw, float dt) {
   if (ShapeChanged()) BuildShape();
   hits_.clear();
+  hitsPending_ = !draw;
   canvases_.clear();
   for (Root& r : roots_)
     if (r.canvas->isActiveAndEnabled()) canvases_.push_back(&r);
@@ -203,8 +208,9 @@ size_t UiSystem::Pass(bool draw, float dt) {
       if (draw || n.scroll) {
         Place(n, clip, draw ? &list : nullptr, dt);
       } else {
-        // Nothing drawn and no scroll view: the clip passes through as it came.
-        Record(n, clip, nullptr, 0.0f);
+        // Nothing drawn and no scroll view: the rect transform only, and the
+        // clip passes through as it came.
+        WriteRect(n, Scissor(clip));
         n.childClip = clip;
       }
     }
@@ -218,8 +224,11 @@ size_t UiSystem::Pass(bool draw, float dt) {
 bool UiSystem::Moved(const Node& n) const {
   if (n.object->transform().version() != n.seenVersion) return true;
   const RectTransform* rt = n.rect;
-  return rt && (rt->anchorMin != n.seenMin || rt->anchorMax != n.seenMax || rt->pivot != n.seenPivot ||
-                rt->sizeDelta != n.seenSize);
+  // Bit for bit: the same bits in give the same placement out, and it is
+  // cheaper than comparing eight floats.
+  const auto same = [](const vec2& a, const vec2& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  return rt && !(same(rt->anchorMin, n.seenMin) && same(rt->anchorMax, n.seenMax) &&
+                 same(rt->pivot, n.seenPivot) && same(rt->sizeDelta, n.seenSize));
 }
 
 bool UiSystem::Arrange(Node& n, vec2 screen, float s) {
@@ -261,29 +270,56 @@ void UiSystem::Compute(Node& n, vec2 screen, float s) {
   n.m = p.m * Translate(pl.origin) * RotateScale(rotZ, vec2(t.localScale()));
 }
 
-void UiSystem::Record(const Node& n, const Clip& clip, DrawList* list, float ppu) {
-  const Rect& rect = n.r;
-  const mat3& m = n.m;
-  const vec4 clipVec = clip.on ? vec4(clip.r.x, clip.r.y, clip.r.w, clip.r.h) : vec4(0.0f);
+void UiSystem::WriteRect(const Node& n, const vec4& clip) {
   if (RectTransform* rt = n.rect) {
     // They hold last pass's values while those stand.
     if (n.moved) {
-      rt->rect_ = rect;
-      rt->toScreen_ = m;
+      rt->rect_ = n.r;
+      rt->toScreen_ = n.m;
     }
-    rt->clip_ = clipVec;
+    rt->clip_ = clip;
     rt->layoutFrame_ = frame_;
   }
-  if (!clip.empty)
-    for (uint32_t i = n.firstGraphic; i < n.endGraphic; ++i) {
-      Graphic* gr = graphics_[i];
-      if (!gr->isActiveAndEnabled()) continue;
-      if (list) {
-        GraphicContext ctx{*list, m, rect, clipVec, ppu, canvasScale_};
-        gr->Emit(ctx);
+}
+
+void UiSystem::CollectHits(const Node& n, const vec4& clip) {
+  for (uint32_t i = n.firstGraphic; i < n.endGraphic; ++i)
+    if (Graphic* gr = graphics_[i]; gr->raycastTarget && gr->isActiveAndEnabled())
+      hits_.push_back({gr, n.m, n.r, clip});
+}
+
+void UiSystem::Record(const Node& n, const Clip& clip, DrawList* list, float ppu) {
+  const vec4 clipVec = Scissor(clip);
+  WriteRect(n, clipVec);
+  if (clip.empty || !list) return;  // without drawing, the hits are gathered when asked for
+  for (uint32_t i = n.firstGraphic; i < n.endGraphic; ++i) {
+    Graphic* gr = graphics_[i];
+    if (!gr->isActiveAndEnabled()) continue;
+    GraphicContext ctx{*list, n.m, n.r, clipVec, ppu, canvasScale_};
+    gr->Emit(ctx);
+    if (gr->raycastTarget) hits_.push_back({gr, n.m, n.r, clipVec});
+  }
+}
+
+const std::vector<UiSystem::Hit>& UiSystem::Hits() {
+  if (!hitsPending_) return hits_;
+  // The walk's objects may be gone since (their pointers with them): then
+  // lay out again instead.
+  if (ShapeChanged()) Layout();
+  hits_.clear();
+  // In drawing order, as a drawing layout would have gathered them.
+  for (const Root* root : canvases_)
+    for (uint32_t i = root->first; i < root->end; ++i) {
+      const Node& n = nodes_[i];
+      if (n.parent < 0) {
+        CollectHits(n, vec4(0.0f));
+        continue;
       }
-      if (gr->raycastTarget) hits_.push_back({gr, m, rect, clipVec});
+      const Clip& clip = nodes_[static_cast<size_t>(n.parent)].childClip;
+      if (!clip.empty) CollectHits(n, Scissor(clip));
     }
+  hitsPending_ = false;
+  return hits_;
 }
 
 void UiSystem::Place(Node& n, const Clip& clipIn, DrawList* list, float dt) {
@@ -316,9 +352,10 @@ void UiSystem::Place(Node& n, const Clip& clipIn, DrawList* list, float dt) {
   n.childClip = clip;
 }
 
-Graphic* UiSystem::Raycast(vec2 p) const {
-  for (size_t i = hits_.size(); i-- > 0;) {
-    const Hit& h = hits_[i];
+Graphic* UiSystem::Raycast(vec2 p) {
+  const std::vector<Hit>& hits = Hits();
+  for (size_t i = hits.size(); i-- > 0;) {
+    const Hit& h = hits[i];
     if (h.clip.z > 0 &&
         (p.x < h.clip.x || p.y < h.clip.y || p.x > h.clip.x + h.clip.z || p.y > h.clip.y + h.clip.w))
       continue;

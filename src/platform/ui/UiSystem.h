@@ -36,14 +36,15 @@ class UiSystem : public EngineSystem {
 
   // Lays out every canvas; with `out`, also appends the triangles.
   void Layout(std::vector<DrawBatch2D>* out = nullptr, float dt = 0);
-  // The topmost graphic that catches the pointer at a window point.
-  Graphic* Raycast(vec2 screenPoint) const;
+  // The topmost graphic that catches the pointer at a window point, over the
+  // rectangles of the last layout.
+  Graphic* Raycast(vec2 screenPoint);
   // Whether the last pointer press began on an element that catches it.
   bool pointerOverUi() const { return overUi_; }
   // Acts as a tap on the element at `path` ("Root/Child/..."): pointer down,
   // up and click on it, without pixel coordinates. False if nothing reacts.
   bool Press(std::string_view path);
-  size_t hitCount() const { return hits_.size(); }
+  size_t hitCount() { return Hits().size(); }
 
   float dragThreshold = 10;  // window pixels before a press becomes a drag
 
@@ -104,9 +105,19 @@ class UiSystem : public EngineSystem {
   bool Arrange(Node& n, vec2 screen, float canvasScale);
   void Compute(Node& n, vec2 screen, float canvasScale);
   void Place(Node& n, const Clip& clip, DrawList* list, float dt);
-  // Hands the element's placement to its rect transform, and its graphics
-  // to the draw list (with `list`) and the hit list.
+  // Hands the element's placement to its rect transform and, with `list`,
+  // its graphics to the draw list and the hit list.
   void Record(const Node& n, const Clip& clip, DrawList* list, float ppu);
+  // The rect transform's half of Record, small enough to stay inline in a
+  // walk that draws nothing.
+  void WriteRect(const Node& n, const vec4& clip);
+  // Adds the element's graphics that catch the pointer to the hit list.
+  void CollectHits(const Node& n, const vec4& clip);
+  // The hit list of the last layout. A layout that draws nothing leaves it
+  // to be gathered here when first asked for: only a press reads it, and a
+  // press lays out afresh first.
+  const std::vector<Hit>& Hits();
+  static vec4 Scissor(const Clip& c) { return c.on ? vec4(c.r.x, c.r.y, c.r.w, c.r.h) : vec4(0.0f); }
   void Down(vec2 p);
   void Move(vec2 p);
   void Up(vec2 p);
@@ -114,6 +125,7 @@ class UiSystem : public EngineSystem {
 
   Engine& engine_;
   std::vector<Hit> hits_;
+  bool hitsPending_ = false;     // the last layout drew nothing and gathered no hits
   std::vector<Root> roots_;      // in enabling order
   std::vector<Root*> canvases_;  // this pass's, in drawing order
   std::vector<Node> nodes_;

@@ -1,6 +1,8 @@
 // Animator state machines: transitions, clips, events, scrubbing.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/anim/AnimSystem.h"
 #include "platform/content/PlatformTypes.h"
 #include "platform/core/Engine.h"
@@ -317,6 +319,125 @@ TEST_F(AnimatorTest, UnknownNamesWarnAndChangeNothing) {
   Frames(1);
   EXPECT_EQ(animator->currentStateName(), "A");
   EXPECT_EQ(warnings.lines.size(), 3u);
+}
+
+// A finished clip keeps its end pose without writing it again every frame;
+// whatever moves or switches a target afterwards is put back, as a pose
+// written every frame would, and a state played again animates again.
+TEST_F(AnimatorTest, AFinishedClipHoldsItsEndPoseAndPutsBackWhatMoved) {
+  struct Case {
+    const char* change;
+    std::function<void(Animator&, GameObject& lid)> apply;
+    float x, y, z;  // the lid's local position a frame later
+    bool active;    // the lid's
+  };
+  const Case cases[] = {
+      {"nothing", [](Animator&, GameObject&) {}, 2, 0, 0, true},
+      {"the animated axis moved",
+       [](Animator&, GameObject& lid) {
+         lid.transform().localPosition({5, 0, 0});
+       },
+       2, 0, 0, true},
+      {"another axis moved",
+       [](Animator&, GameObject& lid) {
+         lid.transform().localPosition({5, 3, 0});
+       },
+       2, 3, 0, true},
+      {"the parent moved",
+       [this](Animator&, GameObject&) {
+         object->transform().localPosition({0, 7, 0});
+       },
+       2, 0, 0, true},
+      {"the switched-on object switched off", [](Animator&, GameObject& lid) { lid.SetActive(false); }, 2, 0,
+       0, true},
+      {"the state played again from the start", [](Animator& a, GameObject&) { a.Play("Slide", 0, 0.0f); }, 0,
+       0, 0, true},
+      {"the state played at its middle", [](Animator& a, GameObject&) { a.Play("Slide", 0, 0.5f); }, 1, 0, 0,
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.change);
+    engine.LoadSceneNow(0);
+    object = engine.scene().CreateGameObject("Pan");
+    GameObject* lid = engine.scene().CreateGameObject("Lid", object);
+    AnimationClip slide;
+    slide.name = "slide";
+    slide.curves = {{"Lid", AnimProperty::PositionX, Curve::Linear(0, 0, 0.5f, 2)},
+                    {"Lid", AnimProperty::Active, Curve::Linear(0, 1, 0.5f, 1)}};
+    AnimatorController c;
+    AnimatorLayer L;
+    L.states = {State("Slide", slide)};
+    c.layers = {L};
+    Make(c);
+    Frames(60);  // well past the end
+    ASSERT_FLOAT_EQ(lid->transform().localPosition().x, 2);
+    const uint64_t version = lid->transform().version();
+    Frames(2);
+    EXPECT_EQ(lid->transform().version(), version) << "an end pose written again";
+    k.apply(*animator, *lid);
+    Frames(1);
+    const vec3 p = lid->transform().localPosition();
+    EXPECT_NEAR(p.x, k.x, 1e-5f);
+    EXPECT_NEAR(p.y, k.y, 1e-5f);
+    EXPECT_NEAR(p.z, k.z, 1e-5f);
+    EXPECT_EQ(lid->activeSelf(), k.active);
+  }
+}
+
+// A target that is switched off is left alone, and posed once it is back on
+// as if it had been posed all along; a target turned about one axis only
+// keeps being posed, as its other angles carry over from pose to pose.
+TEST_F(AnimatorTest, ASwitchedOffTargetIsPosedWhenBackOnAsIfPosedAllAlong) {
+  struct Case {
+    const char* what;
+    AnimProperty turn;     // besides moving and scaling; PositionY: none
+    const char* switched;  // the path switched off for a while
+    bool posedWhileOff;
+  };
+  const Case cases[] = {
+      {"the target switched off", AnimProperty::PositionY, "Arm/Hand", false},
+      {"the object above it switched off", AnimProperty::PositionY, "Arm", false},
+      {"a target turned about one axis", AnimProperty::RotationZ, "Arm/Hand", true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    engine.LoadSceneNow(0);
+    AnimationClip wave;
+    wave.name = "wave";
+    wave.length = 1;
+    Curve bump;
+    bump.keys = {{0, 0, 0, 0}, {0.37f, 1.3f, 2, 2}, {1, 0, 0, 0}};
+    wave.curves = {{"Arm/Hand", AnimProperty::PositionX, bump},
+                   {"Arm/Hand", AnimProperty::ScaleY, bump},
+                   {"Arm/Hand", k.turn, bump}};
+    AnimatorController c;
+    AnimatorLayer L;
+    L.states = {State("Wave", wave, true)};
+    c.layers = {L};
+    // Two twins; the first one's hand is switched off for a while.
+    GameObject* hands[2];
+    for (int i = 0; i < 2; ++i) {
+      GameObject* body = engine.scene().CreateGameObject("Body");
+      GameObject* arm = engine.scene().CreateGameObject("Arm", body);
+      hands[i] = engine.scene().CreateGameObject("Hand", arm);
+      hands[i]->transform().localEulerAngles({10, 20, 30});
+      body->AddComponent<Animator>()->controller = c;
+    }
+    Frames(20);
+    GameObject* off = hands[0]->transform().root()->gameObject()->FindChild(k.switched);
+    ASSERT_NE(off, nullptr);
+    off->SetActive(false);
+    const vec3 was = hands[0]->transform().localPosition();
+    Frames(25);
+    EXPECT_EQ(hands[0]->transform().localPosition() != was, k.posedWhileOff);
+    off->SetActive(true);
+    Frames(1);
+    const Transform& a = hands[0]->transform();
+    const Transform& b = hands[1]->transform();
+    EXPECT_EQ(a.localPosition(), b.localPosition());
+    EXPECT_EQ(a.localScale(), b.localScale());
+    EXPECT_EQ(a.localRotation(), b.localRotation());
+  }
 }
 
 }  // namespace eng::test

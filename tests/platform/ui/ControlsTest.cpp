@@ -3,6 +3,7 @@
 
 #include "Probe.h"
 #include "UiFixture.h"
+#include "platform/render/Renderer.h"
 
 namespace eng::test {
 
@@ -211,6 +212,20 @@ TEST_F(ScrollTest, SwipingCanBeSwitchedOffAndASwipeIsNotAClick) {
   EXPECT_EQ(probe->calls.back(), "TakeString:page2");
   // Pages outside the view are clipped away: nothing but page 2 is under the pointer.
   EXPECT_EQ(ui.Raycast(Px({200, 0}))->gameObject()->name, "Page2");
+}
+
+// Headless play without pictures gathers the hits when asked, with the same
+// clip to the view: a page beside it catches nothing.
+TEST_F(ScrollTest, PagesOutsideTheViewCatchNothingWhenNothingIsDrawn) {
+  NullRenderer none(engine);
+  Frame();
+  ASSERT_NE(ui.Raycast(Px({200, 0})), nullptr);
+  EXPECT_EQ(ui.Raycast(Px({200, 0}))->gameObject()->name, "Page0");
+  EXPECT_EQ(ui.Raycast(Px({520, 0})), nullptr);  // page 1's place, outside the view
+  scroll->GoToScreen(1);
+  Settle();
+  ASSERT_NE(ui.Raycast(Px({200, 0})), nullptr);
+  EXPECT_EQ(ui.Raycast(Px({200, 0}))->gameObject()->name, "Page1");
 }
 
 }  // namespace eng::test

@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "UiFixture.h"
+#include "platform/render/Renderer.h"
 
 namespace eng::test {
 
@@ -138,7 +140,9 @@ TEST_F(LayoutTest, CanvasesDrawInSortingOrderAndInactiveElementsNotAtAll) {
 }
 
 // The walk over the canvases is kept between frames; every change of what it
-// would find must show in the next frame's hit test.
+// would find must show in the next frame's hit test, whether the frame drew
+// the interface or (headless, without pictures) gathered its hits only when
+// asked.
 TEST_F(LayoutTest, EveryChangeBetweenFramesShowsInTheNextLayout) {
   struct Screen {
     GameObject* low;
@@ -213,25 +217,28 @@ TEST_F(LayoutTest, EveryChangeBetweenFramesShowsInTheNextLayout) {
        },
        ""},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.change);
-    engine.LoadSceneNow(0);
-    Screen s{};
-    s.low = MakeCanvas("Low", 0);
-    s.high = MakeCanvas("High", 1);
-    s.back = MakeImage("Back", s.low, {0, 0}, {100, 100});
-    s.front = MakeImage("Front", s.high, {0, 0}, {100, 100});
-    s.hidden = MakeImage("Hidden", s.high, {0, 0}, {100, 100})->gameObject();
-    s.hidden->SetActive(false);
-    s.plain = MakeRect("Plain", s.high, {0, 0}, {100, 100});
-    Frame();
-    ASSERT_NE(ui.Raycast(Px(c.at)), nullptr);
-    ASSERT_EQ(ui.Raycast(Px(c.at))->gameObject()->name, "Front");
-    c.apply(s);
-    Frame();
-    Graphic* top = ui.Raycast(Px(c.at));
-    EXPECT_EQ(top ? top->gameObject()->name : std::string(), c.topmost);
-  }
+  for (const bool drawing : {true, false})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.change) + (drawing ? ", drawn" : ", not drawn"));
+      std::optional<NullRenderer> none;
+      if (!drawing) none.emplace(engine);
+      engine.LoadSceneNow(0);
+      Screen s{};
+      s.low = MakeCanvas("Low", 0);
+      s.high = MakeCanvas("High", 1);
+      s.back = MakeImage("Back", s.low, {0, 0}, {100, 100});
+      s.front = MakeImage("Front", s.high, {0, 0}, {100, 100});
+      s.hidden = MakeImage("Hidden", s.high, {0, 0}, {100, 100})->gameObject();
+      s.hidden->SetActive(false);
+      s.plain = MakeRect("Plain", s.high, {0, 0}, {100, 100});
+      Frame();
+      ASSERT_NE(ui.Raycast(Px(c.at)), nullptr);
+      ASSERT_EQ(ui.Raycast(Px(c.at))->gameObject()->name, "Front");
+      c.apply(s);
+      Frame();
+      Graphic* top = ui.Raycast(Px(c.at));
+      EXPECT_EQ(top ? top->gameObject()->name : std::string(), c.topmost);
+    }
 }
 
 // A parent whose place is written with the value it already has stands
