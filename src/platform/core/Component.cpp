@@ -40,10 +40,6 @@ void Component::enabled(bool e) {
   if (Scene* s = scene()) s->SetComponentEnabled(this, e);
 }
 
-bool Component::isActiveAndEnabled() const {
-  return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !IsDestroyed() && awoken_;
-}
-
 void Component::Invoke(std::string_view method, float delay) {
   EngineOf(this).scheduler().Invoke(this, std::string(method), delay);
 }

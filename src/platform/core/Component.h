@@ -49,7 +49,7 @@ class Component : public Object {
 
   bool enabled() const { return enabled_; }
   void enabled(bool e);
-  bool isActiveAndEnabled() const;
+  inline bool isActiveAndEnabled() const;  // in GameObject.h: asked of every component, every frame
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
 

@@ -190,4 +190,8 @@ T* Component::GetComponent() const {
   return gameObject_->GetComponent<T>();
 }
 
+inline bool Component::isActiveAndEnabled() const {
+  return enabled_ && gameObject_ && gameObject_->activeInHierarchy() && !IsDestroyed() && awoken_;
+}
+
 }  // namespace eng
