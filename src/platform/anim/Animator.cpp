@@ -1,7 +1,6 @@
 #include "platform/anim/Animator.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -342,17 +341,17 @@ void Animator::ApplyPose(int layer) {
   // pick up) and hold it from now on. Compared bit for bit, so that holding
   // is exactly what writing it again would leave.
   if (atEnd) {
-    const auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
     bool changes = false;
     for (size_t k = 0; k < r.targets.size() && !changes; ++k) {
       const GameObject* g = r.targets[k].object.get();
       if (!g || poses[k].off) continue;
       const unsigned m = r.targets[k].mask;
       const Transform& tr = g->transform();
-      changes = ((m & kPosBits) && !same(tr.localPosition(), poses[k].pos)) ||
-                ((m & kRotBits) && !same(tr.localRotation(), glm::normalize(EulerDegrees(poses[k].rot)))) ||
-                ((m & kScaleBits) && !same(tr.localScale(), poses[k].scale)) ||
-                (poses[k].active >= 0 && g->activeSelf() != (poses[k].active == 1));
+      changes =
+          ((m & kPosBits) && !SameBits(tr.localPosition(), poses[k].pos)) ||
+          ((m & kRotBits) && !SameBits(tr.localRotation(), glm::normalize(EulerDegrees(poses[k].rot)))) ||
+          ((m & kScaleBits) && !SameBits(tr.localScale(), poses[k].scale)) ||
+          (poses[k].active >= 0 && g->activeSelf() != (poses[k].active == 1));
     }
     if (!changes) {
       // Held only with every target in place: one left alone may be elsewhere.

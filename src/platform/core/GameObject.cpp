@@ -76,7 +76,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     transform_.localScale_ = ws;
     if (newParent) {
       const Transform& pt = newParent->transform_;
-      transform_.localPosition_ = vec3(glm::inverse(pt.localToWorldMatrix()) * vec4(wp, 1));
+      transform_.localPosition_ = vec3(pt.worldToLocalMatrix() * vec4(wp, 1));
       transform_.localRotation_ = glm::normalize(glm::inverse(pt.rotation()) * wr);
       const vec3 ps = pt.lossyScale();
       transform_.localScale_ = vec3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y,

@@ -9,6 +9,7 @@
 #ifndef GLM_ENABLE_EXPERIMENTAL
 #define GLM_ENABLE_EXPERIMENTAL
 #endif
+#include <cstring>
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
@@ -43,6 +44,13 @@ quat EulerDegrees(const vec3& degrees);
 vec3 ToEulerDegrees(const quat& q);
 
 inline quat Identity() { return quat(1, 0, 0, 0); }
+
+// Equal bit for bit (0 and -0 differ, a NaN equals itself): a value written
+// again with the same bits leaves everything computed from it as it was.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 
 // Normalised lerp along the shorter arc.
 quat Nlerp(const quat& a, const quat& b, float t);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 #include "platform/core/Log.h"
 #include "platform/input/Input.h"
@@ -226,9 +225,8 @@ bool UiSystem::Moved(const Node& n) const {
   const RectTransform* rt = n.rect;
   // Bit for bit: the same bits in give the same placement out, and it is
   // cheaper than comparing eight floats.
-  const auto same = [](const vec2& a, const vec2& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
-  return rt && !(same(rt->anchorMin, n.seenMin) && same(rt->anchorMax, n.seenMax) &&
-                 same(rt->pivot, n.seenPivot) && same(rt->sizeDelta, n.seenSize));
+  return rt && !(SameBits(rt->anchorMin, n.seenMin) && SameBits(rt->anchorMax, n.seenMax) &&
+                 SameBits(rt->pivot, n.seenPivot) && SameBits(rt->sizeDelta, n.seenSize));
 }
 
 bool UiSystem::Arrange(Node& n, vec2 screen, float s) {
